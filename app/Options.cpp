@@ -1,0 +1,83 @@
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace {
+
+bool ParseNumber(const std::string& s, unsigned long long& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseSeconds(const std::string& s, double& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && out >= 0;
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = a + " needs " + what + ".";
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--offline") {
+      o.online = false;
+    } else if (a == "--online") {
+      o.online = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--script") {
+      auto v = value("a file name or -");
+      if (!v) return std::nullopt;
+      o.script = *v;
+    } else if (a == "--save") {
+      auto v = value("a file name");
+      if (!v) return std::nullopt;
+      o.savePath = *v;
+    } else if (a == "--scene") {
+      auto v = value("a scene name or build index");
+      if (!v) return std::nullopt;
+      o.scene = *v;
+    } else if (a == "--screenshot") {
+      auto v = value("a PNG file name");
+      if (!v) return std::nullopt;
+      o.screenshot = *v;
+    } else if (a == "--seed") {
+      auto v = value("a whole number");
+      if (!v) return std::nullopt;
+      unsigned long long n = 0;
+      if (!ParseNumber(*v, n)) {
+        error = "--seed needs a whole number, not \"" + *v + "\".";
+        return std::nullopt;
+      }
+      o.seed = n;
+    } else if (a == "--at") {
+      auto v = value("a number of seconds");
+      if (!v) return std::nullopt;
+      if (!ParseSeconds(*v, o.screenshotAt)) {
+        error = "--at needs a number of seconds, not \"" + *v + "\".";
+        return std::nullopt;
+      }
+    } else {
+      error = "Unknown argument \"" + a + "\"; try --help.";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+std::string UsageText() {
+  return "usage: hexfray [--scene NAME|INDEX] [--seed N] [--save FILE] [--offline|--online]\n"
+         "               [--headless [--script FILE|-]] [--screenshot FILE.png --at SECONDS]\n"
+         "With a display the game opens a window; without one (or with --headless) it plays a\n"
+         "demo battle by itself and prints what happens. --script drives a scene line by line.\n";
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The command line of the hexfray program.
+struct Options {
+  bool headless = false;
+  std::optional<std::string> script;  // a file, or "-" for standard input
+  std::optional<unsigned long long> seed;
+  std::optional<std::string> savePath;
+  std::optional<bool> online;  // --online / --offline override the real check
+  std::optional<std::string> scene;
+  std::optional<std::string> screenshot;
+  double screenshotAt = 1.0;
+  bool help = false;
+};
+
+// Parses argv; on a bad argument returns nothing and sets `error` to one sentence.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();

@@ -1,0 +1,310 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/Audio.h"
+#include "engine/EventSystem.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Services.h"
+#include "engine/Tween.h"
+
+namespace engine {
+
+Engine::Engine()
+    : prefs_(std::make_unique<PlayerPrefs>()),
+      events_(std::make_unique<EventSystem>(*this)),
+      tweens_(std::make_unique<TweenManager>(*this)),
+      audio_(std::make_unique<AudioSystem>(*this)),
+      services_(std::make_unique<Services>(*this)) {}
+
+Engine::~Engine() {
+  scheduler_.Clear();
+  for (auto& o : objects_) o->MarkRemovedTree();
+  behaviours_.clear();
+  objects_.clear();
+}
+
+void Engine::Seed(std::uint64_t seed) { random_.Seed(seed); }
+
+void Engine::SetPrefs(std::unique_ptr<PlayerPrefs> prefs) {
+  if (prefs) prefs_ = std::move(prefs);
+}
+
+// Objects ------------------------------------------------------------------------------------
+
+GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), nextSerial_++));
+  GameObject& o = *objects_.back();
+  if (parent) o.SetParent(parent, false);
+  return o;
+}
+
+GameObject& Engine::Instantiate(const Template& t, GameObject* parent) {
+  ++building_;
+  GameObject& root = t.Build(*this);
+  if (parent) root.SetParent(parent, false);
+  --building_;
+  FlushAwake();
+  return root;
+}
+
+GameObject& Engine::Instantiate(const Template& t, Vec3 position, Quat rotation,
+                                GameObject* parent) {
+  ++building_;
+  GameObject& root = t.Build(*this);
+  if (parent) root.SetParent(parent, false);
+  root.SetPosition(position);
+  root.SetRotation(rotation);
+  --building_;
+  FlushAwake();
+  return root;
+}
+
+void Engine::Destroy(GameObject* object) {
+  if (!object || object->IsRemoved()) return;
+  object->MarkRemovedTree();
+  anyDestroyed_ = true;
+}
+
+void Engine::Destroy(GameObject* object, double delay) {
+  if (!object) return;
+  Ref<GameObject> ref(object);
+  scheduler_.Call(object->Token(), [this, ref] { Destroy(ref.Get()); }, delay);
+}
+
+namespace {
+
+bool Matches(const GameObject& o, std::string_view path, bool includeInactive) {
+  if (o.IsRemoved() || (!includeInactive && !o.ActiveInHierarchy())) return false;
+  size_t slash = path.find('/');
+  return o.name == path.substr(0, slash);
+}
+
+GameObject* FindPath(const std::vector<std::unique_ptr<GameObject>>& objects,
+                     std::string_view path, bool includeInactive) {
+  size_t slash = path.find('/');
+  for (auto& o : objects) {
+    if (!Matches(*o, path, includeInactive)) continue;
+    if (slash == std::string_view::npos) return o.get();
+    GameObject* found = o->FindChild(path.substr(slash + 1));
+    if (found && (includeInactive || found->ActiveInHierarchy())) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+GameObject* Engine::Find(std::string_view path) const { return FindPath(objects_, path, false); }
+
+GameObject* Engine::FindIncludingInactive(std::string_view path) const {
+  return FindPath(objects_, path, true);
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (!o->IsRemoved() && o->ActiveInHierarchy() && o->tag == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (!o->IsRemoved() && o->ActiveInHierarchy() && o->tag == tag) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> Engine::AllObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (!o->IsRemoved()) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> Engine::RootObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (!o->IsRemoved() && !o->Parent()) out.push_back(o.get());
+  return out;
+}
+
+const Template& Engine::DefineTemplate(std::string name, TemplateBuilder build) {
+  auto it = templates_.find(name);
+  if (it != templates_.end()) return *it->second;
+  auto t = std::make_unique<Template>(name, std::move(build));
+  return *templates_.emplace(std::move(name), std::move(t)).first->second;
+}
+
+const Template* Engine::FindTemplate(std::string_view name) const {
+  auto it = templates_.find(name);
+  return it == templates_.end() ? nullptr : it->second.get();
+}
+
+// Behaviours ---------------------------------------------------------------------------------
+
+void Engine::OnBehaviourAdded(Behaviour* b) {
+  behaviours_.push_back(b);
+  pendingAwake_.push_back(b);
+  FlushAwake();
+}
+
+void Engine::FlushAwake() {
+  if (building_ > 0) return;
+  // Awake may create objects of its own; those join the end of the list.
+  for (size_t i = 0; i < pendingAwake_.size(); ++i) {
+    Behaviour* b = pendingAwake_[i];
+    if (!b || !b->IsAlive() || b->awoken_) {
+      pendingAwake_[i] = nullptr;
+      continue;
+    }
+    if (!b->gameObject().ActiveInHierarchy()) continue;
+    pendingAwake_[i] = nullptr;
+    b->awoken_ = true;
+    b->Awake();
+    if (b->IsAlive() && b->enabled && b->gameObject().ActiveInHierarchy()) b->OnEnable();
+  }
+  std::erase(pendingAwake_, nullptr);
+}
+
+void Engine::StartNewBehaviours() {
+  size_t count = behaviours_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b->IsAlive() || b->started_ || !b->awoken_ || !b->IsActiveAndEnabled()) continue;
+    b->started_ = true;
+    b->Start();
+  }
+}
+
+void Engine::UpdateBehaviours(bool late) {
+  size_t count = behaviours_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b->IsAlive() || !b->started_ || !b->IsActiveAndEnabled()) continue;
+    if (late)
+      b->LateUpdate();
+    else
+      b->Update();
+  }
+}
+
+void Engine::RemoveDestroyed() {
+  if (!anyDestroyed_) return;
+  anyDestroyed_ = false;
+  for (auto& o : objects_) {
+    if (!o->IsRemoved()) continue;
+    for (auto& c : o->Components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->OnDestroy();
+  }
+  std::erase_if(behaviours_, [](Behaviour* b) { return b->gameObject().IsRemoved(); });
+  std::erase_if(pendingAwake_, [](Behaviour* b) { return b && b->gameObject().IsRemoved(); });
+  for (auto& o : objects_)
+    if (o->IsRemoved()) o->DetachFromParent();
+  for (auto& o : objects_)
+    if (o->IsRemoved()) o->children_.clear();
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->IsRemoved(); });
+  scheduler_.Purge();
+}
+
+// Scenes -------------------------------------------------------------------------------------
+
+void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder build) {
+  scenes_[buildIndex] = SceneEntry{std::move(name), std::move(build)};
+}
+
+std::optional<int> Engine::SceneIndex(std::string_view name) const {
+  for (auto& [index, entry] : scenes_)
+    if (entry.name == name) return index;
+  return std::nullopt;
+}
+
+std::vector<std::pair<int, std::string>> Engine::Scenes() const {
+  std::vector<std::pair<int, std::string>> out;
+  for (auto& [index, entry] : scenes_) out.emplace_back(index, entry.name);
+  return out;
+}
+
+bool Engine::LoadScene(int buildIndex) {
+  if (!scenes_.contains(buildIndex)) return false;
+  pendingScene_ = buildIndex;
+  return true;
+}
+
+bool Engine::LoadScene(std::string_view name) {
+  auto index = SceneIndex(name);
+  return index && LoadScene(*index);
+}
+
+bool Engine::LoadSceneNow(std::string_view nameOrIndex) {
+  std::optional<int> index = SceneIndex(nameOrIndex);
+  if (!index) {
+    int n = 0;
+    auto [ptr, ec] = std::from_chars(nameOrIndex.data(), nameOrIndex.data() + nameOrIndex.size(), n);
+    if (ec == std::errc() && ptr == nameOrIndex.data() + nameOrIndex.size() && scenes_.contains(n))
+      index = n;
+  }
+  if (!index) return false;
+  UnloadScene();
+  BuildScene(*index);
+  return true;
+}
+
+void Engine::UnloadScene() {
+  for (auto& o : objects_)
+    if (!o->Parent() && !o->Persistent()) Destroy(o.get());
+  RemoveDestroyed();
+}
+
+void Engine::BuildScene(int index) {
+  SceneEntry& entry = scenes_.at(index);
+  activeScene_ = entry.name;
+  activeSceneIndex_ = index;
+  ++building_;
+  entry.build(*this);
+  --building_;
+  FlushAwake();
+}
+
+// Frames -------------------------------------------------------------------------------------
+
+void Engine::Step(double realSeconds) {
+  clock_.Advance(realSeconds);
+  FlushAwake();
+  events_->Dispatch();
+  StartNewBehaviours();
+  UpdateBehaviours(false);
+  scheduler_.RunDue();
+  tweens_->Advance(clock_.DeltaTime());
+  UpdateBehaviours(true);
+  events_->EndFrame();
+
+  RemoveDestroyed();
+  if (pendingScene_) {
+    int index = *pendingScene_;
+    pendingScene_.reset();
+    UnloadScene();
+    BuildScene(index);
+  }
+  if (!prefs_->DirtyKeys().empty()) prefs_->Commit();
+  for (auto& hook : endOfFrame_) hook();
+}
+
+void Engine::RunFor(double seconds, double step) {
+  Ticks end = clock_.UnscaledTime() >= 0 ? SecondsToTicks(clock_.UnscaledTime() + seconds) : 0;
+  while (SecondsToTicks(clock_.UnscaledTime()) < end) Step(step);
+}
+
+void Engine::RunFrames(int frames, double step) {
+  for (int i = 0; i < frames; ++i) Step(step);
+}
+
+void Engine::SendMessage(GameObject* target, std::string_view name, const nlohmann::json& arg) {
+  if (!target || target->IsRemoved()) return;
+  for (Behaviour* b : target->GetComponents<Behaviour>()) {
+    Reflection r;
+    b->Reflect(r);
+    if (const auto* op = r.FindOperation(name)) op->run(arg);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+#include "engine/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+
+namespace engine {
+
+GameObject* FindHandler(GameObject* from, std::uint32_t which) {
+  for (GameObject* o = from; o; o = o->Parent()) {
+    for (Behaviour* b : o->GetComponents<Behaviour>())
+      if (b->enabled && (b->PointerHandlers() & which)) return o;
+  }
+  return nullptr;
+}
+
+void EventSystem::PointerDown(Vec2 position, int id, bool touch) {
+  queue_.push_back({Kind::Down, position, id, touch});
+}
+void EventSystem::PointerMove(Vec2 position, int id, bool touch) {
+  queue_.push_back({Kind::Move, position, id, touch});
+}
+void EventSystem::PointerUp(Vec2 position, int id, bool touch) {
+  queue_.push_back({Kind::Up, position, id, touch});
+}
+void EventSystem::KeyDown(const std::string& key) {
+  if (keysHeld_.insert(key).second) keysPressed_.insert(key);
+}
+void EventSystem::KeyUp(const std::string& key) { keysHeld_.erase(key); }
+
+bool EventSystem::PointerHeld(int id) const {
+  auto it = pointers_.find(id);
+  return it != pointers_.end() && it->second.held;
+}
+Vec2 EventSystem::PointerPosition(int id) const {
+  auto it = pointers_.find(id);
+  return it == pointers_.end() ? Vec2{} : it->second.position;
+}
+
+std::vector<GameObject*> EventSystem::RaycastAll(Vec2 screen) const {
+  std::vector<GameObject*> hits;
+  std::vector<DrawItem> items = BuildDrawList(engine_);
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    auto* g = dynamic_cast<Graphic*>(it->renderable);
+    if (!g || !g->raycastTarget) continue;
+    GameObject* o = &g->gameObject();
+    if (std::find(hits.begin(), hits.end(), o) != hits.end()) continue;
+    if (g->ContainsScreenPoint(screen)) hits.push_back(o);
+  }
+  return hits;
+}
+
+void EventSystem::Dispatch() {
+  wentDown_ = wentUp_ = false;
+  std::vector<Sample> samples;
+  samples.swap(queue_);
+  for (const Sample& s : samples) Handle(s);
+}
+
+void EventSystem::EndFrame() { keysPressed_.clear(); }
+
+PointerEvent EventSystem::MakeEvent(const Pointer& p, Vec2 position, int id, bool touch) const {
+  PointerEvent e;
+  e.position = position;
+  e.pressPosition = p.pressPosition;
+  e.delta = position - p.position;
+  e.pointerId = id;
+  e.touch = touch;
+  e.dragging = p.dragging;
+  e.pressed = p.pressed.Get();
+  return e;
+}
+
+void EventSystem::Send(GameObject* target, PointerHandler which, const PointerEvent& e) {
+  if (!target || target->IsRemoved()) return;
+  for (Behaviour* b : target->GetComponents<Behaviour>()) {
+    if (!b->IsAlive() || !b->enabled || !(b->PointerHandlers() & which)) continue;
+    switch (which) {
+      case kPointerDown: b->OnPointerDown(e); break;
+      case kPointerUp: b->OnPointerUp(e); break;
+      case kPointerEnter: b->OnPointerEnter(e); break;
+      case kPointerExit: b->OnPointerExit(e); break;
+      case kPointerClick: b->OnPointerClick(e); break;
+      case kBeginDrag: b->OnBeginDrag(e); break;
+      case kDrag: b->OnDrag(e); break;
+      case kEndDrag: b->OnEndDrag(e); break;
+      default: break;
+    }
+  }
+}
+
+void EventSystem::UpdateHover(Pointer& p, GameObject* top, const PointerEvent& e) {
+  std::vector<Ref<GameObject>> now;
+  for (GameObject* o = top; o; o = o->Parent()) now.emplace_back(o);
+  auto contains = [](const std::vector<Ref<GameObject>>& v, GameObject* o) {
+    return std::any_of(v.begin(), v.end(), [o](const Ref<GameObject>& r) { return r.Get() == o; });
+  };
+  std::vector<Ref<GameObject>> before = p.hovered;
+  p.hovered = now;
+  // Leaves deepest first, then enters deepest first, as the pointer crosses the boundaries.
+  for (auto& r : before)
+    if (r && !contains(now, r.Get())) Send(r.Get(), kPointerExit, e);
+  for (auto& r : now)
+    if (r && !contains(before, r.Get())) Send(r.Get(), kPointerEnter, e);
+}
+
+void EventSystem::Handle(const Sample& s) {
+  Pointer& p = pointers_[s.id];
+  PointerEvent e = MakeEvent(p, s.position, s.id, s.touch);
+  std::vector<GameObject*> hits = RaycastAll(s.position);
+  GameObject* top = hits.empty() ? nullptr : hits.front();
+
+  switch (s.kind) {
+    case Kind::Down: {
+      wentDown_ = true;
+      p.held = true;
+      p.dragging = false;
+      p.pressPosition = s.position;
+      e.pressPosition = s.position;
+      UpdateHover(p, top, e);
+      GameObject* press = FindHandler(top, kPointerDown);
+      p.clicked = FindHandler(top, kPointerClick);
+      p.pressed = press ? press : p.clicked.Get();
+      p.dragged = FindHandler(top, kAnyDrag);
+      e.pressed = p.pressed.Get();
+      Send(press, kPointerDown, e);
+      break;
+    }
+    case Kind::Move: {
+      UpdateHover(p, top, e);
+      if (p.held && p.dragged) {
+        Vec2 moved = s.position - p.pressPosition;
+        if (!p.dragging && moved.Length() >= dragThreshold) {
+          p.dragging = true;
+          e.dragging = true;
+          Send(p.dragged.Get(), kBeginDrag, e);
+        }
+        if (p.dragging) Send(p.dragged.Get(), kDrag, e);
+      }
+      break;
+    }
+    case Kind::Up: {
+      wentUp_ = true;
+      if (!p.held) break;
+      p.held = false;
+      Send(p.pressed.Get(), kPointerUp, e);
+      GameObject* clickNow = FindHandler(top, kPointerClick);
+      if (p.clicked && p.clicked.Get() == clickNow) Send(clickNow, kPointerClick, e);
+      if (p.dragging) Send(p.dragged.Get(), kEndDrag, e);
+      p.dragging = false;
+      p.pressed = nullptr;
+      p.clicked = nullptr;
+      p.dragged = nullptr;
+      if (s.touch) UpdateHover(p, nullptr, e);
+      break;
+    }
+  }
+  p.position = s.position;
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class Engine;
+
+// Turns raw pointer samples into the behaviours' pointer events through the hit test: press and
+// release go to the object that took the press, enter and leave follow the topmost element, and
+// drags go to the nearest object up the hierarchy that handles them.
+class EventSystem {
+ public:
+  explicit EventSystem(Engine& engine) : engine_(engine) {}
+
+  // Samples are queued and delivered, in order, at the start of the next frame.
+  void PointerDown(Vec2 position, int pointerId = 0, bool touch = false);
+  void PointerMove(Vec2 position, int pointerId = 0, bool touch = false);
+  void PointerUp(Vec2 position, int pointerId = 0, bool touch = false);
+  void KeyDown(const std::string& key);
+  void KeyUp(const std::string& key);
+
+  void Dispatch();
+  void EndFrame();
+
+  // Every pointer target under the point, topmost first.
+  std::vector<GameObject*> RaycastAll(Vec2 screen) const;
+
+  // Raw state, for immediate-mode controls and keys.
+  bool PointerHeld(int pointerId = 0) const;
+  Vec2 PointerPosition(int pointerId = 0) const;
+  bool PointerWentDown() const { return wentDown_; }
+  bool PointerWentUp() const { return wentUp_; }
+  bool KeyHeld(const std::string& key) const { return keysHeld_.contains(key); }
+  bool KeyPressed(const std::string& key) const { return keysPressed_.contains(key); }
+
+  // Movement in pixels before a press turns into a drag.
+  float dragThreshold = 8;
+
+ private:
+  enum class Kind { Down, Move, Up };
+  struct Sample {
+    Kind kind;
+    Vec2 position;
+    int id;
+    bool touch;
+  };
+  struct Pointer {
+    Vec2 position, pressPosition;
+    bool held = false, dragging = false;
+    Ref<GameObject> pressed, clicked, dragged;
+    std::vector<Ref<GameObject>> hovered;  // the hovered object and its parents
+  };
+
+  void Handle(const Sample& s);
+  void UpdateHover(Pointer& p, GameObject* top, const PointerEvent& e);
+  void Send(GameObject* target, PointerHandler which, const PointerEvent& e);
+  PointerEvent MakeEvent(const Pointer& p, Vec2 position, int id, bool touch) const;
+
+  Engine& engine_;
+  std::vector<Sample> queue_;
+  std::map<int, Pointer> pointers_;
+  std::set<std::string> keysHeld_, keysPressed_;
+  bool wentDown_ = false, wentUp_ = false;
+};
+
+// The nearest object, from `from` up through its parents, with a behaviour that handles `which`.
+GameObject* FindHandler(GameObject* from, std::uint32_t which);
+
+}  // namespace engine

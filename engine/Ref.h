@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cassert>
+#include <memory>
+
+namespace engine {
+
+// Shared by an object and every reference to it; cleared when the object is removed, so a
+// reference held past the removal reads as empty instead of dangling.
+struct LifeToken {
+  bool alive = true;
+};
+
+// Anything whose removal references must be able to see: scene objects and their components.
+class Lifetime {
+ public:
+  Lifetime() : token_(std::make_shared<LifeToken>()) {}
+  Lifetime(const Lifetime&) = delete;
+  Lifetime& operator=(const Lifetime&) = delete;
+  virtual ~Lifetime() { token_->alive = false; }
+
+  bool IsAlive() const { return token_->alive; }
+  const std::shared_ptr<LifeToken>& Token() const { return token_; }
+  // From now on every reference and timed call of this object sees it as gone.
+  void InvalidateReferences() { token_->alive = false; }
+
+ private:
+  std::shared_ptr<LifeToken> token_;
+};
+
+// A reference that knows when its target has been removed: it compares equal to nullptr from
+// the end of the frame in which the target was removed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : ptr_(p), token_(p ? p->Token() : nullptr) {}
+  template <class U>
+  Ref(const Ref<U>& o) : ptr_(o.Raw()), token_(o.RawToken()) {}
+
+  T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
+  T* operator->() const {
+    assert(Get() && "use of a removed or empty reference");
+    return ptr_;
+  }
+  T& operator*() const { return *operator->(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
+  friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+  friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+
+  T* Raw() const { return ptr_; }
+  const std::shared_ptr<LifeToken>& RawToken() const { return token_; }
+
+ private:
+  T* ptr_ = nullptr;
+  std::shared_ptr<LifeToken> token_;
+};
+
+}  // namespace engine

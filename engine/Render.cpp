@@ -1,0 +1,186 @@
+#include "engine/Render.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+
+namespace engine {
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+// Hierarchy pre-order of every live object below the roots, parents before children.
+void PreOrder(GameObject* o, std::vector<GameObject*>& out) {
+  if (o->IsRemoved() || !o->ActiveSelf()) return;
+  out.push_back(o);
+  for (GameObject* c : o->Children()) PreOrder(c, out);
+}
+
+std::optional<float> RaySphere(const Ray& ray, Vec3 c, float r) {
+  Vec3 oc = ray.origin - c;
+  float b = Vec3::Dot(oc, ray.direction);
+  float cc = oc.SqrMagnitude() - r * r;
+  float disc = b * b - cc;
+  if (disc < 0) return std::nullopt;
+  float s = std::sqrt(disc);
+  float t = -b - s;
+  if (t < 0) t = -b + s;
+  if (t < 0) return std::nullopt;
+  return t;
+}
+
+std::optional<float> RayBox(const Ray& ray, const GameObject& o, const BoxCollider& box) {
+  // Test in the box's own frame, where it is axis aligned.
+  Vec3 origin = o.InverseTransformPoint(ray.origin);
+  Vec3 far = o.InverseTransformPoint(ray.At(1.0f));
+  Vec3 dir = far - origin;
+  Vec3 lo = box.center - box.size * 0.5f, hi = box.center + box.size * 0.5f;
+  float tmin = -1e30f, tmax = 1e30f;
+  const float o3[3] = {origin.x, origin.y, origin.z}, d3[3] = {dir.x, dir.y, dir.z};
+  const float l3[3] = {lo.x, lo.y, lo.z}, h3[3] = {hi.x, hi.y, hi.z};
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d3[i]) < 1e-12f) {
+      if (o3[i] < l3[i] || o3[i] > h3[i]) return std::nullopt;
+      continue;
+    }
+    float t1 = (l3[i] - o3[i]) / d3[i], t2 = (h3[i] - o3[i]) / d3[i];
+    tmin = std::max(tmin, std::min(t1, t2));
+    tmax = std::min(tmax, std::max(t1, t2));
+  }
+  if (tmax < std::max(tmin, 0.0f)) return std::nullopt;
+  float t = tmin >= 0 ? tmin : tmax;
+  // t is in units of the world ray because `far` is one world unit along it.
+  return t;
+}
+
+}  // namespace
+
+float Camera::Aspect() const {
+  Vec2 s = engine().ScreenSize();
+  return s.y > 0 ? s.x / s.y : 1.0f;
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+  Vec2 screen = engine().ScreenSize();
+  Vec3 local = gameObject().Rotation().Inverse() * (world - gameObject().Position());
+  float halfH, halfW;
+  if (orthographic) {
+    halfH = orthographicSize;
+  } else {
+    float depth = std::max(local.z, 1e-6f);
+    halfH = depth * std::tan(fieldOfView * 0.5f * kDegToRad);
+  }
+  halfW = halfH * Aspect();
+  return {(local.x / halfW * 0.5f + 0.5f) * screen.x, (local.y / halfH * 0.5f + 0.5f) * screen.y,
+          local.z};
+}
+
+Ray Camera::ScreenPointToRay(Vec2 p) const {
+  Vec2 screen = engine().ScreenSize();
+  float nx = (p.x / screen.x - 0.5f) * 2.0f, ny = (p.y / screen.y - 0.5f) * 2.0f;
+  Quat rot = gameObject().Rotation();
+  Vec3 pos = gameObject().Position();
+  if (orthographic) {
+    Vec3 offset{nx * orthographicSize * Aspect(), ny * orthographicSize, 0};
+    return {pos + rot * offset, (rot * Vec3::Forward()).Normalized()};
+  }
+  float t = std::tan(fieldOfView * 0.5f * kDegToRad);
+  Vec3 dir{nx * t * Aspect(), ny * t, 1};
+  return {pos, (rot * dir).Normalized()};
+}
+
+std::optional<Vec3> Camera::ScreenToWorldOnPlane(Vec2 screen, float planeZ) const {
+  Ray ray = ScreenPointToRay(screen);
+  if (std::fabs(ray.direction.z) < 1e-9f) return std::nullopt;
+  float t = (planeZ - ray.origin.z) / ray.direction.z;
+  return ray.At(t);
+}
+
+Camera* Engine::MainCamera() const {
+  for (Camera* c : FindObjectsOfType<Camera>())
+    if (c->isMain) return c;
+  return nullptr;
+}
+
+Canvas* CanvasOf(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->Parent())
+    if (auto* c = o->GetComponent<Canvas>()) return c;
+  return nullptr;
+}
+
+std::optional<RaycastHit> Raycast(const Engine& engine, const Ray& ray, float maxDistance) {
+  std::optional<RaycastHit> best;
+  auto consider = [&](GameObject& o, std::optional<float> t) {
+    if (!t || *t > maxDistance || (best && best->distance <= *t)) return;
+    best = RaycastHit{&o, ray.At(*t), *t};
+  };
+  for (SphereCollider* s : engine.FindObjectsOfType<SphereCollider>()) {
+    GameObject& o = s->gameObject();
+    Vec3 sc = o.LossyScale();
+    float scale = std::max({std::fabs(sc.x), std::fabs(sc.y), std::fabs(sc.z)});
+    consider(o, RaySphere(ray, o.TransformPoint(s->center), s->radius * scale));
+  }
+  for (BoxCollider* b : engine.FindObjectsOfType<BoxCollider>()) {
+    consider(b->gameObject(), RayBox(ray, b->gameObject(), *b));
+  }
+  return best;
+}
+
+std::vector<DrawItem> BuildDrawList(const Engine& engine) {
+  std::vector<GameObject*> order;
+  for (GameObject* root : engine.RootObjects()) PreOrder(root, order);
+
+  struct WorldEntry {
+    Renderable* r;
+    float z;
+    size_t index;
+  };
+  std::vector<WorldEntry> world;
+  struct CanvasGroup {
+    Canvas* canvas;
+    size_t index;
+    std::vector<Renderable*> items;
+  };
+  std::vector<CanvasGroup> canvases;
+
+  for (size_t i = 0; i < order.size(); ++i) {
+    GameObject* o = order[i];
+    Canvas* canvas = CanvasOf(*o);
+    for (auto& c : o->Components()) {
+      auto* r = dynamic_cast<Renderable*>(c.get());
+      if (!r || !r->enabled) continue;
+      if (!canvas) {
+        world.push_back({r, o->Position().z, i});
+        continue;
+      }
+      auto it = std::find_if(canvases.begin(), canvases.end(),
+                             [&](const CanvasGroup& g) { return g.canvas == canvas; });
+      if (it == canvases.end()) {
+        canvases.push_back({canvas, i, {}});
+        it = canvases.end() - 1;
+      }
+      it->items.push_back(r);
+    }
+  }
+  std::stable_sort(world.begin(), world.end(), [](const WorldEntry& a, const WorldEntry& b) {
+    if (a.r->sortingOrder != b.r->sortingOrder) return a.r->sortingOrder < b.r->sortingOrder;
+    if (a.z != b.z) return a.z > b.z;
+    return a.index < b.index;
+  });
+  std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasGroup& a, const CanvasGroup& b) {
+    if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+      return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    return a.index < b.index;
+  });
+
+  std::vector<DrawItem> out;
+  out.reserve(world.size() + order.size());
+  for (auto& w : world) out.push_back({w.r, false});
+  for (auto& g : canvases)
+    for (Renderable* r : g.items) out.push_back({r, true});
+  return out;
+}
+
+}  // namespace engine

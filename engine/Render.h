@@ -1,0 +1,101 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class Engine;
+
+// Anything the front end draws. World renderables are seen through the main camera; objects
+// below a Canvas are drawn in screen space above them.
+class Renderable : public Component {
+ public:
+  bool enabled = true;
+  int sortingOrder = 0;
+};
+
+// A picture in the world (characters, backdrops, effects).
+class SpriteRenderer : public Renderable {
+ public:
+  std::string sprite;  // picture id of the art manifest
+  Color color;
+  Vec2 size{1, 1};  // in local units
+  bool flipX = false;
+};
+
+// A straight segment between two points, drawn with a width that runs from start to end.
+class LineSegment : public Renderable {
+ public:
+  Vec3 start, end;
+  float startWidth = 1, endWidth = 1;
+  Color startColor, endColor;
+  bool useWorldSpace = true;
+  std::string material;
+};
+
+struct Ray {
+  Vec3 origin;
+  Vec3 direction;  // unit length
+  Vec3 At(float t) const { return origin + direction * t; }
+};
+
+// The camera looks along its own +z. Screen points are logical pixels, origin bottom-left.
+class Camera : public Component {
+ public:
+  bool orthographic = true;
+  float orthographicSize = 5;  // half the view height in world units
+  float fieldOfView = 60;      // vertical, degrees
+  float nearClip = 0.3f, farClip = 1000;
+  Color background{0.1f, 0.1f, 0.12f, 1};
+  bool isMain = true;
+
+  float Aspect() const;
+  Vec3 WorldToScreenPoint(Vec3 world) const;  // z: distance along the view axis
+  Ray ScreenPointToRay(Vec2 screen) const;
+  // The world point under a screen point in the plane z = planeZ.
+  std::optional<Vec3> ScreenToWorldOnPlane(Vec2 screen, float planeZ) const;
+};
+
+// Marks a subtree as screen space: below it, world units are logical screen pixels.
+class Canvas : public Component {
+ public:
+  int sortingOrder = 0;
+};
+
+// Colliders for rays in 3D scenes.
+class SphereCollider : public Component {
+ public:
+  Vec3 center;
+  float radius = 0.5f;
+};
+class BoxCollider : public Component {
+ public:
+  Vec3 center;
+  Vec3 size = Vec3::One();
+};
+
+struct RaycastHit {
+  GameObject* object = nullptr;
+  Vec3 point;
+  float distance = 0;
+};
+// The nearest collider the ray meets within maxDistance.
+std::optional<RaycastHit> Raycast(const Engine& engine, const Ray& ray, float maxDistance);
+
+// Renderables back to front: world ones by sorting order, then farther first, then creation;
+// then each canvas by its sorting order, its elements in hierarchy order.
+struct DrawItem {
+  Renderable* renderable;
+  bool screenSpace;
+};
+std::vector<DrawItem> BuildDrawList(const Engine& engine);
+
+// The canvas an object belongs to, if any.
+Canvas* CanvasOf(const GameObject& object);
+
+}  // namespace engine
