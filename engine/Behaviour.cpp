@@ -4,10 +4,18 @@
 
 namespace engine {
 
-float Behaviour::DeltaTime() const { return engine().GameClock().DeltaTime(); }
-const Clock& Behaviour::GameClock() const { return engine().GameClock(); }
-Random& Behaviour::Rng() const { return engine().Rng(); }
-PlayerPrefs& Behaviour::Prefs() const { return engine().Prefs(); }
+float Behaviour::DeltaTime() const {
+  return engine().GameClock().DeltaTime();
+}
+const Clock& Behaviour::GameClock() const {
+  return engine().GameClock();
+}
+Random& Behaviour::Rng() const {
+  return engine().Rng();
+}
+PlayerPrefs& Behaviour::Prefs() const {
+  return engine().Prefs();
+}
 
 void Behaviour::ScheduleCall(std::function<void()> fn, double delay) {
   engine().Schedule().Call(Token(), std::move(fn), delay);

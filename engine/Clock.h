@@ -13,7 +13,9 @@ inline constexpr Ticks kTicksPerSecond = 60000;
 inline Ticks SecondsToTicks(double seconds) {
   return static_cast<Ticks>(std::llround(seconds * static_cast<double>(kTicksPerSecond)));
 }
-inline double TicksToSeconds(Ticks t) { return static_cast<double>(t) / kTicksPerSecond; }
+inline double TicksToSeconds(Ticks t) {
+  return static_cast<double>(t) / kTicksPerSecond;
+}
 
 class Clock {
  public:
@@ -31,7 +33,9 @@ class Clock {
   }
 
   float DeltaTime() const { return static_cast<float>(TicksToSeconds(deltaTicks_)); }
-  float UnscaledDeltaTime() const { return static_cast<float>(TicksToSeconds(unscaledDeltaTicks_)); }
+  float UnscaledDeltaTime() const {
+    return static_cast<float>(TicksToSeconds(unscaledDeltaTicks_));
+  }
   double Time() const { return TicksToSeconds(ticks_); }
   double UnscaledTime() const { return TicksToSeconds(unscaledTicks_); }
   Ticks Now() const { return ticks_; }

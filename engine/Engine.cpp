@@ -20,12 +20,15 @@ Engine::Engine()
 
 Engine::~Engine() {
   scheduler_.Clear();
-  for (auto& o : objects_) o->MarkRemovedTree();
+  for (auto& o : objects_)
+    o->MarkRemovedTree();
   behaviours_.clear();
   objects_.clear();
 }
 
-void Engine::Seed(std::uint64_t seed) { random_.Seed(seed); }
+void Engine::Seed(std::uint64_t seed) {
+  random_.Seed(seed);
+}
 
 void Engine::SetPrefs(std::unique_ptr<PlayerPrefs> prefs) {
   if (prefs) prefs_ = std::move(prefs);
@@ -70,7 +73,8 @@ void Engine::Destroy(GameObject* object) {
 void Engine::Destroy(GameObject* object, double delay) {
   if (!object) return;
   Ref<GameObject> ref(object);
-  scheduler_.Call(object->Token(), [this, ref] { Destroy(ref.Get()); }, delay);
+  scheduler_.Call(
+      object->Token(), [this, ref] { Destroy(ref.Get()); }, delay);
 }
 
 namespace {
@@ -81,8 +85,8 @@ bool Matches(const GameObject& o, std::string_view path, bool includeInactive) {
   return o.name == path.substr(0, slash);
 }
 
-GameObject* FindPath(const std::vector<std::unique_ptr<GameObject>>& objects,
-                     std::string_view path, bool includeInactive) {
+GameObject* FindPath(const std::vector<std::unique_ptr<GameObject>>& objects, std::string_view path,
+                     bool includeInactive) {
   size_t slash = path.find('/');
   for (auto& o : objects) {
     if (!Matches(*o, path, includeInactive)) continue;
@@ -95,7 +99,9 @@ GameObject* FindPath(const std::vector<std::unique_ptr<GameObject>>& objects,
 
 }  // namespace
 
-GameObject* Engine::Find(std::string_view path) const { return FindPath(objects_, path, false); }
+GameObject* Engine::Find(std::string_view path) const {
+  return FindPath(objects_, path, false);
+}
 
 GameObject* Engine::FindIncludingInactive(std::string_view path) const {
   return FindPath(objects_, path, true);
@@ -220,7 +226,8 @@ std::optional<int> Engine::SceneIndex(std::string_view name) const {
 
 std::vector<std::pair<int, std::string>> Engine::Scenes() const {
   std::vector<std::pair<int, std::string>> out;
-  for (auto& [index, entry] : scenes_) out.emplace_back(index, entry.name);
+  for (auto& [index, entry] : scenes_)
+    out.emplace_back(index, entry.name);
   return out;
 }
 
@@ -239,7 +246,8 @@ bool Engine::LoadSceneNow(std::string_view nameOrIndex) {
   std::optional<int> index = SceneIndex(nameOrIndex);
   if (!index) {
     int n = 0;
-    auto [ptr, ec] = std::from_chars(nameOrIndex.data(), nameOrIndex.data() + nameOrIndex.size(), n);
+    auto [ptr, ec] =
+        std::from_chars(nameOrIndex.data(), nameOrIndex.data() + nameOrIndex.size(), n);
     if (ec == std::errc() && ptr == nameOrIndex.data() + nameOrIndex.size() && scenes_.contains(n))
       index = n;
   }
@@ -286,16 +294,19 @@ void Engine::Step(double realSeconds) {
     BuildScene(index);
   }
   if (!prefs_->DirtyKeys().empty()) prefs_->Commit();
-  for (auto& hook : endOfFrame_) hook();
+  for (auto& hook : endOfFrame_)
+    hook();
 }
 
 void Engine::RunFor(double seconds, double step) {
   Ticks end = clock_.UnscaledTime() >= 0 ? SecondsToTicks(clock_.UnscaledTime() + seconds) : 0;
-  while (SecondsToTicks(clock_.UnscaledTime()) < end) Step(step);
+  while (SecondsToTicks(clock_.UnscaledTime()) < end)
+    Step(step);
 }
 
 void Engine::RunFrames(int frames, double step) {
-  for (int i = 0; i < frames; ++i) Step(step);
+  for (int i = 0; i < frames; ++i)
+    Step(step);
 }
 
 void Engine::SendMessage(GameObject* target, std::string_view name, const nlohmann::json& arg) {

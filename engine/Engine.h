@@ -31,7 +31,8 @@ class Engine;
 using TemplateBuilder = std::function<GameObject&(Engine&)>;
 class Template {
  public:
-  Template(std::string name, TemplateBuilder build) : name_(std::move(name)), build_(std::move(build)) {}
+  Template(std::string name, TemplateBuilder build)
+      : name_(std::move(name)), build_(std::move(build)) {}
   const std::string& Name() const { return name_; }
   GameObject& Build(Engine& engine) const { return build_(engine); }
 
@@ -146,8 +147,7 @@ class Engine {
 
   // Messages by name: every behaviour of the object that reflects an operation of that name
   // runs it; objects without one ignore the message.
-  void SendMessage(GameObject* target, std::string_view name,
-                   const nlohmann::json& arg = nullptr);
+  void SendMessage(GameObject* target, std::string_view name, const nlohmann::json& arg = nullptr);
 
  private:
   friend class GameObject;

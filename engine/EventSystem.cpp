@@ -27,7 +27,9 @@ void EventSystem::PointerUp(Vec2 position, int id, bool touch) {
 void EventSystem::KeyDown(const std::string& key) {
   if (keysHeld_.insert(key).second) keysPressed_.insert(key);
 }
-void EventSystem::KeyUp(const std::string& key) { keysHeld_.erase(key); }
+void EventSystem::KeyUp(const std::string& key) {
+  keysHeld_.erase(key);
+}
 
 bool EventSystem::PointerHeld(int id) const {
   auto it = pointers_.find(id);
@@ -55,10 +57,13 @@ void EventSystem::Dispatch() {
   wentDown_ = wentUp_ = false;
   std::vector<Sample> samples;
   samples.swap(queue_);
-  for (const Sample& s : samples) Handle(s);
+  for (const Sample& s : samples)
+    Handle(s);
 }
 
-void EventSystem::EndFrame() { keysPressed_.clear(); }
+void EventSystem::EndFrame() {
+  keysPressed_.clear();
+}
 
 PointerEvent EventSystem::MakeEvent(const Pointer& p, Vec2 position, int id, bool touch) const {
   PointerEvent e;
@@ -77,22 +82,40 @@ void EventSystem::Send(GameObject* target, PointerHandler which, const PointerEv
   for (Behaviour* b : target->GetComponents<Behaviour>()) {
     if (!b->IsAlive() || !b->enabled || !(b->PointerHandlers() & which)) continue;
     switch (which) {
-      case kPointerDown: b->OnPointerDown(e); break;
-      case kPointerUp: b->OnPointerUp(e); break;
-      case kPointerEnter: b->OnPointerEnter(e); break;
-      case kPointerExit: b->OnPointerExit(e); break;
-      case kPointerClick: b->OnPointerClick(e); break;
-      case kBeginDrag: b->OnBeginDrag(e); break;
-      case kDrag: b->OnDrag(e); break;
-      case kEndDrag: b->OnEndDrag(e); break;
-      default: break;
+      case kPointerDown:
+        b->OnPointerDown(e);
+        break;
+      case kPointerUp:
+        b->OnPointerUp(e);
+        break;
+      case kPointerEnter:
+        b->OnPointerEnter(e);
+        break;
+      case kPointerExit:
+        b->OnPointerExit(e);
+        break;
+      case kPointerClick:
+        b->OnPointerClick(e);
+        break;
+      case kBeginDrag:
+        b->OnBeginDrag(e);
+        break;
+      case kDrag:
+        b->OnDrag(e);
+        break;
+      case kEndDrag:
+        b->OnEndDrag(e);
+        break;
+      default:
+        break;
     }
   }
 }
 
 void EventSystem::UpdateHover(Pointer& p, GameObject* top, const PointerEvent& e) {
   std::vector<Ref<GameObject>> now;
-  for (GameObject* o = top; o; o = o->Parent()) now.emplace_back(o);
+  for (GameObject* o = top; o; o = o->Parent())
+    now.emplace_back(o);
   auto contains = [](const std::vector<Ref<GameObject>>& v, GameObject* o) {
     return std::any_of(v.begin(), v.end(), [o](const Ref<GameObject>& r) { return r.Get() == o; });
   };

@@ -14,7 +14,9 @@ double RoundHalfEven(double x) {
   return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1;
 }
 
-int RoundHalfEvenToInt(double x) { return static_cast<int>(RoundHalfEven(x)); }
+int RoundHalfEvenToInt(double x) {
+  return static_cast<int>(RoundHalfEven(x));
+}
 
 std::string FloatText(float x) {
   if (std::isnan(x)) return "NaN";
@@ -24,7 +26,8 @@ std::string FloatText(float x) {
   auto res = std::to_chars(buf, buf + sizeof buf, x);
   std::string s(buf, res.ptr);
   if (s.find('e') == std::string::npos && s.find('.') != std::string::npos) {
-    while (!s.empty() && s.back() == '0') s.pop_back();
+    while (!s.empty() && s.back() == '0')
+      s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
   }
   return s;

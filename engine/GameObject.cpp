@@ -132,13 +132,15 @@ void GameObject::SetActive(bool on) {
 
 void GameObject::DontDestroyOnLoad() {
   GameObject* root = this;
-  while (root->parent_) root = root->parent_;
+  while (root->parent_)
+    root = root->parent_;
   root->persistent_ = true;
 }
 
 bool GameObject::Persistent() const {
   const GameObject* root = this;
-  while (root->parent_) root = root->parent_;
+  while (root->parent_)
+    root = root->parent_;
   return root->persistent_;
 }
 
@@ -153,8 +155,10 @@ void GameObject::MarkRemovedTree() {
   if (removed_) return;
   removed_ = true;
   InvalidateReferences();
-  for (auto& c : components_) c->InvalidateReferences();
-  for (GameObject* c : children_) c->MarkRemovedTree();
+  for (auto& c : components_)
+    c->InvalidateReferences();
+  for (GameObject* c : children_)
+    c->MarkRemovedTree();
 }
 
 }  // namespace engine

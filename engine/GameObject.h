@@ -115,7 +115,8 @@ class GameObject : public Lifetime {
     if (!includeInactive && !ActiveInHierarchy()) return;
     for (auto& c : components_)
       if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
-    for (GameObject* c : children_) c->CollectInChildren<T>(out, includeInactive);
+    for (GameObject* c : children_)
+      c->CollectInChildren<T>(out, includeInactive);
   }
   void Attach(std::unique_ptr<Component> c);
   void MarkRemovedTree();

@@ -5,8 +5,12 @@
 
 namespace engine {
 
-inline float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Clamp01(float x) {
+  return std::clamp(x, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
 
 struct Vec2 {
   float x = 0, y = 0;

@@ -2,10 +2,18 @@
 
 namespace engine {
 
-void to_json(nlohmann::json& j, const Vec2& v) { j = {v.x, v.y}; }
-void to_json(nlohmann::json& j, const Vec3& v) { j = {v.x, v.y, v.z}; }
-void to_json(nlohmann::json& j, const Quat& q) { j = {q.x, q.y, q.z, q.w}; }
-void to_json(nlohmann::json& j, const Color& c) { j = {c.r, c.g, c.b, c.a}; }
+void to_json(nlohmann::json& j, const Vec2& v) {
+  j = {v.x, v.y};
+}
+void to_json(nlohmann::json& j, const Vec3& v) {
+  j = {v.x, v.y, v.z};
+}
+void to_json(nlohmann::json& j, const Quat& q) {
+  j = {q.x, q.y, q.z, q.w};
+}
+void to_json(nlohmann::json& j, const Color& c) {
+  j = {c.r, c.g, c.b, c.a};
+}
 
 namespace {
 

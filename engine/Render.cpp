@@ -15,7 +15,8 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 void PreOrder(GameObject* o, std::vector<GameObject*>& out) {
   if (o->IsRemoved() || !o->ActiveSelf()) return;
   out.push_back(o);
-  for (GameObject* c : o->Children()) PreOrder(c, out);
+  for (GameObject* c : o->Children())
+    PreOrder(c, out);
 }
 
 std::optional<float> RaySphere(const Ray& ray, Vec3 c, float r) {
@@ -130,7 +131,8 @@ std::optional<RaycastHit> Raycast(const Engine& engine, const Ray& ray, float ma
 
 std::vector<DrawItem> BuildDrawList(const Engine& engine) {
   std::vector<GameObject*> order;
-  for (GameObject* root : engine.RootObjects()) PreOrder(root, order);
+  for (GameObject* root : engine.RootObjects())
+    PreOrder(root, order);
 
   struct WorldEntry {
     Renderable* r;
@@ -169,17 +171,20 @@ std::vector<DrawItem> BuildDrawList(const Engine& engine) {
     if (a.z != b.z) return a.z > b.z;
     return a.index < b.index;
   });
-  std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasGroup& a, const CanvasGroup& b) {
-    if (a.canvas->sortingOrder != b.canvas->sortingOrder)
-      return a.canvas->sortingOrder < b.canvas->sortingOrder;
-    return a.index < b.index;
-  });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const CanvasGroup& a, const CanvasGroup& b) {
+                     if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+                       return a.canvas->sortingOrder < b.canvas->sortingOrder;
+                     return a.index < b.index;
+                   });
 
   std::vector<DrawItem> out;
   out.reserve(world.size() + order.size());
-  for (auto& w : world) out.push_back({w.r, false});
+  for (auto& w : world)
+    out.push_back({w.r, false});
   for (auto& g : canvases)
-    for (Renderable* r : g.items) out.push_back({r, true});
+    for (Renderable* r : g.items)
+      out.push_back({r, true});
   return out;
 }
 

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+  Clear();
+}
 
 void Scheduler::Push(Entry e) {
   e.seq = nextSeq_++;
@@ -109,7 +111,8 @@ void Scheduler::RunDue() {
       Push(std::move(e));
     }
   }
-  for (Entry& e : notYet) Push(std::move(e));
+  for (Entry& e : notYet)
+    Push(std::move(e));
 }
 
 void Scheduler::Purge() {
@@ -117,7 +120,8 @@ void Scheduler::Purge() {
   for (auto& [id, rec] : routines_) {
     if (!rec.owner || !rec.owner->alive) dead.push_back(id);
   }
-  for (std::uint64_t id : dead) Destroy(id);
+  for (std::uint64_t id : dead)
+    Destroy(id);
   std::erase_if(queue_, [this](const Entry& e) {
     return e.routine ? !routines_.contains(e.routine) : (!e.owner || !e.owner->alive);
   });
@@ -125,7 +129,8 @@ void Scheduler::Purge() {
 }
 
 void Scheduler::Clear() {
-  for (auto& [id, rec] : routines_) rec.handle.destroy();
+  for (auto& [id, rec] : routines_)
+    rec.handle.destroy();
   routines_.clear();
   queue_.clear();
 }

@@ -19,16 +19,21 @@ class Engine;
 class ScriptHooks {
  public:
   // Resolves the text after "prefix:" to a screen point; on failure sets `error`.
-  using Address = std::function<std::optional<Vec2>(Engine&, std::string_view arg, std::string& error)>;
+  using Address =
+      std::function<std::optional<Vec2>(Engine&, std::string_view arg, std::string& error)>;
   // Runs a command with its words; false with `error` set stops the script.
   using Command =
       std::function<bool(Engine&, const std::vector<std::string>& args, std::string& error)>;
   // Adds its part of the dump under its own key; returns null when it has nothing to show.
   using DumpSection = std::function<nlohmann::json(Engine&)>;
 
-  void AddAddress(std::string prefix, Address resolve) { addresses_[std::move(prefix)] = std::move(resolve); }
+  void AddAddress(std::string prefix, Address resolve) {
+    addresses_[std::move(prefix)] = std::move(resolve);
+  }
   void AddCommand(std::string name, Command run) { commands_[std::move(name)] = std::move(run); }
-  void AddDumpSection(std::string key, DumpSection dump) { dumps_[std::move(key)] = std::move(dump); }
+  void AddDumpSection(std::string key, DumpSection dump) {
+    dumps_[std::move(key)] = std::move(dump);
+  }
 
   const Address* FindAddress(std::string_view prefix) const {
     auto it = addresses_.find(prefix);

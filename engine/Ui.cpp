@@ -39,7 +39,8 @@ bool Graphic::ContainsScreenPoint(Vec2 screen) const {
 void Button::Click() {
   if (!interactable || !IsActiveAndEnabled()) return;
   auto handlers = onClick;  // a handler may add more
-  for (auto& h : handlers) h();
+  for (auto& h : handlers)
+    h();
 }
 
 void Button::Reflect(Reflection& r) {
@@ -51,14 +52,17 @@ float Slider::Normalized() const {
   return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0.0f;
 }
 
-void Slider::SetValueWithoutNotify(float v) { value_ = std::clamp(v, minValue, maxValue); }
+void Slider::SetValueWithoutNotify(float v) {
+  value_ = std::clamp(v, minValue, maxValue);
+}
 
 void Slider::SetValue(float v) {
   float before = value_;
   SetValueWithoutNotify(v);
   if (value_ == before) return;
   auto handlers = onValueChanged;
-  for (auto& h : handlers) h(value_);
+  for (auto& h : handlers)
+    h(value_);
 }
 
 void Slider::SetFromScreen(Vec2 p) {
@@ -83,14 +87,16 @@ void Scrollbar::SetValue(float v) {
   value_ = Clamp01(v);
   if (value_ == before) return;
   auto handlers = onValueChanged;
-  for (auto& h : handlers) h(value_);
+  for (auto& h : handlers)
+    h(value_);
 }
 
 void Scrollbar::OnDrag(const PointerEvent& e) {
   auto* g = gameObject().GetComponent<Graphic>();
   Vec3 scale = gameObject().LossyScale();
-  float length = g ? (direction == Direction::Horizontal ? g->size.x * scale.x : g->size.y * scale.y)
-                   : 1000.0f;
+  float length =
+      g ? (direction == Direction::Horizontal ? g->size.x * scale.x : g->size.y * scale.y)
+        : 1000.0f;
   float travel = length * (1 - size);
   if (travel <= 0) return;
   float d = direction == Direction::Horizontal ? e.position.x - last_.x : e.position.y - last_.y;

@@ -1,0 +1,479 @@
+#include "app/Harness.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "engine/Animation.h"
+#include "engine/EventSystem.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Render.h"
+#include "engine/Ui.h"
+
+using engine::GameObject;
+using engine::Vec2;
+using nlohmann::json;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr float kSwipeStep = 10.0f;  // pixels between pointer samples of a drag
+
+std::vector<std::string> SplitWords(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;)
+    words.push_back(w);
+  return words;
+}
+
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+// A script value: JSON when it parses as JSON, the plain text otherwise.
+json ParseValue(const std::string& text) {
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded()) return text;
+  return j;
+}
+
+bool SameValue(const json& expected, const json& actual) {
+  if (expected.is_number() && actual.is_number()) {
+    double a = expected.get<double>(), b = actual.get<double>();
+    return std::fabs(a - b) <= 1e-5 * std::max({1.0, std::fabs(a), std::fabs(b)});
+  }
+  if (expected.is_array() && actual.is_array()) {
+    if (expected.size() != actual.size()) return false;
+    for (size_t i = 0; i < expected.size(); ++i)
+      if (!SameValue(expected[i], actual[i])) return false;
+    return true;
+  }
+  if (expected.is_object() && actual.is_object()) {
+    if (expected.size() != actual.size()) return false;
+    for (auto& [k, v] : expected.items())
+      if (!actual.contains(k) || !SameValue(v, actual[k])) return false;
+    return true;
+  }
+  return expected == actual;
+}
+
+// Dump keys: an object's name when no other object of the same kind has it, else its path,
+// with "#2", "#3"... for paths that repeat.
+std::map<const GameObject*, std::string> KeysFor(const std::vector<GameObject*>& objects) {
+  std::map<std::string, int> names, paths;
+  for (GameObject* o : objects)
+    ++names[o->name];
+  std::map<const GameObject*, std::string> keys;
+  for (GameObject* o : objects) {
+    std::string key = names[o->name] == 1 ? o->name : o->Path();
+    int n = ++paths[key];
+    keys[o] = n == 1 ? key : key + "#" + std::to_string(n);
+  }
+  return keys;
+}
+
+json PrefValueJson(const engine::PrefValue& v) {
+  return std::visit([](const auto& x) { return json(x); }, v);
+}
+
+}  // namespace
+
+std::string StripComment(const std::string& line) {
+  size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos || line[start] == '#') return {};
+  // A comment after a command starts with " #", so keys like "Tile001#2" stay whole.
+  for (size_t i = start; i + 1 < line.size(); ++i)
+    if ((line[i] == ' ' || line[i] == '\t') && line[i + 1] == '#') return line.substr(0, i);
+  return line;
+}
+
+std::string RestOfLine(const std::string& line, int count) {
+  size_t pos = 0;
+  for (int i = 0; i < count; ++i) {
+    pos = line.find_first_not_of(" \t", pos);
+    if (pos == std::string::npos) return {};
+    pos = line.find_first_of(" \t", pos);
+    if (pos == std::string::npos) return {};
+  }
+  pos = line.find_first_not_of(" \t", pos);
+  if (pos == std::string::npos) return {};
+  size_t end = line.find_last_not_of(" \t\r");
+  return line.substr(pos, end - pos + 1);
+}
+
+Harness::Harness(engine::Engine& engine, std::ostream& out, std::ostream& err)
+    : engine_(engine), out_(out), err_(err) {}
+
+int Harness::Run(std::istream& script, const std::string& sourceName) {
+  source_ = sourceName;
+  std::string line;
+  int number = 0;
+  while (std::getline(script, line)) {
+    if (!RunLine(line, ++number)) break;
+  }
+  return exit_;
+}
+
+bool Harness::RunLine(const std::string& rawLine, int lineNumber) {
+  line_ = lineNumber;
+  Words words = SplitWords(StripComment(rawLine));
+  if (words.empty()) return true;
+  return Execute(words, StripComment(rawLine));
+}
+
+bool Harness::Fail(const std::string& reason) {
+  err_ << source_ << ":" << line_ << ": " << reason << "\n";
+  if (exit_ == kOk) exit_ = kScriptError;
+  return false;
+}
+
+bool Harness::Execute(const Words& w, const std::string& line) {
+  const std::string& cmd = w[0];
+  if (cmd == "scene") return Scene(w);
+  if (cmd == "seed") {
+    unsigned long long n = 0;
+    if (w.size() != 2 || !ParseNumber(w[1], n)) return Fail("seed needs one whole number");
+    engine_.Seed(n);
+    return true;
+  }
+  if (cmd == "pref") return Pref(w, line);
+  if (cmd == "wait") return WaitSeconds(w);
+  if (cmd == "frames") return Frames(w);
+  if (cmd == "press" || cmd == "move" || cmd == "release" || cmd == "tap") return Pointer(w);
+  if (cmd == "drag") return Drag(w);
+  if (cmd == "key") return Key(w);
+  if (cmd == "call") return Call(w, line);
+  if (cmd == "set") return Set(w, line);
+  if (cmd == "dump") {
+    if (w.size() != 1) return Fail("dump takes no arguments");
+    out_ << Dump().dump() << "\n";
+    out_.flush();
+    return true;
+  }
+  if (cmd == "expect") return Expect(w, line);
+  if (auto* hook = engine_.Hooks().FindCommand(cmd)) {
+    std::string error;
+    Words args(w.begin() + 1, w.end());
+    if (!(*hook)(engine_, args, error)) return Fail(cmd + ": " + error);
+    return true;
+  }
+  return Fail("unknown command \"" + cmd + "\"");
+}
+
+bool Harness::Scene(const Words& w) {
+  if (w.size() != 2) return Fail("scene needs one scene name or build index");
+  if (!engine_.LoadSceneNow(w[1])) {
+    std::string known;
+    for (auto& [index, name] : engine_.Scenes())
+      known += (known.empty() ? "" : ", ") + std::to_string(index) + " " + name;
+    return Fail("no scene \"" + w[1] + "\" (known: " + known + ")");
+  }
+  return true;
+}
+
+bool Harness::Pref(const Words& w, const std::string& line) {
+  if (w.size() < 3) return Fail("pref needs KEY int|float|text VALUE");
+  const std::string& key = w[1];
+  const std::string& kind = w[2];
+  std::string value = RestOfLine(line, 3);
+  auto& prefs = engine_.Prefs();
+  if (kind == "text") {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      json j = json::parse(value, nullptr, false);
+      if (j.is_string()) value = j.get<std::string>();
+    }
+    prefs.SetString(key, value);
+    return true;
+  }
+  if (w.size() != 4) return Fail("pref " + kind + " needs exactly one value");
+  if (kind == "int") {
+    int n = 0;
+    if (!ParseNumber(value, n)) return Fail("pref int needs a whole number, not \"" + value + "\"");
+    prefs.SetInt(key, n);
+    return true;
+  }
+  if (kind == "float") {
+    float f = 0;
+    if (!ParseNumber(value, f)) return Fail("pref float needs a number, not \"" + value + "\"");
+    prefs.SetFloat(key, f);
+    return true;
+  }
+  return Fail("pref kind must be int, float or text, not \"" + kind + "\"");
+}
+
+void Harness::Frame() {
+  engine_.Step(kFrame);
+}
+
+bool Harness::WaitSeconds(const Words& w) {
+  double seconds = 0;
+  if (w.size() != 2 || !ParseNumber(w[1], seconds) || seconds < 0)
+    return Fail("wait needs a number of seconds");
+  long frames = std::lround(seconds / kFrame);
+  for (long i = 0; i < frames; ++i)
+    Frame();
+  return true;
+}
+
+bool Harness::Frames(const Words& w) {
+  long n = 0;
+  if (w.size() != 2 || !ParseNumber(w[1], n) || n < 0) return Fail("frames needs a whole number");
+  for (long i = 0; i < n; ++i)
+    Frame();
+  return true;
+}
+
+std::optional<Vec2> Harness::Resolve(const std::string& target) {
+  size_t comma = target.find(',');
+  size_t colon = target.find(':');
+  if (colon == std::string::npos && comma != std::string::npos) {
+    float x = 0, y = 0;
+    if (ParseNumber(target.substr(0, comma), x) && ParseNumber(target.substr(comma + 1), y))
+      return Vec2{x, y};
+  }
+  if (colon != std::string::npos) {
+    if (auto* address = engine_.Hooks().FindAddress(target.substr(0, colon))) {
+      std::string error;
+      auto p = (*address)(engine_, target.substr(colon + 1), error);
+      if (!p) Fail("target \"" + target + "\": " + error);
+      return p;
+    }
+  }
+  std::string error;
+  GameObject* o = FindObject(target, error);
+  if (!o) {
+    Fail("target \"" + target + "\": " + error);
+    return std::nullopt;
+  }
+  if (!o->ActiveInHierarchy()) {
+    Fail("target \"" + target + "\" is not active");
+    return std::nullopt;
+  }
+  engine::Vec3 p = o->Position();
+  if (!engine::CanvasOf(*o)) {
+    engine::Camera* cam = engine_.MainCamera();
+    if (!cam) {
+      Fail("target \"" + target + "\" is in the world and the scene has no camera");
+      return std::nullopt;
+    }
+    p = cam->WorldToScreenPoint(p);
+  }
+  return Vec2{p.x, p.y};
+}
+
+GameObject* Harness::FindObject(const std::string& path, std::string& error) const {
+  if (GameObject* o = engine_.FindIncludingInactive(path)) return o;
+  error = "no object \"" + path + "\" in scene \"" + engine_.ActiveSceneName() + "\"";
+  return nullptr;
+}
+
+void Harness::MoveAlong(Vec2 from, Vec2 to) {
+  Vec2 d = to - from;
+  int steps = std::max(1, static_cast<int>(std::ceil(d.Length() / kSwipeStep)));
+  for (int i = 1; i <= steps; ++i)
+    engine_.Events().PointerMove(from + d * (static_cast<float>(i) / steps));
+}
+
+bool Harness::Pointer(const Words& w) {
+  const std::string& cmd = w[0];
+  bool optionalTarget = cmd == "release";
+  if (w.size() > 2 || (w.size() == 1 && !optionalTarget)) return Fail(cmd + " needs one target");
+  Vec2 at = pointer_;
+  if (w.size() == 2) {
+    auto p = Resolve(w[1]);
+    if (!p) return false;
+    at = *p;
+  }
+  auto& events = engine_.Events();
+  if (cmd == "press" || cmd == "tap") {
+    events.PointerMove(at);
+    events.PointerDown(at);
+  }
+  if (cmd == "move") MoveAlong(pointer_, at);
+  if (cmd == "release") {
+    if (at.x != pointer_.x || at.y != pointer_.y) MoveAlong(pointer_, at);
+    events.PointerUp(at);
+  }
+  if (cmd == "tap") {
+    Frame();
+    events.PointerUp(at);
+  }
+  pointer_ = at;
+  Frame();
+  return true;
+}
+
+bool Harness::Drag(const Words& w) {
+  if (w.size() < 2) return Fail("drag needs at least one target");
+  std::vector<Vec2> points;
+  for (size_t i = 1; i < w.size(); ++i) {
+    auto p = Resolve(w[i]);
+    if (!p) return false;
+    points.push_back(*p);
+  }
+  auto& events = engine_.Events();
+  events.PointerMove(points[0]);
+  events.PointerDown(points[0]);
+  Frame();
+  for (size_t i = 1; i < points.size(); ++i) {
+    MoveAlong(points[i - 1], points[i]);
+    Frame();
+  }
+  events.PointerUp(points.back());
+  pointer_ = points.back();
+  Frame();
+  return true;
+}
+
+bool Harness::Key(const Words& w) {
+  if (w.size() != 2) return Fail("key needs one key name");
+  engine_.Events().KeyDown(w[1]);
+  Frame();
+  engine_.Events().KeyUp(w[1]);
+  Frame();
+  return true;
+}
+
+namespace {
+
+// "Object.Member" split at the last dot, so object paths may hold dots of their own.
+bool SplitMember(const std::string& s, std::string& object, std::string& member) {
+  size_t dot = s.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == s.size()) return false;
+  object = s.substr(0, dot);
+  member = s.substr(dot + 1);
+  return true;
+}
+
+}  // namespace
+
+bool Harness::Call(const Words& w, const std::string& line) {
+  std::string objectName, op, error;
+  if (w.size() < 2 || !SplitMember(w[1], objectName, op))
+    return Fail("call needs OBJECT.Operation [ARG]");
+  GameObject* o = FindObject(objectName, error);
+  if (!o) return Fail("call " + w[1] + ": " + error);
+  json arg = w.size() > 2 ? ParseValue(RestOfLine(line, 2)) : json();
+  for (auto* b : o->GetComponents<engine::Behaviour>()) {
+    engine::Reflection r;
+    b->Reflect(r);
+    if (const auto* entry = r.FindOperation(op)) {
+      entry->run(arg);
+      return true;
+    }
+  }
+  return Fail("call " + w[1] + ": \"" + objectName + "\" has no public operation \"" + op + "\"");
+}
+
+bool Harness::Set(const Words& w, const std::string& line) {
+  std::string objectName, field, error;
+  if (w.size() < 3 || !SplitMember(w[1], objectName, field))
+    return Fail("set needs OBJECT.field VALUE");
+  GameObject* o = FindObject(objectName, error);
+  if (!o) return Fail("set " + w[1] + ": " + error);
+  json value = ParseValue(RestOfLine(line, 2));
+  for (auto* b : o->GetComponents<engine::Behaviour>()) {
+    engine::Reflection r;
+    b->Reflect(r);
+    const auto* entry = r.FindField(field);
+    if (!entry) continue;
+    if (!entry->set) return Fail("set " + w[1] + ": the field is read-only");
+    if (!entry->set(value))
+      return Fail("set " + w[1] + ": " + value.dump() + " does not fit a field holding " +
+                  entry->get().dump());
+    return true;
+  }
+  return Fail("set " + w[1] + ": \"" + objectName + "\" has no field \"" + field + "\"");
+}
+
+bool Harness::Expect(const Words& w, const std::string& line) {
+  if (w.size() < 3) return Fail("expect needs POINTER VALUE");
+  json dump = Dump();
+  json::json_pointer pointer;
+  try {
+    pointer = json::json_pointer(w[1]);
+  } catch (const json::exception&) {
+    return Fail("expect: \"" + w[1] + "\" is not a JSON pointer");
+  }
+  json expected = ParseValue(RestOfLine(line, 2));
+  if (!dump.contains(pointer)) {
+    err_ << source_ << ":" << line_ << ": expect " << w[1] << ": expected " << expected.dump()
+         << ", but the dump has nothing there\n";
+    exit_ = kExpectFailed;
+    return false;
+  }
+  const json& actual = dump.at(pointer);
+  if (!SameValue(expected, actual)) {
+    err_ << source_ << ":" << line_ << ": expect " << w[1] << ": expected " << expected.dump()
+         << ", actual " << actual.dump() << "\n";
+    exit_ = kExpectFailed;
+    return false;
+  }
+  return true;
+}
+
+json Harness::Dump() const {
+  const auto& clock = engine_.GameClock();
+  json d;
+  d["time"] = clock.Time();
+  d["timeScale"] = clock.TimeScale();
+  d["frame"] = clock.FrameCount();
+  d["scene"] = engine_.ActiveSceneName();
+
+  json prefs = json::object();
+  for (auto& [key, value] : engine_.Prefs().Entries())
+    prefs[key] = PrefValueJson(value);
+  d["prefs"] = prefs;
+
+  std::vector<GameObject*> all = engine_.AllObjects();
+  std::vector<GameObject*> ui, animated, behaving;
+  for (GameObject* o : all) {
+    if (engine::CanvasOf(*o) && o->GetComponent<engine::Graphic>() && !o->name.empty())
+      ui.push_back(o);
+    if (o->GetComponent<engine::Animator>()) animated.push_back(o);
+    if (o->GetComponent<engine::Behaviour>()) behaving.push_back(o);
+  }
+
+  json uiJson = json::object();
+  auto uiKeys = KeysFor(ui);
+  for (GameObject* o : ui) {
+    json entry = {{"active", o->ActiveInHierarchy()}};
+    if (auto* t = o->GetComponent<engine::Text>()) entry["text"] = t->text;
+    uiJson[uiKeys[o]] = entry;
+  }
+  d["ui"] = uiJson;
+
+  json anims = json::object();
+  auto animKeys = KeysFor(animated);
+  for (GameObject* o : animated)
+    anims[animKeys[o]] = o->GetComponent<engine::Animator>()->Integers();
+  d["animators"] = anims;
+
+  json behaviours = json::object();
+  auto keys = KeysFor(behaving);
+  for (GameObject* o : behaving) {
+    json perObject = json::object();
+    for (auto* b : o->GetComponents<engine::Behaviour>()) {
+      engine::Reflection r;
+      b->Reflect(r);
+      json fields = json::object();
+      for (auto& f : r.Fields())
+        fields[f.name] = f.get();
+      perObject[b->TypeName()] = fields;
+    }
+    behaviours[keys[o]] = perObject;
+  }
+  d["behaviours"] = behaviours;
+
+  for (auto& [key, section] : engine_.Hooks().DumpSections()) {
+    json part = section(const_cast<engine::Engine&>(engine_));
+    if (!part.is_null()) d[key] = part;
+  }
+  return d;
+}

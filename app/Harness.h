@@ -1,0 +1,67 @@
+#pragma once
+
+#include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+// The headless scenario harness: drives any scene from a script, one command per line.
+//   scene NAME|INDEX      seed N          pref KEY int|float|text VALUE
+//   wait SECONDS          frames N        key NAME
+//   press T   move T   release [T]   tap T   drag T1 T2 ... Tn
+//   call OBJECT.Operation [ARG]        set OBJECT.field VALUE
+//   dump                  expect POINTER VALUE
+// A target T is "x,y" in logical screen pixels (origin bottom-left), an object path
+// ("Canvas/PauseButton"), or an address a subsystem registers ("tile:3,2").
+class Harness {
+ public:
+  enum ExitCode { kOk = 0, kExpectFailed = 1, kScriptError = 2 };
+
+  Harness(engine::Engine& engine, std::ostream& out, std::ostream& err);
+
+  // Runs every line; returns the process exit code.
+  int Run(std::istream& script, const std::string& sourceName);
+  // Runs one line; false when the run must stop (exitCode() tells why).
+  bool RunLine(const std::string& line, int lineNumber);
+  int ExitStatus() const { return exit_; }
+
+  // The state of the whole game as one JSON object (what `dump` prints).
+  nlohmann::json Dump() const;
+
+ private:
+  using Words = std::vector<std::string>;
+
+  bool Fail(const std::string& reason);
+  bool Execute(const Words& words, const std::string& line);
+  bool Scene(const Words& w);
+  bool Pref(const Words& w, const std::string& line);
+  bool WaitSeconds(const Words& w);
+  bool Frames(const Words& w);
+  bool Pointer(const Words& w);
+  bool Drag(const Words& w);
+  bool Key(const Words& w);
+  bool Call(const Words& w, const std::string& line);
+  bool Set(const Words& w, const std::string& line);
+  bool Expect(const Words& w, const std::string& line);
+
+  std::optional<engine::Vec2> Resolve(const std::string& target);
+  engine::GameObject* FindObject(const std::string& path, std::string& error) const;
+  void Frame();
+  void MoveAlong(engine::Vec2 from, engine::Vec2 to);
+
+  engine::Engine& engine_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::string source_;
+  int line_ = 0;
+  int exit_ = kOk;
+  engine::Vec2 pointer_{};
+};
+
+// The line without its comment: a line starting with '#', or the text after " #".
+std::string StripComment(const std::string& line);
+// Text after the first `count` words of a line, with its inner spaces kept.
+std::string RestOfLine(const std::string& line, int count);

@@ -1,0 +1,146 @@
+#include "app/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/PlayerPrefs.h"
+#include "engine/Ui.h"
+
+namespace {
+
+using engine::Engine;
+using engine::GameObject;
+
+// A counter with a field, an operation and a pointer handler, enough to see every command work.
+class Counter : public engine::Behaviour {
+ public:
+  int presses = 0;
+  int count = 0;
+  float speed = 1.5f;
+  std::string label = "start";
+
+  std::uint32_t PointerHandlers() const override { return engine::kPointerDown; }
+  void OnPointerDown(const engine::PointerEvent&) override { ++presses; }
+  void Update() override { count += 1; }
+  void Reflect(engine::Reflection& r) override {
+    r.Field("presses", presses);
+    r.Field("count", count);
+    r.Field("speed", speed);
+    r.Field("label", label);
+    r.Operation("Reset", [this] { count = 0; });
+    r.Operation("Add", [this](const nlohmann::json& j) { count += j.get<int>(); });
+  }
+  const char* TypeName() const override { return "Counter"; }
+};
+
+void BuildTestScene(Engine& e) {
+  GameObject& canvas = e.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  GameObject& pad = e.CreateObject("Pad", &canvas);
+  pad.localPosition = {200, 300, 0};
+  pad.AddComponent<engine::Image>().size = {100, 100};
+  pad.AddComponent<Counter>();
+  GameObject& label = e.CreateObject("Title", &canvas);
+  label.AddComponent<engine::Text>().text = "Hello";
+  GameObject& hidden = e.CreateObject("Hidden", &canvas);
+  hidden.AddComponent<engine::Image>();
+  hidden.SetActive(false);
+}
+
+class HarnessTest : public ::testing::Test {
+ protected:
+  HarnessTest() { engine.RegisterScene(7, "Lab", BuildTestScene); }
+  int Run(const std::string& script) {
+    std::istringstream in(script);
+    return harness.Run(in, "test.txt");
+  }
+  Engine engine;
+  std::ostringstream out, err;
+  Harness harness{engine, out, err};
+};
+
+TEST_F(HarnessTest, ScenePrefWaitDumpAndExpect) {
+  EXPECT_EQ(Run("scene Lab\n"
+                "pref LastC int 250\n"
+                "pref Master float -12.5\n"
+                "pref SelectedCharacter text Female   # the female hero\n"
+                "wait 0.5\n"
+                "dump\n"
+                "expect /scene \"Lab\"\n"
+                "expect /prefs/LastC 250\n"
+                "expect /prefs/Master -12.5\n"
+                "expect /prefs/SelectedCharacter \"Female\"\n"
+                "expect /time 0.5\n"
+                "expect /ui/Title/text \"Hello\"\n"
+                "expect /ui/Hidden/active false\n"
+                "expect /behaviours/Pad/Counter/count 30\n"),
+            Harness::kOk)
+      << err.str();
+  nlohmann::json dumped = nlohmann::json::parse(out.str());
+  EXPECT_EQ(dumped["prefs"]["LastC"], 250);
+  EXPECT_EQ(dumped["frame"], 30);
+}
+
+TEST_F(HarnessTest, WrongValueFailsWithExitCodeOneNamingPointerAndValues) {
+  EXPECT_EQ(Run("scene 7\npref LastC int 5\nexpect /prefs/LastC 6\nexpect /prefs/LastC 5\n"),
+            Harness::kExpectFailed);
+  EXPECT_NE(err.str().find("test.txt:3"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("/prefs/LastC"), std::string::npos);
+  EXPECT_NE(err.str().find("expected 6"), std::string::npos);
+  EXPECT_NE(err.str().find("actual 5"), std::string::npos);
+}
+
+TEST_F(HarnessTest, MalformedLinesStopWithTheirLineNumber) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"scene Lab\nfly away\n", "test.txt:2: unknown command \"fly\""},
+      {"scene Nowhere\n", "no scene \"Nowhere\""},
+      {"scene Lab\npref LastC int many\n", "whole number"},
+      {"scene Lab\nwait soon\n", "wait needs"},
+      {"scene Lab\npress Nobody\n", "no object \"Nobody\""},
+      {"scene Lab\npress Hidden\n", "is not active"},
+      {"scene Lab\ncall Pad.Explode\n", "no public operation \"Explode\""},
+      {"scene Lab\nset Pad.speed \"fast\"\n", "does not fit"},
+  };
+  for (auto [script, message] : cases) {
+    std::ostringstream out2, err2;
+    Harness h(engine, out2, err2);
+    std::istringstream in(script);
+    EXPECT_EQ(h.Run(in, "test.txt"), Harness::kScriptError) << script;
+    EXPECT_NE(err2.str().find(message), std::string::npos) << err2.str();
+  }
+}
+
+TEST_F(HarnessTest, PointerTargetsCallAndSet) {
+  EXPECT_EQ(Run("scene Lab\n"
+                "tap Pad\n"
+                "press 200,300\nrelease\n"
+                "tap 900,900\n"
+                "expect /behaviours/Pad/Counter/presses 2\n"
+                "call Pad.Reset\n"
+                "expect /behaviours/Pad/Counter/count 0\n"
+                "call Pad.Add 41\n"
+                "set Pad.speed 4\n"
+                "set Pad.label \"two words\"\n"
+                "expect /behaviours/Pad/Counter/count 41\n"
+                "expect /behaviours/Pad/Counter/speed 4\n"
+                "expect /behaviours/Pad/Counter/label \"two words\"\n"),
+            Harness::kOk)
+      << err.str();
+}
+
+TEST_F(HarnessTest, WaitFollowsTheTimeScale) {
+  engine.LoadSceneNow("Lab");
+  engine.GameClock().SetTimeScale(0.5f);
+  EXPECT_EQ(Run("wait 1\nexpect /time 0.5\nexpect /timeScale 0.5\n"), Harness::kOk) << err.str();
+}
+
+TEST(HarnessLine, CommentsAndRestOfLine) {
+  EXPECT_EQ(StripComment("# all comment"), "");
+  EXPECT_EQ(StripComment("wait 1 # a second"), "wait 1");
+  EXPECT_EQ(StripComment("expect /ui/Tile001#2/active true"), "expect /ui/Tile001#2/active true");
+  EXPECT_EQ(RestOfLine("pref Name text  Sir  Hex  ", 3), "Sir  Hex");
+  EXPECT_EQ(RestOfLine("dump", 1), "");
+}
+
+}  // namespace
