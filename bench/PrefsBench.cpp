@@ -1,0 +1,88 @@
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/SqliteStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempSave {
+ public:
+  TempSave() {
+    std::string pattern = (fs::temp_directory_path() / "hexfray-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) dir_ = pattern;
+  }
+  ~TempSave() {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+  fs::path File() const { return dir_ / "save.db"; }
+
+ private:
+  fs::path dir_;
+};
+
+std::vector<std::string> MakeKeys(int count) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < count; ++i)
+    keys.push_back("Level" + std::to_string(i) + "Stars");
+  return keys;
+}
+
+// One frame's worth of writes: every key changes, then one commit.
+void BM_CommitBurst(benchmark::State& state) {
+  TempSave save;
+  engine::PlayerPrefs prefs;
+  const std::string message = engine::AttachSave(prefs, save.File());
+  if (!message.empty()) {
+    state.SkipWithError(message.c_str());
+    return;
+  }
+  const std::vector<std::string> keys = MakeKeys(static_cast<int>(state.range(0)));
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    for (const std::string& key : keys)
+      prefs.SetInt(key, round);
+    if (!prefs.Commit()) state.SkipWithError(prefs.StorageError().c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CommitBurst)->Arg(1)->Arg(10)->Arg(100);
+
+// The common frame: nothing changed, so the commit must cost next to nothing.
+void BM_CommitClean(benchmark::State& state) {
+  TempSave save;
+  engine::PlayerPrefs prefs;
+  engine::AttachSave(prefs, save.File());
+  prefs.SetInt("LastC", 1);
+  prefs.Commit();
+  for (auto _ : state) {
+    prefs.SetInt("LastC", 1);
+    benchmark::DoNotOptimize(prefs.Commit());
+  }
+}
+BENCHMARK(BM_CommitClean);
+
+void BM_OpenSave(benchmark::State& state) {
+  TempSave save;
+  {
+    engine::PlayerPrefs prefs;
+    engine::AttachSave(prefs, save.File());
+    for (const std::string& key : MakeKeys(300))
+      prefs.SetInt(key, 3);
+    prefs.Commit();
+  }
+  for (auto _ : state) {
+    engine::PlayerPrefs prefs;
+    benchmark::DoNotOptimize(engine::AttachSave(prefs, save.File()));
+  }
+}
+BENCHMARK(BM_OpenSave)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct TextFile {
+  bool ok = false;
+  std::string text;
+  std::string error;  // "<file>: could not be read (<reason>)"
+};
+
+TextFile ReadTextFile(const std::filesystem::path& file);
+
+// A designer's JSON file, read without exceptions. A failed read records an error naming the
+// file and the field and returns a default, so a loader reads all its fields, then checks Ok().
+// Fields are named by JSON pointer ("/levels/3/MaxTurns") or, for the top level, by bare name.
+class DataFile {
+ public:
+  static DataFile Load(const std::filesystem::path& file);
+  static DataFile Parse(std::string name, std::string_view text);
+  static DataFile Failed(std::string name, std::string error);
+
+  bool Ok() const { return errors_.empty(); }
+  const std::vector<std::string>& Errors() const { return errors_; }
+  std::string FirstError() const { return errors_.empty() ? std::string() : errors_.front(); }
+  const std::string& Name() const { return name_; }
+
+  bool Has(std::string_view path) const;
+
+  int Int(std::string_view path);
+  float Float(std::string_view path);
+  bool Bool(std::string_view path);
+  std::string String(std::string_view path);
+  std::size_t Size(std::string_view path);  // length of an array
+
+  // Optional fields: absent reads as the fallback; present with another type is still an error.
+  int Int(std::string_view path, int fallback);
+  float Float(std::string_view path, float fallback);
+  bool Bool(std::string_view path, bool fallback);
+  std::string String(std::string_view path, std::string_view fallback);
+
+  std::vector<int> IntArray(std::string_view path);
+  std::vector<float> FloatArray(std::string_view path);
+  std::vector<std::string> StringArray(std::string_view path);
+
+  // Pointer builders that escape '~' and '/' in member names.
+  static std::string Child(std::string_view path, std::string_view member);
+  static std::string Child(std::string_view path, std::size_t index);
+
+ private:
+  struct Lookup;
+  DataFile(std::string name, nlohmann::json root);
+  Lookup Find(std::string_view path) const;
+  const nlohmann::json* Require(std::string_view path, std::string_view expected);
+  template <typename T>
+  T Read(std::string_view path);
+  template <typename T>
+  T ReadOr(std::string_view path, T fallback);
+  template <typename T>
+  std::vector<T> ReadArray(std::string_view path);
+  void Report(std::string_view path, std::string_view expected, std::string_view found);
+
+  std::string name_;
+  nlohmann::json root_;
+  bool loaded_ = false;
+  std::vector<std::string> errors_;
+};
+
+// The game's read-only data folder. Names are relative to its root, '/'-separated; a name that
+// would leave the root (absolute, or with a ".." part) is refused.
+class DataFolder {
+ public:
+  explicit DataFolder(std::filesystem::path root) : root_(std::move(root)) {}
+  const std::filesystem::path& Root() const { return root_; }
+
+  static bool IsSafeName(std::string_view name);
+  TextFile ReadText(std::string_view name) const;
+  DataFile LoadJson(std::string_view name) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+}  // namespace engine

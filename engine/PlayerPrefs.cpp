@@ -1,0 +1,140 @@
+#include "engine/PlayerPrefs.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+
+void AbortOnWrongKind(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::abort();
+}
+
+template <typename T>
+constexpr PrefKind KindOfType() {
+  return static_cast<PrefKind>(PrefValue(std::in_place_type<T>).index());
+}
+
+// Bitwise, so that rewriting -0.0 over 0.0 (or the same NaN) is seen as a change or not exactly.
+bool SameValue(const PrefValue& a, const PrefValue& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* fa = std::get_if<float>(&a)) {
+    return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  }
+  return a == b;
+}
+
+}  // namespace
+
+PrefKind KindOf(const PrefValue& value) {
+  return static_cast<PrefKind>(value.index());
+}
+
+std::string_view KindName(PrefKind kind) {
+  switch (kind) {
+    case PrefKind::Int:
+      return "integer";
+    case PrefKind::Float:
+      return "float";
+    case PrefKind::String:
+      return "text";
+  }
+  return "unknown";
+}
+
+PlayerPrefs::PlayerPrefs() : wrongKindHandler_(AbortOnWrongKind) {}
+
+bool PlayerPrefs::Attach(std::unique_ptr<PrefsStorage> storage) {
+  std::optional<std::vector<PrefRecord>> records = storage->LoadAll();
+  if (!records) {
+    storageError_ = storage->LastError();
+    return false;
+  }
+  for (PrefRecord& record : *records) {
+    if (!dirty_.contains(record.key)) entries_[record.key] = std::move(record.value);
+  }
+  storage_ = std::move(storage);
+  return true;
+}
+
+template <typename T>
+const T* PlayerPrefs::Find(std::string_view key) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return nullptr;
+  const T* value = std::get_if<T>(&it->second);
+#ifndef NDEBUG
+  if (value == nullptr && wrongKindHandler_) {
+    wrongKindHandler_("PlayerPrefs: key \"" + std::string(key) + "\" holds " +
+                      std::string(KindName(KindOf(it->second))) + " but was read as " +
+                      std::string(KindName(KindOfType<T>())));
+  }
+#endif
+  return value;
+}
+
+int PlayerPrefs::GetInt(std::string_view key) const {
+  const int* value = Find<int>(key);
+  return value ? *value : 0;
+}
+
+float PlayerPrefs::GetFloat(std::string_view key) const {
+  const float* value = Find<float>(key);
+  return value ? *value : 0.0f;
+}
+
+std::string PlayerPrefs::GetString(std::string_view key) const {
+  const std::string* value = Find<std::string>(key);
+  return value ? *value : std::string();
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) const {
+  return entries_.contains(key);
+}
+
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+  Store(key, value);
+}
+
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+  Store(key, value);
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+  Store(key, std::string(value));
+}
+
+void PlayerPrefs::Store(std::string_view key, PrefValue value) {
+  auto it = entries_.find(key);
+  if (it != entries_.end() && SameValue(it->second, value)) return;
+  if (it == entries_.end()) {
+    it = entries_.emplace(std::string(key), std::move(value)).first;
+  } else {
+    it->second = std::move(value);
+  }
+  dirty_.insert(it->first);
+}
+
+bool PlayerPrefs::Commit() {
+  if (dirty_.empty()) return true;
+  if (!storage_) {
+    dirty_.clear();
+    return true;
+  }
+  std::vector<PrefRecord> records;
+  records.reserve(dirty_.size());
+  for (const std::string& key : dirty_)
+    records.push_back({key, entries_.find(key)->second});
+  if (!storage_->SaveAll(records)) {
+    storageError_ = storage_->LastError();
+    return false;
+  }
+  storageError_.clear();
+  dirty_.clear();
+  return true;
+}
+
+}  // namespace engine
