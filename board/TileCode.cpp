@@ -1,1 +1,0 @@
-#include "board/TileCode.h"

@@ -1,0 +1,211 @@
+#include "frontend/ArtCache.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace frontend {
+namespace {
+
+constexpr std::uint64_t kKeepScaledFrames = 90;
+constexpr size_t kMaxScaledPerPicture = 4;
+constexpr size_t kMaxTexts = 600;
+
+Texture ToTexture(SDL_Renderer* r, SDL_Surface* s, bool pixelArt) {
+  if (!s) return nullptr;
+  Texture t(SDL_CreateTextureFromSurface(r, s));
+  if (t) {
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.get(), pixelArt ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  }
+  return t;
+}
+
+bool HasFileLayer(const PictureSpec& spec) {
+  return std::any_of(spec.layers.begin(), spec.layers.end(),
+                     [](const Layer& l) { return !l.file.empty(); });
+}
+
+}  // namespace
+
+ArtCache::ArtCache(SDL_Renderer* renderer, const Manifest& manifest, std::string root)
+    : renderer_(renderer), manifest_(manifest), composer_(std::move(root), teams_) {
+  if (!manifest.TeamColorFile().empty() &&
+      !teams_.Load(composer_.Root() + "/" + manifest.TeamColorFile()))
+    Missing(manifest.TeamColorFile());
+  std::error_code ec;
+  for (const std::string& f : manifest.Fonts()) {
+    std::string path = !f.empty() && f[0] == '/' ? f : composer_.Root() + "/" + f;
+    if (std::filesystem::exists(path, ec)) {
+      fontPath_ = path;
+      break;
+    }
+  }
+  if (fontPath_.empty()) Missing("font");
+  if (!TTF_WasInit()) TTF_Init();
+}
+
+ArtCache::~ArtCache() {
+  for (auto& [k, f] : fonts_)
+    TTF_CloseFont(f);
+}
+
+void ArtCache::Missing(const std::string& what) {
+  if (reported_.insert(what).second) missing_.push_back(what);
+}
+
+std::vector<std::string> ArtCache::TakeMissing() {
+  std::vector<std::string> out;
+  out.swap(missing_);
+  return out;
+}
+
+ArtCache::Entry& ArtCache::PictureEntry(const std::string& id) {
+  auto it = pictures_.find(id);
+  if (it != pictures_.end()) return it->second;
+  Entry e;
+  e.spec = manifest_.Picture(id);
+  if (!e.spec) {
+    Missing(id);
+  } else {
+    std::vector<std::string> files;
+    e.base = composer_.Compose(*e.spec, files);
+    for (auto& f : files)
+      Missing(id + " (" + f + ")");
+    e.pixelArt = e.spec->pixelArt;
+    e.vector = !HasFileLayer(*e.spec);
+  }
+  if (!e.base) {
+    e.base = PlaceholderSurface(96, 96, id);
+    e.vector = false;
+    e.spec = nullptr;
+  }
+  e.texture = ToTexture(renderer_, e.base.get(), e.pixelArt);
+  return pictures_.emplace(id, std::move(e)).first->second;
+}
+
+Sprite ArtCache::Sized(Entry& e, int w, int h) {
+  Sprite base{e.texture.get(), e.base ? e.base->w : 0, e.base ? e.base->h : 0};
+  if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || (w == base.w && h == base.h)) return base;
+  auto key = std::make_pair(w, h);
+  if (auto it = e.scaled.find(key); it != e.scaled.end()) {
+    it->second.second = frame_;
+    return {it->second.first.get(), w, h};
+  }
+  // Sizes that change every frame (a pulse, a tween) are left to the renderer's scaling.
+  bool stable = e.lastAsked == key;
+  e.lastAsked = key;
+  if (!stable) return base;
+  if (e.scaled.size() >= kMaxScaledPerPicture) {
+    auto oldest = std::min_element(e.scaled.begin(), e.scaled.end(), [](auto& a, auto& b) {
+      return a.second.second < b.second.second;
+    });
+    e.scaled.erase(oldest);
+  }
+  Surface s;
+  if (e.vector && e.spec) {
+    PictureSpec resized = *e.spec;
+    resized.width = w;
+    resized.height = h;
+    std::vector<std::string> ignored;
+    s = composer_.Compose(resized, ignored);
+  } else {
+    s = ScaleSurface(*e.base, w, h, e.pixelArt);
+  }
+  Texture t = ToTexture(renderer_, s.get(), e.pixelArt);
+  if (!t) return base;
+  SDL_Texture* raw = t.get();
+  e.scaled.emplace(key, std::make_pair(std::move(t), frame_));
+  return {raw, w, h};
+}
+
+Sprite ArtCache::Picture(const std::string& id, int w, int h) {
+  return Sized(PictureEntry(id), w, h);
+}
+
+Sprite ArtCache::Frame(const std::string& file, const std::string& team, engine::Color tint,
+                       bool pixelArt, int w, int h) {
+  if (!file.empty() && file[0] == '@') return Picture(file.substr(1), w, h);
+  std::string key = file + "|" + team + "|" + std::to_string(tint.r) + std::to_string(tint.g) +
+                    std::to_string(tint.b) + std::to_string(tint.a);
+  auto it = frames_.find(key);
+  if (it == frames_.end()) {
+    Entry e;
+    std::vector<std::string> files;
+    e.base = composer_.Frame(file, team, tint, files);
+    for (auto& f : files)
+      Missing(f);
+    if (!e.base) e.base = PlaceholderSurface(72, 72, file);
+    e.pixelArt = pixelArt;
+    e.texture = ToTexture(renderer_, e.base.get(), pixelArt);
+    it = frames_.emplace(key, std::move(e)).first;
+  }
+  return Sized(it->second, w, h);
+}
+
+TTF_Font* ArtCache::Font(int pixelSize, bool bold) {
+  auto key = std::make_pair(pixelSize, bold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* f = fontPath_.empty() ? nullptr : TTF_OpenFont(fontPath_.c_str(), pixelSize);
+  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts_[key] = f;
+  return f;
+}
+
+Sprite ArtCache::Text(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align) {
+  if (text.empty() || pixelSize < 4) return {};
+  pixelSize = std::min(pixelSize, 400);
+  auto key = std::make_tuple(text, pixelSize, bold, wrapWidth, align);
+  if (auto it = texts_.find(key); it != texts_.end()) {
+    it->second.lastUse = frame_;
+    return {it->second.texture.get(), it->second.w, it->second.h};
+  }
+  TTF_Font* font = Font(pixelSize, bold);
+  if (!font) return {};
+  TTF_SetFontWrappedAlign(font, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                             : TTF_WRAPPED_ALIGN_CENTER);
+  // The outline keeps labels readable on any backdrop, as phone games do.
+  int outline = std::max(1, pixelSize / (bold ? 12 : 16));
+  SDL_Color white{255, 255, 255, 255}, dark{20, 14, 10, 255};
+  auto render = [&](SDL_Color c) {
+    return Surface(wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c,
+                                                                  static_cast<Uint32>(wrapWidth))
+                                 : TTF_RenderUTF8_Blended(font, text.c_str(), c));
+  };
+  Surface fill = render(white);
+  TTF_SetFontOutline(font, outline);
+  Surface edge = render(dark);
+  TTF_SetFontOutline(font, 0);
+  if (!fill || !edge) return {};
+  Surface out = MakeSurface(edge->w, edge->h + outline);
+  SDL_Rect under{0, outline, edge->w, edge->h};
+  SDL_SetSurfaceBlendMode(edge.get(), SDL_BLENDMODE_BLEND);
+  SDL_BlitSurface(edge.get(), nullptr, out.get(), &under);  // a drop shadow below
+  SDL_BlitSurface(edge.get(), nullptr, out.get(), nullptr);
+  SDL_Rect at{outline, outline, fill->w, fill->h};
+  SDL_SetSurfaceBlendMode(fill.get(), SDL_BLENDMODE_BLEND);
+  SDL_BlitSurface(fill.get(), nullptr, out.get(), &at);
+  Texture t = ToTexture(renderer_, out.get(), false);
+  if (!t) return {};
+  if (texts_.size() >= kMaxTexts) {
+    for (auto it = texts_.begin(); it != texts_.end();)
+      it = it->second.lastUse + 2 < frame_ ? texts_.erase(it) : std::next(it);
+  }
+  Sprite s{t.get(), out->w, out->h};
+  texts_.emplace(key, TextEntry{std::move(t), out->w, out->h, frame_});
+  return s;
+}
+
+void ArtCache::EndFrame() {
+  ++frame_;
+  if (frame_ % 60 != 0) return;
+  auto sweep = [&](auto& entries) {
+    for (auto& [id, e] : entries)
+      for (auto it = e.scaled.begin(); it != e.scaled.end();)
+        it = it->second.second + kKeepScaledFrames < frame_ ? e.scaled.erase(it) : std::next(it);
+  };
+  sweep(pictures_);
+  sweep(frames_);
+}
+
+}  // namespace frontend

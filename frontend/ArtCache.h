@@ -1,0 +1,89 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "frontend/Manifest.h"
+#include "frontend/Pixels.h"
+
+namespace frontend {
+
+struct TextureDeleter {
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+// A texture ready to draw and the size of its pixels.
+struct Sprite {
+  SDL_Texture* texture = nullptr;
+  int w = 0, h = 0;
+};
+
+// Pictures, sprite frames and text as textures of one renderer. Art is composed on first use
+// and kept; a picture drawn at the same pixel size frame after frame gets a copy scaled once to
+// that size, so the renderer blits it without scaling.
+class ArtCache {
+ public:
+  ArtCache(SDL_Renderer* renderer, const Manifest& manifest, std::string root);
+  ~ArtCache();
+  ArtCache(const ArtCache&) = delete;
+  ArtCache& operator=(const ArtCache&) = delete;
+
+  // Never null: a missing picture gives a drawn placeholder.
+  Sprite Picture(const std::string& id, int w, int h);
+  // A frame file of a sprite set, or a picture id written "@id".
+  Sprite Frame(const std::string& file, const std::string& team, engine::Color tint, bool pixelArt,
+               int w, int h);
+  // White text with a dark outline, to be tinted by colour modulation; size in pixels.
+  Sprite Text(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align);
+
+  // Ids and files that could not be had since the last call (each reported once).
+  std::vector<std::string> TakeMissing();
+  // Called once per drawn frame: drops scaled copies that were not used for a while.
+  void EndFrame();
+  const std::string& Root() const { return composer_.Root(); }
+  bool HasFont() const { return !fontPath_.empty(); }
+
+ private:
+  struct Entry {
+    Surface base;     // composed art at its own size
+    Texture texture;  // base as a texture
+    bool pixelArt = false;
+    bool vector = false;  // made of shapes only: recomposed, not rescaled
+    const PictureSpec* spec = nullptr;
+    std::map<std::pair<int, int>, std::pair<Texture, std::uint64_t>> scaled;  // size -> last use
+    std::pair<int, int> lastAsked{0, 0};
+  };
+  Entry& PictureEntry(const std::string& id);
+  Sprite Sized(Entry& e, int w, int h);
+  void Missing(const std::string& what);
+  TTF_Font* Font(int pixelSize, bool bold);
+
+  SDL_Renderer* renderer_;
+  const Manifest& manifest_;
+  TeamColors teams_;
+  Composer composer_;
+  std::map<std::string, Entry, std::less<>> pictures_;
+  std::map<std::string, Entry, std::less<>> frames_;
+  struct TextEntry {
+    Texture texture;
+    int w, h;
+    std::uint64_t lastUse;
+  };
+  std::map<std::tuple<std::string, int, bool, int, int>, TextEntry> texts_;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::string fontPath_, boldFontPath_;
+  std::set<std::string> reported_;
+  std::vector<std::string> missing_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace frontend

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "frontend/SceneDrawer.h"
+
+namespace engine {
+class EventSystem;
+}
+
+namespace frontend {
+
+// The points after `from` up to and including `to`, at most `step` apart, so a fast swipe
+// passes over every element between two samples of the pointer.
+std::vector<engine::Vec2> SwipeSteps(engine::Vec2 from, engine::Vec2 to, float step);
+
+// The engine's name of a key ("Left", "Q", "Escape"); nothing for keys the game never reads.
+std::optional<std::string> KeyName(SDL_Keycode key);
+
+// Turns the window's mouse, touch and key events into the engine's events, in logical
+// coordinates through the letterbox.
+class InputMapper {
+ public:
+  float swipeStep = 10;  // logical pixels
+
+  // `pixelsPerPoint` converts window coordinates to output pixels on high-DPI screens.
+  void SetView(const View& view, float pixelsPerPoint) {
+    view_ = view;
+    ppp_ = pixelsPerPoint;
+  }
+  // True when the event was input for the game.
+  bool Handle(const SDL_Event& e, engine::EventSystem& events);
+  engine::Vec2 ToLogical(float windowX, float windowY) const;
+
+ private:
+  void Move(int id, engine::Vec2 to, bool touch, engine::EventSystem& events);
+  int FingerIndex(SDL_FingerID finger);
+
+  View view_;
+  float ppp_ = 1;
+  std::map<int, engine::Vec2> last_;  // last position sent, per pointer
+  std::map<int, bool> down_;
+  std::map<SDL_FingerID, int> fingers_;
+  int windowW_ = 0, windowH_ = 0;
+
+ public:
+  void SetWindowSize(int w, int h) {
+    windowW_ = w;
+    windowH_ = h;
+  }
+};
+
+}  // namespace frontend

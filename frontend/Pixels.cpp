@@ -1,0 +1,536 @@
+#include "frontend/Pixels.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace frontend {
+namespace {
+
+struct Rgba {
+  float r = 0, g = 0, b = 0, a = 0;
+};
+
+Rgba Unpack(std::uint32_t p) {
+  return {((p >> 16) & 255) / 255.0f, ((p >> 8) & 255) / 255.0f, (p & 255) / 255.0f,
+          ((p >> 24) & 255) / 255.0f};
+}
+std::uint32_t Pack(Rgba c) {
+  auto q = [](float v) {
+    return static_cast<std::uint32_t>(std::lround(engine::Clamp01(v) * 255));
+  };
+  return (q(c.a) << 24) | (q(c.r) << 16) | (q(c.g) << 8) | q(c.b);
+}
+std::uint32_t* Row(SDL_Surface& s, int y) {
+  return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) + y * s.pitch);
+}
+const std::uint32_t* Row(const SDL_Surface& s, int y) {
+  return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s.pixels) +
+                                                y * s.pitch);
+}
+
+// Source-over, additive or multiplicative blending of a straight-alpha colour.
+void BlendInto(std::uint32_t& dst, Rgba s, const std::string& mode) {
+  if (s.a <= 0) return;
+  Rgba d = Unpack(dst);
+  if (mode == "add") {
+    d.r += s.r * s.a;
+    d.g += s.g * s.a;
+    d.b += s.b * s.a;
+    d.a = std::max(d.a, s.a);
+  } else if (mode == "multiply") {
+    d.r *= 1 - s.a + s.r * s.a;
+    d.g *= 1 - s.a + s.g * s.a;
+    d.b *= 1 - s.a + s.b * s.a;
+  } else {
+    float a = s.a + d.a * (1 - s.a);
+    if (a <= 0) return;
+    d.r = (s.r * s.a + d.r * d.a * (1 - s.a)) / a;
+    d.g = (s.g * s.a + d.g * d.a * (1 - s.a)) / a;
+    d.b = (s.b * s.a + d.b * d.a * (1 - s.a)) / a;
+    d.a = a;
+  }
+  dst = Pack(d);
+}
+
+Rgba Sample(const SDL_Surface& s, float u, float v, bool nearest) {
+  if (nearest) {
+    int x = std::clamp(static_cast<int>(u * s.w), 0, s.w - 1);
+    int y = std::clamp(static_cast<int>(v * s.h), 0, s.h - 1);
+    return Unpack(Row(s, y)[x]);
+  }
+  float fx = u * s.w - 0.5f, fy = v * s.h - 0.5f;
+  int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+  float tx = fx - x0, ty = fy - y0;
+  auto at = [&](int x, int y) {
+    return Unpack(Row(s, std::clamp(y, 0, s.h - 1))[std::clamp(x, 0, s.w - 1)]);
+  };
+  Rgba c[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1)};
+  float w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+  // Weight colours by alpha so transparent neighbours do not darken edges.
+  Rgba out;
+  for (int i = 0; i < 4; ++i) {
+    float wa = w[i] * c[i].a;
+    out.r += c[i].r * wa;
+    out.g += c[i].g * wa;
+    out.b += c[i].b * wa;
+    out.a += wa;
+  }
+  if (out.a > 1e-6f) {
+    out.r /= out.a;
+    out.g /= out.a;
+    out.b /= out.a;
+  }
+  return out;
+}
+
+Rgba FromColor(engine::Color c) {
+  return {c.r, c.g, c.b, c.a};
+}
+Rgba Mix(Rgba a, Rgba b, float t) {
+  t = engine::Clamp01(t);
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
+Rgba Scale(Rgba c, float k) {
+  return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+// Signed distance (in units of the half size) to a flat-topped hexagon filling [-1, 1]^2.
+float HexDistance(float u, float v) {
+  float au = std::fabs(u), av = std::fabs(v);
+  return std::max(av - 1.0f, (2.0f * au + av - 2.0f) / 2.2360680f);
+}
+float RoundRectDistance(float px, float py, float hw, float hh, float r) {
+  float qx = std::fabs(px) - hw + r, qy = std::fabs(py) - hh + r;
+  float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+float StarDistance(float u, float v) {
+  // A five-pointed star: radius swings between inner and outer with the angle.
+  float a = std::atan2(u, v);
+  float seg = 6.2831853f / 5.0f;
+  float t = std::fabs(std::fmod(a + 6.2831853f * 4 + seg / 2, seg) - seg / 2) / (seg / 2);
+  float radius = 0.45f + 0.55f * (1 - t);
+  return std::sqrt(u * u + v * v) - radius * (1 - 0.45f * t * t * 0);
+}
+
+using ShadeFn = std::function<Rgba(float u, float v, float px)>;
+
+// Runs fn over every pixel of the rectangle with u, v in [-1, 1] (v up) and the size of one
+// pixel in those units, blending the result.
+void ForEachPixel(SDL_Surface& dst, int x, int y, int w, int h, const std::string& blend,
+                  const ShadeFn& fn) {
+  if (w <= 0 || h <= 0) return;
+  float px = 2.0f / std::min(w, h);
+  for (int j = std::max(0, y); j < std::min(dst.h, y + h); ++j) {
+    std::uint32_t* row = Row(dst, j);
+    float v = 1 - 2 * (j - y + 0.5f) / h;
+    for (int i = std::max(0, x); i < std::min(dst.w, x + w); ++i) {
+      float u = 2 * (i - x + 0.5f) / w - 1;
+      BlendInto(row[i], fn(u, v, px), blend);
+    }
+  }
+}
+
+float Coverage(float d, float px) {
+  return engine::Clamp01(0.5f - d / px);
+}
+
+}  // namespace
+
+Surface MakeSurface(int w, int h) {
+  Surface s(SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
+                                           SDL_PIXELFORMAT_ARGB8888));
+  if (s) SDL_FillRect(s.get(), nullptr, 0);
+  return s;
+}
+
+Surface LoadSurface(const std::string& path) {
+  Surface raw(IMG_Load(path.c_str()));
+  if (!raw) return nullptr;
+  return Surface(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+Surface ScaleSurface(const SDL_Surface& src, int w, int h, bool nearest) {
+  Surface out = MakeSurface(w, h);
+  if (!out) return out;
+  for (int j = 0; j < h; ++j) {
+    std::uint32_t* row = Row(*out, j);
+    float v = (j + 0.5f) / h;
+    for (int i = 0; i < w; ++i)
+      row[i] = Pack(Sample(src, (i + 0.5f) / w, v, nearest));
+  }
+  return out;
+}
+
+std::uint32_t RecolorKey(std::uint32_t key, std::uint32_t reference, std::uint32_t mid,
+                         std::uint32_t max, std::uint32_t min) {
+  auto lum = [](std::uint32_t c) {
+    return (((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255)) / 3.0f;
+  };
+  auto lerp = [](std::uint32_t a, std::uint32_t b, float t) {
+    std::uint32_t out = 0;
+    for (int shift : {16, 8, 0}) {
+      float ca = (a >> shift) & 255, cb = (b >> shift) & 255;
+      out |= static_cast<std::uint32_t>(std::lround(ca + (cb - ca) * t)) << shift;
+    }
+    return out;
+  };
+  float k = lum(key), ref = lum(reference);
+  if (k <= ref) return lerp(min, mid, ref > 0 ? k / ref : 1);
+  return lerp(mid, max, (k - ref) / std::max(1.0f, 255 - ref));
+}
+
+bool TeamColors::Parse(const std::string& text) {
+  std::istringstream in(text);
+  std::string line, id;
+  auto hexList = [](const std::string& s) {
+    std::vector<std::uint32_t> out;
+    std::stringstream ss(s);
+    std::string item;
+    while (std::getline(ss, item, ','))
+      out.push_back(static_cast<std::uint32_t>(std::strtoul(item.c_str(), nullptr, 16)));
+    return out;
+  };
+  auto trim = [](std::string s) {
+    s.erase(0, s.find_first_not_of(" \t"));
+    s.erase(s.find_last_not_of(" \t\r") + 1);
+    return s;
+  };
+  while (std::getline(in, line)) {
+    line = trim(line);
+    if (line.rfind("magenta=", 0) == 0) keys_ = hexList(line.substr(8));
+    if (line.rfind("id=", 0) == 0) id = line.substr(3);
+    if (line.rfind("rgb=", 0) == 0 && !id.empty()) {
+      auto v = hexList(line.substr(4));
+      if (v.size() >= 3) ranges_[id] = {v[0], v[1], v[2]};
+    }
+  }
+  return !keys_.empty();
+}
+
+bool TeamColors::Load(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return Parse(ss.str());
+}
+
+void TeamColors::Recolor(SDL_Surface& s, const std::string& team) const {
+  auto it = ranges_.find(team);
+  if (it == ranges_.end() || keys_.empty()) return;
+  // The purest key is the reference shade that maps to the team's average colour.
+  constexpr std::uint32_t kReference = 0xEC008C;
+  std::map<std::uint32_t, std::uint32_t> map;
+  for (std::uint32_t k : keys_)
+    map[k] = RecolorKey(k, kReference, it->second.mid, it->second.max, it->second.min);
+  for (int y = 0; y < s.h; ++y) {
+    std::uint32_t* row = Row(s, y);
+    for (int x = 0; x < s.w; ++x) {
+      auto m = map.find(row[x] & 0xFFFFFF);
+      if (m != map.end()) row[x] = (row[x] & 0xFF000000u) | m->second;
+    }
+  }
+}
+
+Surface Composer::Load(const std::string& file) {
+  auto it = files_.find(file);
+  if (it == files_.end()) it = files_.emplace(file, LoadSurface(root_ + "/" + file)).first;
+  if (!it->second) return nullptr;
+  return Surface(SDL_ConvertSurfaceFormat(it->second.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+Surface Composer::Frame(const std::string& file, const std::string& team, engine::Color tint,
+                        std::vector<std::string>& missing) {
+  Surface s = Load(file);
+  if (!s) {
+    missing.push_back(file);
+    return nullptr;
+  }
+  if (!team.empty()) teams_.Recolor(*s, team);
+  if (tint != engine::Color::White()) {
+    for (int y = 0; y < s->h; ++y) {
+      std::uint32_t* row = Row(*s, y);
+      for (int x = 0; x < s->w; ++x) {
+        Rgba c = Unpack(row[x]);
+        row[x] = Pack({c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a});
+      }
+    }
+  }
+  return s;
+}
+
+Surface Composer::Compose(const PictureSpec& spec, std::vector<std::string>& missing) {
+  int w = spec.width, h = spec.height;
+  if (w <= 0 || h <= 0) {
+    for (const Layer& l : spec.layers) {
+      if (l.file.empty()) continue;
+      Surface s = Load(l.file);
+      if (!s) continue;
+      w = l.crop ? (*l.crop)[2] : s->w;
+      h = l.crop ? (*l.crop)[3] : s->h;
+      break;
+    }
+  }
+  if (w <= 0 || h <= 0) w = h = 128;
+  Surface out = MakeSurface(w, h);
+  size_t before = missing.size();
+  for (const Layer& l : spec.layers) {
+    if (!l.file.empty()) {
+      Layer copy = l;
+      copy.team = l.team;
+      DrawLayer(*out, copy, missing);
+    } else {
+      int x = static_cast<int>(l.rect[0] * w), y = static_cast<int>(l.rect[1] * h);
+      DrawShape(*out, l, x, y, static_cast<int>(l.rect[2] * w), static_cast<int>(l.rect[3] * h));
+    }
+  }
+  // A picture made only of missing files is no picture at all.
+  bool anyShape = std::any_of(spec.layers.begin(), spec.layers.end(),
+                              [](const Layer& l) { return l.file.empty(); });
+  if (missing.size() - before == spec.layers.size() && !anyShape) return nullptr;
+  (void)spec.pixelArt;
+  return out;
+}
+
+void Composer::DrawLayer(SDL_Surface& dst, const Layer& l, std::vector<std::string>& missing) {
+  Surface src = Load(l.file);
+  if (!src) {
+    missing.push_back(l.file);
+    return;
+  }
+  if (l.crop) {
+    auto [cx, cy, cw, ch] = *l.crop;
+    Surface part = MakeSurface(cw, ch);
+    SDL_Rect r{cx, cy, cw, ch};
+    SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(src.get(), &r, part.get(), nullptr);
+    src = std::move(part);
+  }
+  if (!l.team.empty()) teams_.Recolor(*src, l.team);
+
+  float rx = l.rect[0] * dst.w, ry = l.rect[1] * dst.h, rw = l.rect[2] * dst.w,
+        rh = l.rect[3] * dst.h;
+  float tw = rw, th = rh;
+  float aspect = static_cast<float>(src->w) / src->h;
+  if (l.fit == "contain") {
+    tw = std::min(rw, rh * aspect);
+    th = tw / aspect;
+  } else if (l.fit == "cover") {
+    tw = std::max(rw, rh * aspect);
+    th = tw / aspect;
+  }
+  float ox = rx + (rw - tw) / 2, oy = ry + (rh - th) / 2;
+  bool nearest = src->w <= 96 && tw >= src->w * 1.5f;  // enlarged pixel art stays crisp
+  float tileH = l.tile > 0 ? l.tile : th, tileW = l.tile > 0 ? l.tile * aspect : tw;
+  if (l.tile > 0) {
+    ox = rx;
+    oy = ry;
+  }
+  Rgba tint = FromColor(l.tint);
+  int x0 = std::max(0, static_cast<int>(std::floor(std::max(rx, ox))));
+  int x1 = std::min(dst.w, static_cast<int>(std::ceil(std::min(rx + rw, ox + tw))));
+  int y0 = std::max(0, static_cast<int>(std::floor(std::max(ry, oy))));
+  int y1 = std::min(dst.h, static_cast<int>(std::ceil(std::min(ry + rh, oy + th))));
+  if (l.tile > 0) {
+    x0 = std::max(0, static_cast<int>(rx));
+    x1 = std::min(dst.w, static_cast<int>(rx + rw));
+    y0 = std::max(0, static_cast<int>(ry));
+    y1 = std::min(dst.h, static_cast<int>(ry + rh));
+  }
+  float shadowOff = l.shadow ? std::max(2.0f, th * 0.04f) : 0;
+  for (int pass = l.shadow ? 0 : 1; pass < 2; ++pass) {
+    float off = pass == 0 ? shadowOff : 0;
+    for (int j = y0; j < std::min(dst.h, y1 + static_cast<int>(off)); ++j) {
+      std::uint32_t* row = Row(dst, j);
+      float fy = j + 0.5f - oy - off;
+      float v = l.tile > 0 ? std::fmod(fy, tileH) / tileH : fy / th;
+      if (v < 0 || v > 1) continue;
+      for (int i = x0; i < std::min(dst.w, x1 + static_cast<int>(off)); ++i) {
+        float fx = i + 0.5f - ox - off;
+        float u = l.tile > 0 ? std::fmod(fx, tileW) / tileW : fx / tw;
+        if (u < 0 || u > 1) continue;
+        if (l.mask == "circle") {
+          float du = u - 0.5f, dv = v - 0.5f;
+          if (du * du + dv * dv > 0.25f) continue;
+        } else if (l.mask == "hex" && HexDistance(u * 2 - 1, v * 2 - 1) > 0) {
+          continue;
+        }
+        Rgba c = Sample(*src, u, v, nearest);
+        if (l.desaturate > 0) {
+          float g = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
+          c = Mix(c, {g, g, g, c.a}, l.desaturate);
+        }
+        c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+        if (pass == 0) c = {0, 0, 0, c.a * 0.45f};
+        BlendInto(row[i], c, l.blend);
+      }
+    }
+  }
+}
+
+void DrawShape(SDL_Surface& dst, const Layer& l, int x, int y, int w, int h) {
+  Rgba c1 = FromColor(l.color), c2 = FromColor(l.color2);
+  Rgba tint = FromColor(l.tint);
+  c1 = {c1.r * tint.r, c1.g * tint.g, c1.b * tint.b, c1.a * tint.a};
+  const std::string& s = l.shape;
+  float edge = l.width * 2;
+  ShadeFn fn;
+  if (s == "hex") {
+    // A raised hexagon: light from the top left, a bevel, and a darker rim.
+    fn = [=](float u, float v, float px) {
+      float d = HexDistance(u, v);
+      float cov = Coverage(d, px);
+      if (cov <= 0) return Rgba{};
+      Rgba base = Mix(c1, c2.a > 0 ? c2 : Scale(c1, 0.6f), (1 - v) * 0.5f);
+      float inner = -d;
+      if (inner < edge) {
+        float light = (-u * 0.5f + v) * 0.7f;  // bevel faces toward the light are brighter
+        base = Mix(base, light > 0 ? Rgba{1, 1, 1, base.a} : Rgba{0, 0, 0, base.a},
+                   std::fabs(light) * 0.55f);
+      }
+      if (inner < px * 1.5f) base = Scale(base, 0.55f);
+      // Soft gloss on the upper half.
+      float gloss = engine::Clamp01((v - 0.15f) * 1.6f) * 0.18f * (inner > edge ? 1.0f : 0.0f);
+      base = Mix(base, Rgba{1, 1, 1, base.a}, gloss);
+      base.a *= cov;
+      return base;
+    };
+  } else if (s == "disc" || s == "gem") {
+    bool gem = s == "gem";
+    fn = [=](float u, float v, float px) {
+      float r = std::sqrt(u * u + v * v);
+      float cov = Coverage(r - 1, px);
+      if (cov <= 0) return Rgba{};
+      Rgba base = Mix(c1, c2.a > 0 ? c2 : Scale(c1, 0.45f), r * r);
+      if (gem) {
+        float hu = u + 0.25f, hv = v - 0.45f;
+        float hl = engine::Clamp01(1 - std::sqrt(hu * hu * 1.2f + hv * hv * 4.0f) / 0.55f);
+        base = Mix(base, Rgba{1, 1, 1, base.a}, hl * 0.55f);
+        if (r > 1 - edge) base = Scale(base, 0.7f);
+      }
+      base.a *= cov;
+      return base;
+    };
+  } else if (s == "ring") {
+    fn = [=](float u, float v, float px) {
+      float r = std::sqrt(u * u + v * v);
+      float d = std::fabs(r - (1 - edge / 2)) - edge / 2;
+      Rgba c = Mix(c1, c2.a > 0 ? c2 : c1, (1 - v) / 2);
+      c.a *= Coverage(d, px);
+      return c;
+    };
+  } else if (s == "rect" || s == "roundrect" || s == "panel") {
+    float aspect = static_cast<float>(w) / std::max(1, h);
+    float radius = s == "rect" ? 0.0f : std::min(0.35f, l.width * 2.5f);
+    bool panel = s == "panel";
+    fn = [=](float u, float v, float px) {
+      // Work in units where the short side spans [-1, 1].
+      float hw = aspect >= 1 ? aspect : 1, hh = aspect >= 1 ? 1 : 1 / aspect;
+      float pu = u * hw, pv = v * hh;
+      float d = RoundRectDistance(pu, pv, hw, hh, radius);
+      float cov = Coverage(d, px);
+      if (cov <= 0) return Rgba{};
+      Rgba c = Mix(c1, c2.a > 0 ? c2 : Scale(c1, 0.7f), (1 - v) / 2);
+      if (panel || s == "roundrect") {
+        float inner = -d;
+        if (inner < edge * 0.5f)
+          c = Scale(c, 0.55f);  // dark rim
+        else if (inner < edge * 0.8f)
+          c = Mix(c, Rgba{1, 1, 1, c.a}, 0.25f);  // light bevel
+        if (!panel && v > 0.2f && inner > edge * 0.8f) c = Mix(c, Rgba{1, 1, 1, c.a}, 0.12f);
+      }
+      c.a *= cov;
+      return c;
+    };
+  } else if (s == "gradient") {
+    fn = [=](float, float v, float) { return Mix(c1, c2, (1 - v) / 2); };
+  } else if (s == "radial" || s == "glow") {
+    fn = [=](float u, float v, float) {
+      float r = std::sqrt(u * u + v * v);
+      if (r >= 1) return Rgba{};
+      Rgba c = Mix(c1, c2, r);
+      c.a *= (1 - r) * (1 - r) * (s == "glow" ? 1.0f : 1.0f) + (s == "radial" ? 0 : 0);
+      return c;
+    };
+  } else if (s == "vignette") {
+    fn = [=](float u, float v, float) {
+      float r = std::sqrt(u * u * 0.8f + v * v * 0.6f);
+      Rgba c = c1;
+      c.a *= engine::Clamp01((r - 0.55f) / 0.6f);
+      return c;
+    };
+  } else if (s == "star") {
+    fn = [=](float u, float v, float px) {
+      float d = StarDistance(u, v);
+      float cov = Coverage(d, px * 1.0f);
+      if (cov <= 0) return Rgba{};
+      Rgba c = Mix(c1, c2.a > 0 ? c2 : Scale(c1, 0.6f), (1 - v) / 2);
+      if (d > -edge * 0.6f) c = Scale(c, 0.6f);
+      c.a *= cov;
+      return c;
+    };
+  } else if (s == "arrows") {
+    // Four arrowheads pointing out: the row and column a direction bomb clears.
+    fn = [=](float u, float v, float px) {
+      float best = 1e9f;
+      for (int k = 0; k < 4; ++k) {
+        float a = k * 1.5707963f, cu = std::cos(a), su = std::sin(a);
+        float lu = u * cu + v * su, lv = -u * su + v * cu;  // along, across
+        float shaft = std::max(std::fabs(lv) - 0.09f, std::max(0.15f - lu, lu - 0.65f));
+        float head = std::max(lu - 0.98f, std::fabs(lv) - (0.98f - lu) * 0.8f);
+        head = std::max(head, 0.6f - lu);
+        best = std::min(best, std::min(shaft, head));
+      }
+      Rgba c = c1;
+      c.a *= Coverage(best, px);
+      return c;
+    };
+  } else if (s == "bars") {
+    // The pause sign.
+    fn = [=](float u, float v, float px) {
+      float d = std::max(std::fabs(std::fabs(u) - 0.35f) - 0.16f, std::fabs(v) - 0.6f);
+      Rgba c = c1;
+      c.a *= Coverage(d, px);
+      return c;
+    };
+  } else if (s == "cross") {
+    fn = [=](float u, float v, float px) {
+      float a = std::fabs(u - v) / 1.4142f, b = std::fabs(u + v) / 1.4142f;
+      float d = std::max(std::min(a, b) - 0.08f, std::max(std::fabs(u), std::fabs(v)) - 0.8f);
+      Rgba c = c1;
+      c.a *= Coverage(d, px);
+      return c;
+    };
+  } else {
+    fn = [=](float, float, float) { return c1; };
+  }
+  ForEachPixel(dst, x, y, w, h, l.blend, fn);
+}
+
+Surface PlaceholderSurface(int w, int h, const std::string& id) {
+  // A colour of its own per id, so two missing pictures are told apart.
+  std::uint32_t hash = 2166136261u;
+  for (char ch : id)
+    hash = (hash ^ static_cast<std::uint8_t>(ch)) * 16777619u;
+  Layer card;
+  card.shape = "roundrect";
+  card.color = {0.35f + (hash & 63) / 160.0f, 0.3f + ((hash >> 6) & 63) / 160.0f,
+                0.35f + ((hash >> 12) & 63) / 160.0f, 0.9f};
+  card.width = 0.06f;
+  Surface s = MakeSurface(w, h);
+  DrawShape(*s, card, 0, 0, w, h);
+  Layer cross;
+  cross.shape = "cross";
+  cross.color = {1, 1, 1, 0.35f};
+  DrawShape(*s, cross, w / 4, h / 4, w / 2, h / 2);
+  return s;
+}
+
+}  // namespace frontend

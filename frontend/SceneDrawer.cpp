@@ -1,0 +1,480 @@
+#include "frontend/SceneDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/Animation.h"
+#include "engine/Render.h"
+#include "engine/Ui.h"
+
+namespace frontend {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+SDL_Color ToSdl(engine::Color c) {
+  auto q = [](float v) { return static_cast<Uint8>(std::lround(engine::Clamp01(v) * 255)); };
+  return {q(c.r), q(c.g), q(c.b), q(c.a)};
+}
+
+float Dist(SDL_FPoint a, SDL_FPoint b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+bool Near(float a, float b) {
+  return std::fabs(a - b) < 0.05f;
+}
+
+template <class T>
+void HashBytes(std::uint64_t& h, const T& v) {
+  const auto* p = reinterpret_cast<const unsigned char*>(&v);
+  for (size_t i = 0; i < sizeof(T); ++i)
+    h = (h ^ p[i]) * 1099511628211ull;
+}
+
+}  // namespace
+
+int RoundPx(float v) {
+  return static_cast<int>(std::lround(v));
+}
+
+View View::Fit(int outputW, int outputH, float logicalW, float logicalH) {
+  View v;
+  v.outputW = outputW;
+  v.outputH = outputH;
+  v.logicalW = logicalW;
+  v.logicalH = logicalH;
+  v.scale = std::min(outputW / logicalW, outputH / logicalH);
+  v.offsetX = (outputW - logicalW * v.scale) / 2;
+  v.offsetY = (outputH - logicalH * v.scale) / 2;
+  return v;
+}
+
+SDL_FPoint View::ToOutput(float x, float y) const {
+  return {offsetX + x * scale, offsetY + (logicalH - y) * scale};
+}
+
+engine::Vec2 View::ToLogical(float px, float py) const {
+  return {(px - offsetX) / scale, logicalH - (py - offsetY) / scale};
+}
+
+SDL_FPoint SceneDrawer::ProjectPoint(const engine::GameObject& o, engine::Vec3 world,
+                                     bool& ok) const {
+  if (engine::CanvasOf(o) || !camera_) return view_.ToOutput(world.x, world.y);
+  engine::Vec3 s = camera_->WorldToScreenPoint(world);
+  if (!camera_->orthographic && s.z <= camera_->nearClip) ok = false;
+  return view_.ToOutput(s.x, s.y);
+}
+
+SceneDrawer::Quad SceneDrawer::Project(const engine::GameObject& o, engine::Vec2 min,
+                                       engine::Vec2 max) const {
+  Quad q;
+  engine::Vec3 local[4] = {
+      {min.x, max.y, 0}, {max.x, max.y, 0}, {max.x, min.y, 0}, {min.x, min.y, 0}};
+  for (int i = 0; i < 4; ++i)
+    q.p[i] = ProjectPoint(o, o.TransformPoint(local[i]), q.visible);
+  return q;
+}
+
+void SceneDrawer::Textured(const Quad& q, const Sprite& s, float u0, float v0, float u1, float v1,
+                           engine::Color c, SDL_BlendMode blend) {
+  if (!s.texture || !q.visible || c.a <= 0.002f) return;
+  Cmd cmd;
+  cmd.texture = s.texture;
+  cmd.mod = ToSdl(c);
+  cmd.blend = blend;
+  const SDL_FPoint* p = q.p;
+  bool axis =
+      Near(p[0].y, p[1].y) && Near(p[2].y, p[3].y) && Near(p[0].x, p[3].x) && Near(p[1].x, p[2].x);
+  if (axis) {
+    float x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
+    float y0 = std::min(p[0].y, p[3].y), y1 = std::max(p[0].y, p[3].y);
+    if (x1 < 0 || y1 < 0 || x0 > view_.outputW || y0 > view_.outputH) return;
+    cmd.dst = {x0, y0, x1 - x0, y1 - y0};
+    int sx0 = RoundPx(std::min(u0, u1) * s.w), sx1 = RoundPx(std::max(u0, u1) * s.w);
+    int sy0 = RoundPx(std::min(v0, v1) * s.h), sy1 = RoundPx(std::max(v0, v1) * s.h);
+    cmd.src = {sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
+    int flip = 0;
+    if ((p[0].x > p[1].x) != (u0 > u1)) flip |= SDL_FLIP_HORIZONTAL;
+    if ((p[0].y > p[3].y) != (v0 > v1)) flip |= SDL_FLIP_VERTICAL;
+    cmd.flip = static_cast<SDL_RendererFlip>(flip);
+    // Whole pixels keep blits unscaled when the size matches the texture.
+    cmd.dst.x = std::round(cmd.dst.x);
+    cmd.dst.y = std::round(cmd.dst.y);
+    if (std::fabs(cmd.dst.w - cmd.src.w) < 1.0f) cmd.dst.w = static_cast<float>(cmd.src.w);
+    if (std::fabs(cmd.dst.h - cmd.src.h) < 1.0f) cmd.dst.h = static_cast<float>(cmd.src.h);
+    cmds_.push_back(cmd);
+    return;
+  }
+  cmd.geometry = true;
+  cmd.firstVertex = static_cast<int>(vertices_.size());
+  cmd.vertexCount = 4;
+  cmd.firstIndex = static_cast<int>(indices_.size());
+  cmd.indexCount = 6;
+  SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  for (int i = 0; i < 4; ++i)
+    vertices_.push_back({p[i], cmd.mod, uv[i]});
+  for (int i : {0, 1, 2, 0, 2, 3})
+    indices_.push_back(i);
+  cmds_.push_back(cmd);
+}
+
+void SceneDrawer::Polygon(const std::vector<SDL_FPoint>& pts,
+                          const std::vector<engine::Color>& colors) {
+  if (pts.size() < 3) return;
+  Cmd cmd;
+  cmd.geometry = true;
+  cmd.firstVertex = static_cast<int>(vertices_.size());
+  cmd.vertexCount = static_cast<int>(pts.size());
+  cmd.firstIndex = static_cast<int>(indices_.size());
+  for (size_t i = 0; i < pts.size(); ++i)
+    vertices_.push_back({pts[i], ToSdl(colors[std::min(i, colors.size() - 1)]), {0, 0}});
+  for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i)
+    for (int k : {0, i, i + 1})
+      indices_.push_back(k);
+  cmd.indexCount = static_cast<int>(indices_.size()) - cmd.firstIndex;
+  cmds_.push_back(cmd);
+}
+
+void SceneDrawer::Filled(const Quad& q, engine::Color c) {
+  if (!q.visible || c.a <= 0.002f) return;
+  Polygon({q.p[0], q.p[1], q.p[2], q.p[3]}, {c});
+}
+
+void SceneDrawer::DrawRadial(const Quad& q, const Sprite& s, float amount, engine::Color c) {
+  // A fan from the centre, starting at the bottom and running clockwise.
+  amount = engine::Clamp01(amount);
+  if (amount <= 0 || !s.texture) return;
+  SDL_FPoint centre{(q.p[0].x + q.p[2].x) / 2, (q.p[0].y + q.p[2].y) / 2};
+  auto at = [&](float u, float v) {  // bilinear over the quad
+    SDL_FPoint top{q.p[0].x + (q.p[1].x - q.p[0].x) * u, q.p[0].y + (q.p[1].y - q.p[0].y) * u};
+    SDL_FPoint bot{q.p[3].x + (q.p[2].x - q.p[3].x) * u, q.p[3].y + (q.p[2].y - q.p[3].y) * u};
+    return SDL_FPoint{top.x + (bot.x - top.x) * v, top.y + (bot.y - top.y) * v};
+  };
+  Cmd cmd;
+  cmd.texture = s.texture;
+  cmd.geometry = true;
+  cmd.mod = ToSdl(c);
+  cmd.firstVertex = static_cast<int>(vertices_.size());
+  cmd.firstIndex = static_cast<int>(indices_.size());
+  SDL_Color white = cmd.mod;
+  vertices_.push_back({centre, white, {0.5f, 0.5f}});
+  int steps = std::max(2, static_cast<int>(std::ceil(amount * 48)));
+  for (int i = 0; i <= steps; ++i) {
+    float a = amount * 2 * kPi * i / steps;
+    // Direction in uv (v down): the bottom, turning clockwise on screen.
+    float du = -std::sin(a), dv = std::cos(a);
+    float k = 0.5f / std::max(std::fabs(du), std::fabs(dv));
+    float u = 0.5f + du * k, v = 0.5f + dv * k;
+    vertices_.push_back({at(u, v), white, {u, v}});
+  }
+  for (int i = 1; i <= steps; ++i)
+    for (int k : {0, i, i + 1})
+      indices_.push_back(k);
+  cmd.vertexCount = static_cast<int>(vertices_.size()) - cmd.firstVertex;
+  cmd.indexCount = static_cast<int>(indices_.size()) - cmd.firstIndex;
+  cmds_.push_back(cmd);
+}
+
+void SceneDrawer::DrawImage(const engine::Image& img) {
+  const engine::GameObject& o = img.gameObject();
+  engine::Vec2 min{-img.pivot.x * img.size.x, -img.pivot.y * img.size.y};
+  engine::Vec2 max{min.x + img.size.x, min.y + img.size.y};
+  if (img.sprite.empty()) {
+    Quad q = Project(o, min, max);
+    if (img.filled && img.fillMethod == engine::FillMethod::Horizontal)
+      q = Project(o, min, {min.x + img.size.x * engine::Clamp01(img.fillAmount), max.y});
+    Filled(q, img.color);
+    return;
+  }
+  Quad full = Project(o, min, max);
+  int pw = RoundPx(Dist(full.p[0], full.p[1])), ph = RoundPx(Dist(full.p[0], full.p[3]));
+  Sprite s = art_.Picture(img.sprite, pw, ph);
+  if (img.preserveAspect && s.h > 0) {
+    float aspect = static_cast<float>(s.w) / s.h,
+          boxAspect = img.size.x / std::max(1e-6f, img.size.y);
+    engine::Vec2 c{(min.x + max.x) / 2, (min.y + max.y) / 2}, half{img.size.x / 2, img.size.y / 2};
+    if (aspect > boxAspect)
+      half.y = half.x / aspect;
+    else
+      half.x = half.y * aspect;
+    min = {c.x - half.x, c.y - half.y};
+    max = {c.x + half.x, c.y + half.y};
+    full = Project(o, min, max);
+    s = art_.Picture(img.sprite, RoundPx(Dist(full.p[0], full.p[1])),
+                     RoundPx(Dist(full.p[0], full.p[3])));
+  }
+  if (!img.filled || img.fillAmount >= 1) {
+    Textured(full, s, 0, 0, 1, 1, img.color);
+    return;
+  }
+  float f = engine::Clamp01(img.fillAmount);
+  switch (img.fillMethod) {
+    case engine::FillMethod::Horizontal:
+      Textured(Project(o, min, {min.x + (max.x - min.x) * f, max.y}), s, 0, 0, f, 1, img.color);
+      break;
+    case engine::FillMethod::Vertical:
+      Textured(Project(o, min, {max.x, min.y + (max.y - min.y) * f}), s, 0, 1 - f, 1, 1, img.color);
+      break;
+    case engine::FillMethod::Radial360:
+      DrawRadial(full, s, f, img.color);
+      break;
+  }
+}
+
+void SceneDrawer::DrawText(const engine::Text& t) {
+  if (t.text.empty() || t.color.a <= 0.002f) return;
+  const engine::GameObject& o = t.gameObject();
+  engine::Vec2 min{-t.pivot.x * t.size.x, -t.pivot.y * t.size.y};
+  Quad q = Project(o, min, {min.x + t.size.x, min.y + t.size.y});
+  if (!q.visible) return;
+  float unit = t.size.y > 0 ? Dist(q.p[0], q.p[3]) / t.size.y : view_.scale;
+  int px = RoundPx(t.fontSize * unit);
+  int align = t.alignment == engine::Text::Align::Left    ? 0
+              : t.alignment == engine::Text::Align::Right ? 2
+                                                          : 1;
+  float boxW = Dist(q.p[0], q.p[1]);
+  Sprite s = art_.Text(t.text, px, t.bold, 0, align);
+  if (s.w > boxW * 1.02f && boxW > px * 2) s = art_.Text(t.text, px, t.bold, RoundPx(boxW), align);
+  if (!s.texture) return;
+  float x0 = std::min(q.p[0].x, q.p[1].x), x1 = std::max(q.p[0].x, q.p[1].x);
+  float y0 = std::min(q.p[0].y, q.p[3].y), y1 = std::max(q.p[0].y, q.p[3].y);
+  float x = align == 0 ? x0 : align == 2 ? x1 - s.w : (x0 + x1 - s.w) / 2;
+  float y = (y0 + y1 - s.h) / 2;
+  Quad tq;
+  tq.p[0] = {x, y};
+  tq.p[1] = {x + s.w, y};
+  tq.p[2] = {x + s.w, y + s.h};
+  tq.p[3] = {x, y + s.h};
+  Textured(tq, s, 0, 0, 1, 1, t.color);
+}
+
+void SceneDrawer::DrawSprite(const engine::SpriteRenderer& sr) {
+  if (sr.sprite.empty()) return;
+  engine::Vec2 half{sr.size.x / 2, sr.size.y / 2};
+  Quad q = Project(sr.gameObject(), {-half.x, -half.y}, half);
+  Sprite s = art_.Picture(sr.sprite, RoundPx(Dist(q.p[0], q.p[1])), RoundPx(Dist(q.p[0], q.p[3])));
+  if (sr.flipX)
+    Textured(q, s, 1, 0, 0, 1, sr.color);
+  else
+    Textured(q, s, 0, 0, 1, 1, sr.color);
+}
+
+void SceneDrawer::DrawLine(const engine::LineSegment& line) {
+  const engine::GameObject& o = line.gameObject();
+  engine::Vec3 a = line.useWorldSpace ? line.start : o.TransformPoint(line.start);
+  engine::Vec3 b = line.useWorldSpace ? line.end : o.TransformPoint(line.end);
+  bool ok = true;
+  SDL_FPoint pa = ProjectPoint(o, a, ok), pb = ProjectPoint(o, b, ok);
+  if (!ok) return;
+  // Pixels per world unit at the line's start, across the screen.
+  SDL_FPoint pr = ProjectPoint(o, a + engine::Vec3{1, 0, 0}, ok);
+  float ppu = engine::CanvasOf(o) ? view_.scale : Dist(pa, pr);
+  float wa = line.startWidth * ppu / 2, wb = line.endWidth * ppu / 2;
+  float dx = pb.x - pa.x, dy = pb.y - pa.y, len = std::hypot(dx, dy);
+  if (len < 0.01f || (wa <= 0 && wb <= 0)) return;
+  float nx = -dy / len, ny = dx / len;
+  Polygon({{pa.x + nx * wa, pa.y + ny * wa},
+           {pb.x + nx * wb, pb.y + ny * wb},
+           {pb.x - nx * wb, pb.y - ny * wb},
+           {pa.x - nx * wa, pa.y - ny * wa}},
+          {line.startColor, line.endColor, line.endColor, line.startColor});
+  // Round ends, so a chain of segments reads as one stroke.
+  auto cap = [&](SDL_FPoint c, float r, engine::Color col) {
+    if (r < 1.5f) return;
+    std::vector<SDL_FPoint> pts;
+    for (int i = 0; i < 14; ++i) {
+      float ang = 2 * kPi * i / 14;
+      pts.push_back({c.x + std::cos(ang) * r, c.y + std::sin(ang) * r});
+    }
+    Polygon(pts, {col});
+  };
+  cap(pa, wa, line.startColor);
+  cap(pb, wb, line.endColor);
+}
+
+void SceneDrawer::DrawSkeleton(const engine::SkeletonAnimation& sk, double now) {
+  const SpriteSetSpec* set = manifest_.SpriteSet(sk.skeleton);
+  const engine::GameObject& o = sk.gameObject();
+  engine::Vec2 half{sk.size.x / 2, sk.size.y / 2};
+  if (!set) {
+    Quad q = Project(o, {-half.x, -half.y}, half);
+    Textured(q, art_.Picture(sk.skeleton, 0, 0), 0, 0, 1, 1, sk.color);
+    return;
+  }
+  const std::string& skinName = sk.InitCount() > 0 ? sk.Skin() : sk.initialSkinName;
+  auto skinIt = set->skins.find(skinName);
+  if (skinIt == set->skins.end()) skinIt = set->skins.find(set->defaultSkin);
+  if (skinIt == set->skins.end()) return;
+  const SkinSpec& skin = skinIt->second;
+
+  // The animation: the Animator's State where the set maps it, else the one set by name.
+  std::string anim = sk.InitCount() > 0 ? sk.Animation() : sk.AnimationName;
+  double start = sk.StartTime();
+  if (auto* animator = o.GetComponentInParent<engine::Animator>();
+      animator && !set->states.empty()) {
+    auto st = set->states.find(animator->GetInteger("State"));
+    if (st != set->states.end()) anim = st->second;
+  }
+  MotionState& m = motion_[o.Serial()];
+  if (m.animation != anim) {
+    m.animation = anim;
+    m.since = now;
+  }
+  if (set->states.empty() || sk.StartTime() > m.since) m.since = std::max(m.since, start);
+  auto animIt = skin.animations.find(anim);
+  if (animIt == skin.animations.end()) animIt = skin.animations.find("idle");
+  if (animIt == skin.animations.end()) animIt = skin.animations.begin();
+  if (animIt == skin.animations.end() || animIt->second.frames.empty()) return;
+  const AnimationSpec& a = animIt->second;
+  double t = std::max(0.0, now - m.since);
+  int n = static_cast<int>(a.frames.size());
+  int index = static_cast<int>(t * a.fps);
+  index = (a.loop && sk.loop) ? index % n : std::min(index, n - 1);
+
+  // Drawn movement for sets whose art has few or no frames for this animation.
+  float dx = 0, dy = 0, alpha = 1, flash = 0, scale = skin.scale;
+  float facing = (set->flip ? -1.0f : 1.0f) * (o.LossyScale().x < 0 ? -1.0f : 1.0f);
+  float ft = static_cast<float>(t);
+  const std::string& motion = a.motion;
+  if (motion == "bob") {
+    dy = 0.015f * std::sin(ft * 2 * kPi / 1.8f);
+  } else if (motion == "walk") {
+    dy = 0.03f * std::fabs(std::sin(ft * 2 * kPi / 0.5f));
+  } else if (motion == "lunge") {
+    float k = engine::Clamp01(ft / 0.45f);
+    dx = 0.22f * std::sin(k * kPi) * facing;
+    dy = 0.04f * std::sin(k * kPi);
+  } else if (motion == "cast") {
+    float k = engine::Clamp01(ft / 0.6f);
+    dy = 0.05f * std::sin(k * kPi);
+    flash = 0.5f * std::sin(k * kPi);
+  } else if (motion == "hit") {
+    float k = engine::Clamp01(ft / 0.35f);
+    dx = -0.05f * std::sin(ft * 60) * (1 - k) * facing;
+    flash = (1 - k) * 0.9f;
+  } else if (motion == "fade") {
+    float k = engine::Clamp01(ft / 1.2f);
+    alpha = 1 - k;
+    dy = -0.08f * k;
+  } else if (motion == "guard") {
+    dx = -0.04f * facing;
+  }
+  float w = sk.size.x * scale, h = sk.size.y * scale;
+  engine::Vec2 min{-w / 2 + dx * sk.size.x, -h / 2 + dy * sk.size.y};
+  if (set->anchor == "bottom") min.y = -sk.size.y / 2 + dy * sk.size.y;
+  engine::Vec2 max{min.x + w, min.y + h};
+  Quad q = Project(o, min, max);
+  Sprite s = art_.Frame(a.frames[index], skin.team, skin.tint, set->pixelArt,
+                        RoundPx(Dist(q.p[0], q.p[1])), RoundPx(Dist(q.p[0], q.p[3])));
+  // Keep the frame's proportions inside the object's rectangle.
+  if (s.w > 0 && s.h > 0 && std::fabs(static_cast<float>(s.w) / s.h - w / h) > 0.01f) {
+    float aspect = static_cast<float>(s.w) / s.h;
+    float fw = std::min(w, h * aspect), fh = fw / aspect;
+    engine::Vec2 c{(min.x + max.x) / 2, min.y + (set->anchor == "bottom" ? fh / 2 : h / 2)};
+    q = Project(o, {c.x - fw / 2, c.y - fh / 2}, {c.x + fw / 2, c.y + fh / 2});
+  }
+  engine::Color c = sk.color;
+  c.a *= alpha;
+  bool flip = set->flip;
+  if (flip)
+    Textured(q, s, 1, 0, 0, 1, c);
+  else
+    Textured(q, s, 0, 0, 1, 1, c);
+  if (flash > 0.01f) {
+    engine::Color glow{1, 1, 1, flash * c.a};
+    if (flip)
+      Textured(q, s, 1, 0, 0, 1, glow, SDL_BLENDMODE_ADD);
+    else
+      Textured(q, s, 0, 0, 1, 1, glow, SDL_BLENDMODE_ADD);
+  }
+}
+
+void SceneDrawer::Build(const engine::Engine& engine, const View& view) {
+  engine_ = &engine;
+  view_ = view;
+  cmds_.clear();
+  vertices_.clear();
+  indices_.clear();
+  camera_ = engine.MainCamera();
+  clear_ = camera_ ? camera_->background : engine::Color{0.08f, 0.07f, 0.1f, 1};
+  double now = engine.GameClock().Time();
+  for (const engine::DrawItem& item : engine::BuildDrawList(engine)) {
+    engine::Renderable* r = item.renderable;
+    if (auto* text = dynamic_cast<engine::Text*>(r))
+      DrawText(*text);
+    else if (auto* img = dynamic_cast<engine::Image*>(r))
+      DrawImage(*img);
+    else if (auto* sk = dynamic_cast<engine::SkeletonAnimation*>(r))
+      DrawSkeleton(*sk, now);
+    else if (auto* sr = dynamic_cast<engine::SpriteRenderer*>(r))
+      DrawSprite(*sr);
+    else if (auto* line = dynamic_cast<engine::LineSegment*>(r))
+      DrawLine(*line);
+  }
+  // Forget the motion of objects that are gone.
+  if (motion_.size() > 256) {
+    std::map<std::uint64_t, MotionState> live;
+    for (engine::GameObject* o : engine.AllObjects())
+      if (auto it = motion_.find(o->Serial()); it != motion_.end()) live.insert(*it);
+    motion_.swap(live);
+  }
+}
+
+std::uint64_t SceneDrawer::Hash() const {
+  std::uint64_t h = 14695981039346656037ull;
+  HashBytes(h, view_.outputW);
+  HashBytes(h, view_.outputH);
+  HashBytes(h, clear_);
+  for (const Cmd& c : cmds_) {
+    HashBytes(h, c.texture);
+    HashBytes(h, c.geometry);
+    HashBytes(h, c.dst);
+    HashBytes(h, c.src);
+    HashBytes(h, c.flip);
+    HashBytes(h, c.mod);
+    HashBytes(h, c.blend);
+  }
+  for (const SDL_Vertex& v : vertices_)
+    HashBytes(h, v);
+  return h;
+}
+
+void SceneDrawer::Execute(SDL_Renderer* r) const {
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  SDL_Color bg = ToSdl(clear_);
+  SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+  SDL_FRect screen{view_.offsetX, view_.offsetY, view_.logicalW * view_.scale,
+                   view_.logicalH * view_.scale};
+  SDL_RenderFillRectF(r, &screen);
+  SDL_Rect clip{static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)),
+                static_cast<int>(std::ceil(screen.w)), static_cast<int>(std::ceil(screen.h))};
+  SDL_RenderSetClipRect(r, &clip);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  for (const Cmd& c : cmds_) {
+    if (c.geometry) {
+      // Geometry carries its colour in the vertices.
+      if (c.texture) {
+        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+        SDL_SetTextureBlendMode(c.texture, c.blend);
+      }
+      SDL_RenderGeometry(r, c.texture, vertices_.data() + c.firstVertex, c.vertexCount,
+                         indices_.data() + c.firstIndex, c.indexCount);
+      continue;
+    }
+    SDL_SetTextureColorMod(c.texture, c.mod.r, c.mod.g, c.mod.b);
+    SDL_SetTextureAlphaMod(c.texture, c.mod.a);
+    SDL_SetTextureBlendMode(c.texture, c.blend);
+    if (c.flip == SDL_FLIP_NONE)
+      SDL_RenderCopyF(r, c.texture, &c.src, &c.dst);
+    else
+      SDL_RenderCopyExF(r, c.texture, &c.src, &c.dst, 0, nullptr, c.flip);
+  }
+  SDL_RenderSetClipRect(r, nullptr);
+}
+
+}  // namespace frontend

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "frontend/ArtCache.h"
+#include "frontend/Manifest.h"
+
+namespace engine {
+class SkeletonAnimation;
+class Image;
+class Text;
+class SpriteRenderer;
+class LineSegment;
+}  // namespace engine
+
+namespace frontend {
+
+// Where the logical portrait screen sits in the output: scale and offset of the letterbox.
+struct View {
+  int outputW = 1080, outputH = 1920;
+  float logicalW = 1080, logicalH = 1920;
+  float scale = 1, offsetX = 0, offsetY = 0;
+
+  static View Fit(int outputW, int outputH, float logicalW, float logicalH);
+  // Logical point (y up) to output pixels (y down), and back.
+  SDL_FPoint ToOutput(float x, float y) const;
+  engine::Vec2 ToLogical(float px, float py) const;
+};
+
+// Builds the frame's draw commands from the engine's draw list, back to front, and runs them
+// on the renderer. Building is cheap; the commands' hash tells whether the frame differs from
+// the one already shown.
+class SceneDrawer {
+ public:
+  SceneDrawer(ArtCache& art, const Manifest& manifest) : art_(art), manifest_(manifest) {}
+
+  void Build(const engine::Engine& engine, const View& view);
+  std::uint64_t Hash() const;
+  void Execute(SDL_Renderer* renderer) const;
+  size_t CommandCount() const { return cmds_.size(); }
+
+ private:
+  struct Cmd {
+    SDL_Texture* texture = nullptr;
+    bool geometry = false;
+    SDL_FRect dst{};
+    SDL_Rect src{};
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    SDL_Color mod{255, 255, 255, 255};
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+  };
+  struct Quad {
+    SDL_FPoint p[4];  // top-left, top-right, bottom-right, bottom-left of the local rectangle
+    bool visible = true;
+  };
+  struct MotionState {
+    std::string animation;
+    double since = 0;
+  };
+
+  Quad Project(const engine::GameObject& o, engine::Vec2 min, engine::Vec2 max) const;
+  SDL_FPoint ProjectPoint(const engine::GameObject& o, engine::Vec3 world, bool& ok) const;
+  void Textured(const Quad& q, const Sprite& s, float u0, float v0, float u1, float v1,
+                engine::Color c, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+  void Filled(const Quad& q, engine::Color c);
+  void Polygon(const std::vector<SDL_FPoint>& pts, const std::vector<engine::Color>& colors);
+
+  void DrawImage(const engine::Image& img);
+  void DrawRadial(const Quad& q, const Sprite& s, float amount, engine::Color c);
+  void DrawText(const engine::Text& t);
+  void DrawSprite(const engine::SpriteRenderer& sr);
+  void DrawSkeleton(const engine::SkeletonAnimation& sk, double now);
+  void DrawLine(const engine::LineSegment& line);
+
+  ArtCache& art_;
+  const Manifest& manifest_;
+  const engine::Engine* engine_ = nullptr;
+  View view_;
+  engine::Camera* camera_ = nullptr;
+  engine::Color clear_{0, 0, 0, 1};
+  std::vector<Cmd> cmds_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  std::map<std::uint64_t, MotionState> motion_;  // by object serial
+};
+
+// Pixel size of the quad's local rectangle, rounded.
+int RoundPx(float v);
+
+}  // namespace frontend

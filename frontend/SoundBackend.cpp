@@ -1,0 +1,138 @@
+#include "frontend/SoundBackend.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frontend {
+namespace {
+
+constexpr int kChannels = 32;
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+}  // namespace
+
+int MixVolume(float gain) {
+  if (!(gain > 0)) return 0;
+  return std::clamp(static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+}
+
+SoundBackend::SoundBackend(const Manifest& manifest, std::string root)
+    : manifest_(manifest), root_(std::move(root)) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  Mix_Init(MIX_INIT_OGG);
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Mix_AllocateChannels(kChannels);
+  owner_.assign(kChannels, 0);
+  open_ = true;
+}
+
+SoundBackend::~SoundBackend() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  for (auto& [path, chunk] : files_)
+    if (chunk) Mix_FreeChunk(chunk);
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SoundBackend::Prepare(engine::AudioClip& clip) {
+  const SoundSpec* spec = manifest_.Sound(clip.Path());
+  if (!spec) spec = manifest_.Sound(clip.Name());
+  if (!spec) spec = manifest_.Sound(Lower(clip.Name()));
+  if (!spec) {
+    missing_.push_back(clip.Path());
+    return false;
+  }
+  Clip c;
+  c.volume = spec->volume;
+  for (const std::string& f : spec->files) {
+    if (!open_) break;
+    auto it = files_.find(f);
+    if (it == files_.end()) it = files_.emplace(f, Mix_LoadWAV((root_ + "/" + f).c_str())).first;
+    if (it->second)
+      c.chunks.push_back(it->second);
+    else
+      missing_.push_back(f);
+  }
+  if (!c.chunks.empty()) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    int bytesPerFrame = channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    if (freq > 0 && bytesPerFrame > 0)
+      clip.length = static_cast<float>(c.chunks[0]->alen) / bytesPerFrame / freq;
+  }
+  bool ok = !open_ || !c.chunks.empty();
+  clips_[&clip] = std::move(c);
+  return ok;
+}
+
+int SoundBackend::ChannelOf(engine::VoiceId voice) const {
+  auto it = channels_.find(voice);
+  if (it == channels_.end()) return -1;
+  int ch = it->second;
+  return ch >= 0 && ch < kChannels && owner_[ch] == voice ? ch : -1;
+}
+
+void SoundBackend::Play(const engine::PlayRequest& r) {
+  if (!open_ || !r.clip) return;
+  auto it = clips_.find(r.clip);
+  if (it == clips_.end() || it->second.chunks.empty()) return;
+  const Clip& c = it->second;
+  Mix_Chunk* chunk = c.chunks[pick_++ % c.chunks.size()];
+  int ch = Mix_PlayChannel(-1, chunk, r.loop && !r.oneShot ? -1 : 0);
+  if (ch < 0 || ch >= kChannels) return;
+  Mix_Volume(ch, MixVolume(r.gain * c.volume));
+  for (auto v = channels_.begin(); v != channels_.end();)
+    v = v->second == ch ? channels_.erase(v) : std::next(v);
+  owner_[ch] = r.voice;
+  channels_[r.voice] = ch;
+}
+
+void SoundBackend::Stop(engine::VoiceId voice) {
+  int ch = ChannelOf(voice);
+  if (ch >= 0) {
+    Mix_HaltChannel(ch);
+    owner_[ch] = 0;
+  }
+  channels_.erase(voice);
+}
+
+void SoundBackend::Pause(engine::VoiceId voice) {
+  if (int ch = ChannelOf(voice); ch >= 0) Mix_Pause(ch);
+}
+
+void SoundBackend::Resume(engine::VoiceId voice) {
+  if (int ch = ChannelOf(voice); ch >= 0) Mix_Resume(ch);
+}
+
+void SoundBackend::SetGain(engine::VoiceId voice, float gain) {
+  int ch = ChannelOf(voice);
+  if (ch < 0) return;
+  float scale = 1;
+  if (Mix_Chunk* chunk = Mix_GetChunk(ch))
+    for (auto& [clip, c] : clips_)
+      if (std::find(c.chunks.begin(), c.chunks.end(), chunk) != c.chunks.end()) scale = c.volume;
+  Mix_Volume(ch, MixVolume(gain * scale));
+}
+
+bool SoundBackend::IsPlaying(engine::VoiceId voice) const {
+  int ch = ChannelOf(voice);
+  return ch >= 0 && (Mix_Playing(ch) || Mix_Paused(ch));
+}
+
+std::vector<std::string> SoundBackend::TakeMissing() {
+  std::vector<std::string> out;
+  out.swap(missing_);
+  return out;
+}
+
+}  // namespace frontend

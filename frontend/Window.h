@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/Engine.h"
+
+namespace frontend {
+
+struct WindowOptions {
+  // With a path, the window's picture at this game time is written as PNG, then the run ends.
+  std::optional<std::string> screenshotPath;
+  double screenshotAt = 1.0;
+  // Called before every frame (the harness feeds script lines here); false ends the run.
+  std::function<bool(engine::Engine&)> beforeFrame;
+  std::string artRoot;       // overrides the manifest's search for the art package
+  std::string manifestPath;  // empty: the game's assets/art.json
+  bool fullscreen = false;
+  double targetFps = 60;
+  // Prints "first frame presented at X ms" to standard error (also with HEXFRAY_FRAME_STATS=1).
+  bool reportFirstFrame = false;
+};
+
+// A display to open a window on: DISPLAY or WAYLAND_DISPLAY is set and the video system starts.
+bool HasDisplay();
+
+// The real-time loop: input to engine events, engine.Step, drawing, presenting. Ends when the
+// window is closed, the engine asks to quit, beforeFrame says stop, or the screenshot is
+// written. Returns the process exit code.
+int RunWindow(engine::Engine& engine, const WindowOptions& options);
+
+// Without a window: steps the engine in 1/60 s frames up to the screenshot time, then draws
+// the scene into an offscreen 1080 x 1920 picture and writes it. Returns the exit code.
+int RunHeadlessScreenshot(engine::Engine& engine, const WindowOptions& options);
+
+// Draws the engine's current scene offscreen at the given size and writes a PNG; false with a
+// one-sentence reason in `error`.
+bool RenderScenePng(engine::Engine& engine, const std::string& path, int width, int height,
+                    const WindowOptions& options, std::string& error);
+
+}  // namespace frontend
