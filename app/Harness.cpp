@@ -36,6 +36,9 @@ bool ParseNumber(const std::string& s, T& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+// JSON text that never throws: bytes that are not UTF-8 show as replacement characters.
+std::string Text(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 // A script value: JSON when it parses as JSON, the plain text otherwise.
 json ParseValue(const std::string& text) {
   json j = json::parse(text, nullptr, false);
@@ -152,7 +155,7 @@ bool Harness::Execute(const Words& w, const std::string& line) {
   if (cmd == "set") return Set(w, line);
   if (cmd == "dump") {
     if (w.size() != 1) return Fail("dump takes no arguments");
-    out_ << Dump().dump() << "\n";
+    out_ << Text(Dump()) << "\n";
     out_.flush();
     return true;
   }
@@ -385,8 +388,8 @@ bool Harness::Set(const Words& w, const std::string& line) {
     if (!entry) continue;
     if (!entry->set) return Fail("set " + w[1] + ": the field is read-only");
     if (!entry->set(value))
-      return Fail("set " + w[1] + ": " + value.dump() + " does not fit a field holding " +
-                  entry->get().dump());
+      return Fail("set " + w[1] + ": " + Text(value) + " does not fit a field holding " +
+                  Text(entry->get()));
     return true;
   }
   return Fail("set " + w[1] + ": \"" + objectName + "\" has no field \"" + field + "\"");
@@ -403,15 +406,15 @@ bool Harness::Expect(const Words& w, const std::string& line) {
   }
   json expected = ParseValue(RestOfLine(line, 2));
   if (!dump.contains(pointer)) {
-    err_ << source_ << ":" << line_ << ": expect " << w[1] << ": expected " << expected.dump()
+    err_ << source_ << ":" << line_ << ": expect " << w[1] << ": expected " << Text(expected)
          << ", but the dump has nothing there\n";
     exit_ = kExpectFailed;
     return false;
   }
   const json& actual = dump.at(pointer);
   if (!SameValue(expected, actual)) {
-    err_ << source_ << ":" << line_ << ": expect " << w[1] << ": expected " << expected.dump()
-         << ", actual " << actual.dump() << "\n";
+    err_ << source_ << ":" << line_ << ": expect " << w[1] << ": expected " << Text(expected)
+         << ", actual " << Text(actual) << "\n";
     exit_ = kExpectFailed;
     return false;
   }

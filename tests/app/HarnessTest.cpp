@@ -129,6 +129,11 @@ TEST_F(HarnessTest, PointerTargetsCallAndSet) {
       << err.str();
 }
 
+TEST_F(HarnessTest, DumpSurvivesTextThatIsNotUtf8) {
+  EXPECT_EQ(Run("scene Lab\npref Name text bad\xff\xfe bytes\ndump\n"), Harness::kOk) << err.str();
+  EXPECT_NE(out.str().find("bad"), std::string::npos);
+}
+
 TEST_F(HarnessTest, WaitFollowsTheTimeScale) {
   engine.LoadSceneNow("Lab");
   engine.GameClock().SetTimeScale(0.5f);
