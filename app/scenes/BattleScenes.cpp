@@ -1,0 +1,211 @@
+#include "app/scenes/BattleScenes.h"
+
+#include <array>
+#include <string>
+
+#include "board/BoardRules.h"
+#include "board/GameManager.h"
+#include "board/Glow.h"
+#include "board/Polyline.h"
+#include "board/PuzzleArea.h"
+#include "board/Tile.h"
+#include "board/TileCode.h"
+#include "engine/Animation.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Render.h"
+#include "engine/Ui.h"
+#include "fx/DelayDestroy.h"
+#include "progression/SaveKeys.h"
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr std::array<const char*, 8> kEnvironments = {"Forest", "Cave",   "Desert",   "Winter",
+                                                      "Castle", "Sahara", "Mountain", "Marsh"};
+constexpr int kFirstBattleIndex = 2;
+
+// Board geometry of the portrait screen, in logical pixels.
+constexpr Vec3 kCellSize{140, 134.4f, 1};  // the design's 1 x 0.96 cell at 140 px
+constexpr Vec3 kGridAt{610, 690, 0};       // columns run from -3.5 to +2.5 cells: centred at 540
+constexpr float kBoardLeft = 20, kBoardRight = 1060, kBoardBottom = 250, kBoardTop = 1130;
+
+// Shows the rating label while its animator's "State" is 1.
+class RatingLabel : public engine::Behaviour {
+ public:
+  void LateUpdate() override {
+    auto* text = gameObject().GetComponent<engine::Text>();
+    auto* animator = gameObject().GetComponent<engine::Animator>();
+    if (text && animator) text->enabled = animator->GetInteger("State") == 1;
+  }
+  const char* TypeName() const override { return "RatingLabel"; }
+};
+
+// Shows the advert badge once the free hint is used; stands in for the turn loop's own check.
+class HintBadge : public engine::Behaviour {
+ public:
+  engine::Ref<GameObject> badge;
+  void Update() override {
+    if (badge) badge->SetActive(Prefs().GetInt(SaveKeys::ShowHint) != 0);
+  }
+  void Reflect(engine::Reflection& r) override { r.Field("badge", badge); }
+  const char* TypeName() const override { return "HintBadge"; }
+};
+
+engine::Image& AddImage(GameObject& o, std::string sprite, Vec2 size, bool hit = false) {
+  auto& image = o.AddComponent<engine::Image>();
+  image.sprite = std::move(sprite);
+  image.size = size;
+  image.raycastTarget = hit;
+  return image;
+}
+
+GameObject& Child(Engine& e, GameObject& parent, std::string name, Vec3 at = {}) {
+  GameObject& o = e.CreateObject(std::move(name), &parent);
+  o.localPosition = at;
+  return o;
+}
+
+GameObject& BuildTile(Engine& e) {
+  GameObject& root = e.CreateObject("Tile");
+  auto& touch = root.AddComponent<engine::HitArea>();
+  touch.size = {130, 130};
+  touch.hitShape = engine::Graphic::Shape::Ellipse;
+  AddImage(Child(e, root, "Bg2"), "tile.hex", {150, 150});
+  AddImage(Child(e, root, "Shape"), "", {100, 100});
+  AddImage(Child(e, root, "Choice"), "tile.choice", {150, 150}).enabled = false;
+  GameObject& marker = Child(e, root, "ChoiceAnim");
+  auto& skeleton = marker.AddComponent<engine::SkeletonAnimation>();
+  skeleton.skeleton = "choice";
+  skeleton.initialSkinName = "1";
+  skeleton.size = {160, 160};
+  marker.SetActive(false);
+  auto& label = Child(e, root, "Label", {0, -40, 0}).AddComponent<engine::Text>();
+  label.fontSize = 44;
+  label.bold = true;
+  label.size = {120, 50};
+  Tile& tile = root.AddComponent<Tile>();
+  for (int code = 0; code < TileCode::Count; ++code)
+    tile.sprites.push_back("tile." + std::to_string(code));
+  tile.ChoiceAnim = &marker;
+  return root;
+}
+
+GameObject& BuildExplosion(Engine& e) {
+  GameObject& root = e.CreateObject("Explosion");
+  AddImage(root, "fx.explosion", {180, 180});
+  root.AddComponent<DelayDestroy>().delayTime = 1;
+  return root;
+}
+
+GameObject& BuildHintGlow(Engine& e) {
+  GameObject& root = e.CreateObject("HintGlow");
+  AddImage(root, "fx.glow", {170, 170});
+  root.AddComponent<Glow>();
+  return root;
+}
+
+// The input surface covers the board; the tiles are its descendants.
+GameObject& BuildPuzzleArea(Engine& e, GameObject& canvas, GameManager& gm) {
+  GameObject& area = Child(e, canvas, "PuzzleArea");
+  auto& hit = area.AddComponent<engine::HitArea>();
+  hit.size = {kBoardRight - kBoardLeft, kBoardTop - kBoardBottom};
+  hit.pivot = {-kBoardLeft / hit.size.x, -kBoardBottom / hit.size.y};
+  area.AddComponent<PuzzleArea>().gameManager = &gm;
+  GameObject& grid = Child(e, area, "grid", kGridAt);
+  gm.grid = &grid;
+  for (int c = 0; c < gm.totalCols; ++c) {
+    Vec3 column = BoardRules::ColumnOffset(c, gm.totalCols, gm.totalRows, kCellSize);
+    gm.LinePos.emplace_back(&Child(e, grid, "LinePos" + std::to_string(c + 1), {column.x, 0, 0}));
+  }
+  return area;
+}
+
+void BuildRating(Engine& e, GameObject& canvas, GameManager& gm) {
+  GameObject& rating = Child(e, canvas, "Resulttext", {540, 1190, 0});
+  auto& text = rating.AddComponent<engine::Text>();
+  text.fontSize = 110;
+  text.bold = true;
+  text.size = {900, 140};
+  text.enabled = false;
+  auto& animator = rating.AddComponent<engine::Animator>();
+  animator.controller = "rating";
+  rating.AddComponent<RatingLabel>();
+  gm.Resulttext = &text;
+  gm.ResTextAnim = &animator;
+}
+
+void BuildNoMatchPanel(Engine& e, GameObject& canvas, GameManager& gm) {
+  GameObject& panel = Child(e, canvas, "NomatchPanel", {540, 690, 0});
+  AddImage(panel, "ui.panel", {820, 300});
+  auto& text = Child(e, panel, "Text").AddComponent<engine::Text>();
+  text.text = "No moves left";
+  text.fontSize = 72;
+  text.size = {760, 120};
+  gm.NomatchPanel = &panel;
+}
+
+void BuildHintButton(Engine& e, GameObject& canvas, GameManager& gm) {
+  GameObject& button = Child(e, canvas, "HintButton", {960, 130, 0});
+  AddImage(button, "ui.button.hint", {160, 160}, true);
+  GameObject& badge = Child(e, button, "AdonHint", {55, 55, 0});
+  AddImage(badge, "ui.badge", {60, 60});
+  badge.SetActive(e.Prefs().GetInt(SaveKeys::ShowHint) != 0);
+  button.AddComponent<HintBadge>().badge = &badge;
+  engine::Ref<GameManager> controller(&gm);
+  button.AddComponent<engine::Button>().AddListener([controller, &e] {
+    if (!controller) return;
+    // Once the free hint is used, the hint is the advert reward; the house advert would run here.
+    if (e.Prefs().GetInt(SaveKeys::ShowHint) == 0)
+      controller->ShowHint();
+    else
+      controller->ShowHintOnad();
+  });
+  gm.HintButton = &button;
+  gm.AdonHint = &badge;
+}
+
+void BuildBattleScene(Engine& e, const std::string& environment) {
+  const engine::Template& tile = e.DefineTemplate("Tile", BuildTile);
+  const engine::Template& explosion = e.DefineTemplate("Explosion", BuildExplosion);
+  const engine::Template& glow = e.DefineTemplate("HintGlow", BuildHintGlow);
+
+  GameObject& camera = e.CreateObject("Main Camera");
+  camera.localPosition = {0, 0, -10};
+  camera.AddComponent<engine::Camera>();
+
+  GameObject& controller = e.CreateObject("GameManager");
+  GameManager& gm = controller.AddComponent<GameManager>();
+  gm.cellSize = kCellSize;
+  gm.cellItemPrefab = &tile;
+  gm.explosionPrefab = &explosion;
+  gm.HintEffect = &glow;
+
+  GameObject& canvas = e.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  AddImage(Child(e, canvas, "Background", {540, 960, 0}), "bg." + environment, {1080, 1920});
+  AddImage(Child(e, canvas, "BoardFrame", {540, 690, 0}), "board.frame", {1060, 900});
+  BuildPuzzleArea(e, canvas, gm);
+  GameObject& line = Child(e, canvas, "Polyline");
+  auto& polyline = line.AddComponent<Polyline>();
+  polyline.scale = 1;
+  polyline.thickness = 14;
+  polyline.color = {1, 0.93f, 0.55f, 1};
+  gm.polyLine = &polyline;
+  BuildRating(e, canvas, gm);
+  BuildNoMatchPanel(e, canvas, gm);
+  BuildHintButton(e, canvas, gm);
+}
+
+}  // namespace
+
+void RegisterBattleScenes(Engine& engine) {
+  for (int i = 0; i < static_cast<int>(kEnvironments.size()); ++i) {
+    std::string environment = kEnvironments[i];
+    engine.RegisterScene(kFirstBattleIndex + i, environment,
+                         [environment](Engine& e) { BuildBattleScene(e, environment); });
+  }
+}

@@ -1,0 +1,125 @@
+// GameManager: what the harness and messages see of the battle controller.
+#include "board/GameManager.h"
+#include "board/Line.h"
+#include "board/Polyline.h"
+#include "board/Tile.h"
+#include "combat/PcControl.h"
+
+namespace {
+
+nlohmann::json Ids(const std::vector<engine::Ref<Tile>>& tiles) {
+  nlohmann::json ids = nlohmann::json::array();
+  for (auto& tile : tiles)
+    if (tile) ids.push_back(tile->ID);
+  return ids;
+}
+
+template <class T>
+nlohmann::json Names(const std::vector<engine::Ref<T>>& list) {
+  nlohmann::json names = nlohmann::json::array();
+  for (auto& item : list)
+    names.push_back(item ? nlohmann::json(item->ReflectedName()) : nullptr);
+  return names;
+}
+
+void ReflectBoard(engine::Reflection& r, GameManager& g) {
+  r.Field("totalCols", g.totalCols);
+  r.Field("totalRows", g.totalRows);
+  r.Field("cellSize", g.cellSize);
+  r.Field("cellScale", g.cellScale);
+  r.Field("grid", g.grid);
+  r.Value("LinePos", [&g] { return Names(g.LinePos); });
+  r.Value("lines", [&g] { return Names(g.lines); });
+  r.Value("t", [&g] { return Ids(g.t); });
+  r.Field("BaseDistance", g.BaseDistance);
+  r.Field("DisableColor", g.DisableColor);
+}
+
+void ReflectChains(engine::Reflection& r, GameManager& g) {
+  r.Value("choiceList", [&g] { return Ids(g.choiceList); });
+  r.Field("polyLine", g.polyLine);
+  r.Field("oldX", g.oldX);
+  r.Field("oldY", g.oldY);
+  r.Field("oldType", g.oldType);
+  r.Field("CurrentType", g.CurrentType);
+  r.Field("LastRemoved", g.LastRemoved);
+  r.Value("FirstTile", [&g] { return g.FirstTile ? nlohmann::json(g.FirstTile->ID) : nullptr; });
+  r.Field("IsTileKey", GameManager::IsTileKey);
+}
+
+void ReflectResolution(engine::Reflection& r, GameManager& g) {
+  r.Field("CurrentMatchedType", GameManager::CurrentMatchedType);
+  r.Field("CurrentMatchedTypeCount", GameManager::CurrentMatchedTypeCount);
+  r.Field("TilesAreMoving", g.TilesAreMoving);
+  r.Field("Match5Pos", g.Match5Pos);
+  r.Field("IsBombGenerationInOrder", g.IsBombGenerationInOrder);
+  r.Value("Resulttext",
+          [&g] { return g.Resulttext ? nlohmann::json(g.Resulttext->text) : nullptr; });
+  r.Value("ResTextAnim", [&g] {
+    return g.ResTextAnim ? nlohmann::json(g.ResTextAnim->GetInteger("State")) : nullptr;
+  });
+}
+
+void ReflectRegenAndHints(engine::Reflection& r, GameManager& g) {
+  r.Field("NomatchPanel", g.NomatchPanel);
+  r.Field("MatchAvailable", g.MatchAvailable);
+  r.Field("RegenTimer", g.RegenTimer);
+  r.Field("HintButton", g.HintButton);
+  r.Field("AdonHint", g.AdonHint);
+  r.Field("HF1", g.HF1);
+  r.Field("HF2", g.HF2);
+  r.Field("HF3", g.HF3);
+}
+
+// Fields of the other concerns that the board reads or writes.
+void ReflectShared(engine::Reflection& r, GameManager& g) {
+  r.Field("Tstate", g.Tstate);
+  r.Field("IsMoving", GameManager::IsMoving);
+  r.Field("BasePlayerTurns", g.BasePlayerTurns);
+  r.Field("DoneTurns", g.DoneTurns);
+  r.Field("AnimTimer", g.AnimTimer);
+  r.Field("pcControl", g.pcControl);
+  r.Field("IsDefence", g.IsDefence);
+  r.Field("DefAvtive", g.DefAvtive);
+  r.Field("DefenceTileCount", g.DefenceTileCount);
+  r.Field("EdamageCount", g.EdamageCount);
+  r.Field("GameStarted", g.GameStarted);
+  r.Field("GameFinished", g.GameFinished);
+  r.Field("HaveKey", g.HaveKey);
+  r.Field("HaveTimeBomb", g.HaveTimeBomb);
+  r.Field("NeededKeys", g.NeededKeys);
+  r.Field("TimeBombs", g.TimeBombs);
+  r.Field("TutNumber", g.TutNumber);
+  r.Field("CollectedKeys", g.CollectedKeys);
+  r.Field("DeactiveBombs", g.DeactiveBombs);
+  r.Value("Tpos", [&g] { return g.Tpos; });
+  r.Value("BombTurns", [&g] { return g.BombTurns; });
+  r.Value("DirectBombLineTiles", [&g] { return Ids(g.DirectBombLineTiles); });
+  r.Field("BombRemoveTime", g.BombRemoveTime);
+}
+
+}  // namespace
+
+void GameManager::Reflect(engine::Reflection& r) {
+  ReflectBoard(r, *this);
+  ReflectChains(r, *this);
+  ReflectResolution(r, *this);
+  ReflectRegenAndHints(r, *this);
+  ReflectShared(r, *this);
+  r.Operation("InitArena", [this] { InitArena(); });
+  r.Operation("RemoveLast", [this] { RemoveLast(); });
+  r.Operation("FindMatch", [this] { FindMatch(); });
+  r.Operation("ResetPuzzle", [this] { ResetPuzzle(); });
+  r.Operation("Regenerate", [this] { Regenerate(); });
+  r.Operation("ShowHint", [this] { ShowHint(); });
+  r.Operation("ShowHintOnad", [this] { ShowHintOnad(); });
+  r.Operation("ResetColors", [this] { ResetColors(); });
+  r.Operation("SetDirectionBomb", [this] { SetDirectionBomb(); });
+  r.Operation("RemoveDirection", [this](const nlohmann::json& j) {
+    if (j.is_number_integer()) RemoveDirection(j.get<int>());
+  });
+  r.Operation("RemoveMatches", [this](const nlohmann::json& j) {
+    if (j.is_array() && j.size() == 2 && j[0].is_number_integer() && j[1].is_number_integer())
+      RemoveMatches(j[0].get<int>(), j[1].get<int>());
+  });
+}

@@ -1,0 +1,254 @@
+#include "board/Tile.h"
+
+#include <algorithm>
+#include <string>
+
+#include "board/BoardRules.h"
+#include "board/GameManager.h"
+#include "board/Line.h"
+#include "board/TileCode.h"
+#include "engine/Animation.h"
+#include "engine/Engine.h"
+
+using engine::Vec3;
+
+namespace {
+
+constexpr float kPulseGrowth = 1.25f;
+constexpr double kPulsePeriod = 0.3;
+constexpr double kStartTurnsDelay = 0.1;
+constexpr double kHiddenBeforeFall = 0.5;
+constexpr float kFallStep = 40;      // local units per step at most
+constexpr double kFallWait = 0.01;   // seconds between steps, at least a frame
+constexpr float kFallLength = 0.4f;  // counter end: 41 steps of 0.01 in single precision
+
+const char* ChoiceSkin(int code) {
+  switch (code) {
+    case TileCode::Yellow:
+      return "3";
+    case TileCode::Green:
+      return "5";
+    case TileCode::Heal:
+      return "2";
+    case TileCode::Purple:
+      return "4";
+    case TileCode::Defence:
+      return "1";
+    default:
+      return nullptr;
+  }
+}
+
+template <class T>
+engine::Ref<T> ChildComponent(engine::GameObject& o, const char* name) {
+  engine::GameObject* child = o.FindChild(name);
+  return child ? child->GetComponent<T>() : nullptr;
+}
+
+void SetShown(engine::Image* image, bool on) {
+  if (image) image->enabled = on;
+}
+
+}  // namespace
+
+void Tile::Awake() {
+  shapeImage = ChildComponent<engine::Image>(gameObject(), "Shape");
+  choiceImage = ChildComponent<engine::Image>(gameObject(), "Choice");
+  backImage = ChildComponent<engine::Image>(gameObject(), "Bg2");
+  label = gameObject().GetComponentInChildren<engine::Text>(true);
+  UnSetChoice();
+}
+
+void Tile::Start() {
+  initialScale = gameObject().localScale;
+  targetScale = initialScale;
+  maxScale = initialScale * kPulseGrowth;
+  StartCoroutine(Pulse());
+  Invoke(&Tile::SetStartTurns, kStartTurnsDelay);
+}
+
+void Tile::Update() {
+  engine::GameObject& o = gameObject();
+  if (TileCode::IsSpecial(type))
+    o.localScale = Vec3::Lerp(o.localScale, targetScale, std::min(1.0f, 2 * DeltaTime()));
+  else
+    o.localScale = initialScale;
+  if (label) label->text = type == TileCode::TimeBomb ? std::to_string(WaitTurns) : "";
+}
+
+engine::Routine Tile::Pulse() {
+  for (;;) {
+    co_await engine::Wait{kPulsePeriod};
+    bool atRest = (targetScale - initialScale).SqrMagnitude() < 1e-10f;
+    targetScale = atRest ? maxScale : initialScale;
+  }
+}
+
+void Tile::SetStartTurns() {
+  if (WaitTurns == 0) WaitTurns = 2 * idx + Rng().Range(1, 6);
+}
+
+void Tile::SetTileType(int code) {
+  type = code;
+  if (shapeImage) {
+    bool known = code >= 0 && code < static_cast<int>(sprites.size());
+    shapeImage->sprite = known ? sprites[code] : std::string();
+  }
+  SetColor(engine::Color::White());
+}
+
+void Tile::SetColor(engine::Color c) {
+  if (shapeImage) shapeImage->color = c;
+}
+
+engine::Color Tile::TileColor() const {
+  return shapeImage ? shapeImage->color : engine::Color::White();
+}
+
+void Tile::SetChoice() {
+  IsChoiced = true;
+  engine::GameObject* marker = ChoiceAnim.Get();
+  if (!marker) return;
+  auto* skeleton = marker->GetComponent<engine::SkeletonAnimation>();
+  if (const char* skin = ChoiceSkin(type); skin && skeleton) skeleton->initialSkinName = skin;
+  marker->SetActive(true);
+  if (skeleton) skeleton->Initialize(true);
+}
+
+void Tile::UnSetChoice() {
+  IsChoiced = false;
+  if (ChoiceAnim) ChoiceAnim->SetActive(false);
+  GameManager* gm = gameManager.Get();
+  if (!gm || gm->choiceList.empty()) return;
+  auto& list = gm->choiceList;
+  auto it = std::find_if(list.begin(), list.end(),
+                         [this](const engine::Ref<Tile>& r) { return r.Get() == this; });
+  if (it != list.end()) list.erase(it);
+}
+
+bool Tile::ChoiceImageShown() const {
+  return choiceImage && choiceImage->enabled && choiceImage->gameObject().ActiveInHierarchy();
+}
+
+int Tile::Column() const {
+  return lineScript ? lineScript->idx : 0;
+}
+
+void Tile::MoveTo(int seq) {
+  gameObject().localPosition = {0, height * static_cast<float>(seq), 0};
+}
+
+void Tile::ShowPicture(bool on) {
+  SetShown(shapeImage.Get(), on);
+  SetShown(backImage.Get(), on);
+}
+
+void Tile::TweenMoveTo(int seq) {
+  Vec3 target{0, height * static_cast<float>(seq), 0};
+  SetShown(choiceImage.Get(), false);
+  if (ChoiceAnim) ChoiceAnim->SetActive(false);
+  if (isMove) ShowPicture(false);
+  StartCoroutine(DelayAction(static_cast<float>(kHiddenBeforeFall), [this, target] {
+    if (isMove) {
+      ShowPicture(true);
+      isMove = false;
+    }
+    StartCoroutine(MoveDown(target));
+  }));
+}
+
+engine::Routine Tile::MoveDown(Vec3 target) {
+  float counter = 0;
+  for (;;) {
+    counter += 0.01f;
+    engine::GameObject& o = gameObject();
+    o.localPosition = Vec3::MoveTowards(o.localPosition, target, kFallStep);
+    co_await engine::Wait{kFallWait};
+    if (counter >= kFallLength) break;
+  }
+  // Every tile falls for the same 41 steps, so tile 0's end is the end of the whole fall.
+  GameManager* gm = gameManager.Get();
+  if (ID != 0 || !gm) co_return;
+  if (gm->IsBombGenerationInOrder) gm->SetDirectionBomb();
+  gm->FindMatch();
+  gm->TilesAreMoving = false;
+}
+
+engine::Routine Tile::DelayAction(float dTime, std::function<void()> callback) {
+  co_await engine::Wait{dTime};
+  if (callback) callback();
+}
+
+void Tile::OnClickDown() {
+  if (GameManager* gm = gameManager.Get()) gm->ChoiceCell(this, Column(), idx, type, isMove);
+}
+
+void Tile::OnPointerDown(const engine::PointerEvent&) {
+  GameManager* gm = gameManager.Get();
+  if (type == TileCode::Key) {
+    GameManager::IsTileKey = true;
+  } else if (TileCode::IsPrize(type)) {
+    if (gm) gm->RemoveMatches(TileCode::PrizeColour(type), ID);
+  } else if (type == TileCode::DirectionBomb && gm) {
+    gm->DirBomb = this;
+    gm->RemoveDirection(ID);
+  }
+}
+
+void Tile::OnPointerUp(const engine::PointerEvent&) {
+  GameManager::IsTileKey = false;
+  if (type != TileCode::TapBomb) return;
+  if (GameManager* gm = gameManager.Get()) gm->BombExplode(ID);
+  GameManager::IsTileKey = true;
+}
+
+void Tile::OnPointerEnter(const engine::PointerEvent&) {
+  if (IsChoiced) CutBackTo();
+}
+
+// Everything after this tile leaves the chain, last first; the line is left as drawn.
+void Tile::CutBackTo() {
+  GameManager* gm = gameManager.Get();
+  if (!gm) return;
+  auto& list = gm->choiceList;
+  auto self = std::find_if(list.begin(), list.end(),
+                           [this](const engine::Ref<Tile>& r) { return r.Get() == this; });
+  if (self == list.end()) return;
+  size_t keep = static_cast<size_t>(self - list.begin()) + 1;
+  while (list.size() > keep) {
+    engine::Ref<Tile> last = list.back();
+    if (!last) {
+      list.pop_back();
+      continue;
+    }
+    last->isMove = false;
+    last->UnSetChoice();
+    if (list.size() > keep && list.back() == last) list.pop_back();
+  }
+}
+
+void Tile::Reflect(engine::Reflection& r) {
+  r.Field("ID", ID);
+  r.Field("idx", idx);
+  r.Value("type", [this] { return type; });
+  r.Field("height", height);
+  r.Field("isMove", isMove);
+  r.Field("IsChoiced", IsChoiced);
+  r.Field("WaitTurns", WaitTurns);
+  r.Field("color", color);
+  r.Value("lineScript", [this] { return lineScript ? lineScript->idx : -1; });
+  r.Value("nearTiles", [this] {
+    nlohmann::json ids = nlohmann::json::array();
+    for (auto& n : nearTiles)
+      if (n) ids.push_back(n->ID);
+    return ids;
+  });
+  r.Value("tileColor", [this] { return TileColor(); });
+  r.Operation("SetTileType", [this](const nlohmann::json& j) {
+    if (j.is_number_integer()) SetTileType(j.get<int>());
+  });
+  r.Operation("OnClickDown", [this] { OnClickDown(); });
+  r.Operation("ResetColor", [this] { ResetColor(); });
+  r.Operation("SetChoice", [this] { SetChoice(); });
+  r.Operation("UnSetChoice", [this] { UnSetChoice(); });
+}
