@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_set>
 
 #include "engine/Audio.h"
 #include "engine/EventSystem.h"
@@ -196,11 +197,18 @@ void Engine::UpdateBehaviours(bool late) {
 
 void Engine::RemoveDestroyed() {
   if (!anyDestroyed_) return;
-  anyDestroyed_ = false;
-  for (auto& o : objects_) {
-    if (!o->IsRemoved()) continue;
-    for (auto& c : o->Components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->OnDestroy();
+  // OnDestroy may create and remove objects: walk by index, again until nothing new is removed.
+  std::unordered_set<const GameObject*> notified;
+  while (anyDestroyed_) {
+    anyDestroyed_ = false;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+      GameObject* o = objects_[i].get();
+      if (!o->IsRemoved() || !notified.insert(o).second) continue;
+      for (size_t k = 0; k < o->Components().size(); ++k) {
+        auto* b = dynamic_cast<Behaviour*>(o->Components()[k].get());
+        if (b && b->awoken_) b->OnDestroy();
+      }
+    }
   }
   std::erase_if(behaviours_, [](Behaviour* b) { return b->gameObject().IsRemoved(); });
   std::erase_if(pendingAwake_, [](Behaviour* b) { return b && b->gameObject().IsRemoved(); });

@@ -23,7 +23,12 @@ std::string FloatText(float x) {
   if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
   if (x == 0.0f) return std::signbit(x) ? "-0" : "0";
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, x);
+  // Plain decimals in the range where the game's numbers live; the shortest form would write
+  // round numbers such as 100000 as "1e+05".
+  float magnitude = std::fabs(x);
+  auto res = magnitude >= 1e-4f && magnitude < 1e7f
+                 ? std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed)
+                 : std::to_chars(buf, buf + sizeof buf, x);
   std::string s(buf, res.ptr);
   if (s.find('e') == std::string::npos && s.find('.') != std::string::npos) {
     while (!s.empty() && s.back() == '0')
