@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/EventSystem.h"
+#include "engine/Ui.h"
+
+namespace engine {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// Writes every pointer event it declares to a shared log as "Kind:Object".
+class Listener : public Behaviour {
+ public:
+  std::uint32_t handles = 0;
+  std::vector<std::string>* log = nullptr;
+
+  std::uint32_t PointerHandlers() const override { return handles; }
+  void OnPointerDown(const PointerEvent&) override { Note("Down"); }
+  void OnPointerUp(const PointerEvent&) override { Note("Up"); }
+  void OnPointerEnter(const PointerEvent&) override { Note("Enter"); }
+  void OnPointerExit(const PointerEvent&) override { Note("Exit"); }
+  void OnPointerClick(const PointerEvent&) override { Note("Click"); }
+  void OnBeginDrag(const PointerEvent&) override { Note("BeginDrag"); }
+  void OnDrag(const PointerEvent&) override { Note("Drag"); }
+  void OnEndDrag(const PointerEvent&) override { Note("EndDrag"); }
+
+ private:
+  void Note(const char* kind) { log->push_back(std::string(kind) + ":" + gameObject().name); }
+};
+
+// One canvas: two buttons A (left) and B (right), and a scroller S whose picture child C
+// handles only presses and hovering, so its drags go up to S.
+class PointerTest : public ::testing::Test {
+ protected:
+  static constexpr std::uint32_t kAll =
+      kPointerDown | kPointerUp | kPointerEnter | kPointerExit | kPointerClick | kAnyDrag;
+
+  PointerTest() {
+    GameObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    Add(canvas, "A", {200, 200}, kAll);
+    Add(canvas, "B", {500, 200}, kAll);
+    GameObject& s = Add(canvas, "S", {300, 1000}, kAnyDrag | kPointerEnter | kPointerExit);
+    s.GetComponent<Image>()->size = {600, 600};
+    Add(s, "C", {300, 1000}, kPointerDown | kPointerUp | kPointerEnter | kPointerExit);
+  }
+
+  GameObject& Add(GameObject& parent, const char* name, Vec2 at, std::uint32_t handles) {
+    GameObject& o = engine.CreateObject(name, &parent);
+    o.SetPosition({at.x, at.y, 0});
+    o.AddComponent<Image>().size = {200, 200};
+    Listener& l = o.AddComponent<Listener>();
+    l.handles = handles;
+    l.log = &log;
+    return o;
+  }
+
+  // Samples are delivered at the start of the next frame.
+  void Frame() { engine.Step(kFrame); }
+  std::vector<std::string> Take() { return std::exchange(log, {}); }
+
+  std::vector<std::string> log;
+  Engine engine;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(PointerTest, TapOnOneObjectPressesReleasesAndClicksIt) {
+  engine.Events().PointerDown({200, 200});
+  EXPECT_TRUE(log.empty()) << "queued until the next frame";
+  Frame();
+  EXPECT_EQ(Take(), (Log{"Enter:A", "Down:A"}));
+  engine.Events().PointerUp({205, 195});
+  Frame();
+  EXPECT_EQ(Take(), (Log{"Up:A", "Click:A"}));
+}
+
+TEST_F(PointerTest, ReleaseOverAnotherObjectGoesToThePressedOneWithoutClick) {
+  engine.Events().PointerDown({200, 200});
+  engine.Events().PointerMove({500, 200});
+  engine.Events().PointerUp({500, 200});
+  Frame();
+  EXPECT_EQ(Take(), (Log{"Enter:A", "Down:A", "Exit:A", "Enter:B", "BeginDrag:A", "Drag:A", "Up:A",
+                         "EndDrag:A"}));
+}
+
+TEST_F(PointerTest, DragBeginsAfterTheThresholdAndGoesToTheNearestAncestorHandler) {
+  engine.Events().PointerDown({300, 1000});
+  engine.Events().PointerMove({305, 1000});  // below the 8 pixel threshold
+  Frame();
+  EXPECT_EQ(Take(), (Log{"Enter:C", "Enter:S", "Down:C"})) << "hover enters parents too";
+  engine.Events().PointerMove({310, 1000});
+  engine.Events().PointerMove({320, 1000});
+  engine.Events().PointerUp({320, 1000});
+  Frame();
+  EXPECT_EQ(Take(), (Log{"BeginDrag:S", "Drag:S", "Drag:S", "Up:C", "EndDrag:S"}));
+}
+
+TEST_F(PointerTest, TouchReleaseLeavesWhatWasHovered) {
+  engine.Events().PointerDown({200, 200}, 0, true);
+  engine.Events().PointerUp({200, 200}, 0, true);
+  Frame();
+  EXPECT_EQ(Take(), (Log{"Enter:A", "Down:A", "Up:A", "Click:A", "Exit:A"}));
+}
+
+TEST_F(PointerTest, PressedObjectRemovedBeforeReleaseGetsNothingMore) {
+  engine.Events().PointerDown({200, 200});
+  Frame();
+  Take();
+  engine.Destroy(engine.Find("Canvas/A"));
+  Frame();
+  engine.Events().PointerMove({215, 200});
+  engine.Events().PointerUp({215, 200});
+  Frame();
+  EXPECT_TRUE(Take().empty());
+}
+
+}  // namespace
+}  // namespace engine
