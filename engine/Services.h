@@ -1,16 +1,67 @@
 #pragma once
 
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Ads.h"
+#include "engine/DataFile.h"
+#include "engine/Reachability.h"
+#include "engine/Settings.h"
+
 namespace engine {
 
 class Engine;
 
-class Services {
+// Quitting and the frame rate the front end aims for.
+class Application {
  public:
-  explicit Services(Engine& engine) : engine_(engine) {}
-  Engine& engine() const { return engine_; }
+  explicit Application(Engine& engine) : engine_(engine) {}
+  void Quit();
+  int TargetFrameRate() const { return targetFrameRate_; }
+  // 0 or below: as fast as the front end goes.
+  void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
 
  private:
   Engine& engine_;
+  int targetFrameRate_ = 60;
+};
+
+// What the platform offers the game besides scenes: the application, the network check, the
+// read-only data folder, the settings and the advertising layer. Screen size and camera come
+// from the engine and its Camera.
+class Services {
+ public:
+  explicit Services(Engine& engine);
+  ~Services();
+  Services(const Services&) = delete;
+  Services& operator=(const Services&) = delete;
+
+  Application& App() { return app_; }
+  Reachability& Network() { return network_; }
+  const Reachability& Network() const { return network_; }
+
+  // The game's read-only data; names inside it only ("LevelData.json").
+  void SetDataFolder(std::filesystem::path root) { data_ = DataFolder(std::move(root)); }
+  const DataFolder& Data() const { return data_; }
+  TextFile ReadDataText(std::string_view name) const { return data_.ReadText(name); }
+
+  // Reads settings.json; false with `errors` naming file and field when anything is wrong
+  // (what could be read is still used).
+  bool LoadSettings(const std::filesystem::path& file, std::vector<std::string>& errors);
+  const AppSettings& Settings() const { return settings_; }
+  void SetSettings(AppSettings settings) { settings_ = std::move(settings); }
+
+  AdService& Ads() { return *ads_; }
+
+ private:
+  Application app_;
+  Reachability network_;
+  DataFolder data_{"data"};
+  AppSettings settings_;
+  std::unique_ptr<AdService> ads_;
 };
 
 }  // namespace engine
