@@ -75,6 +75,8 @@ void GameManager::ResetPuzzle() {
 
 void GameManager::Regenerate() {
   RegenTimer = kRegenPause;
+  // A fall still running went with the old tiles; its end would never come to open the board.
+  TilesAreMoving = false;
   InitArena();
   // Walks of `t` before the next no-move check must see the new board, not removed tiles.
   t.clear();

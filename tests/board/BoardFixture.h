@@ -34,7 +34,8 @@ class BoardFixture : public ::testing::Test {
   engine::Vec3 WorldOf(int column, int row) const {
     return At(column, row)->gameObject().Position();
   }
-  // Codes 2, 3, 4 with no two neighbours alike: the board holds no chain at all.
+  // Codes 2, 3, 4 with no two neighbours alike: the board holds no chain at all. Tests draw
+  // their chains in codes 0 and 1, or in special codes.
   void FillWithoutChains();
   void SetCode(int column, int row, int code) { At(column, row)->SetTileType(code); }
   // Offers the tiles to the chain one after another, as a drag over them would.
