@@ -1,0 +1,125 @@
+#include "app/App.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+
+#include "app/Demo.h"
+#include "app/Harness.h"
+#include "app/Scenes.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Services.h"
+#include "engine/SqliteStore.h"
+
+#ifdef HEXFRAY_HAS_FRONTEND
+#include "frontend/Window.h"
+#endif
+
+std::string DefaultScene() {
+  return "Forest";
+}
+
+std::filesystem::path AssetDir() {
+  if (const char* env = std::getenv("HEXFRAY_ASSETS"); env && *env) return env;
+  return HEXFRAY_ASSET_DIR;
+}
+
+AppSetup SetUpEngine(engine::Engine& engine, const Options& options) {
+  AppSetup setup;
+  RegisterGameScenes(engine);
+  RegisterScriptHooks(engine.Hooks());
+  // Scripts and the demo replay the same way every time unless a seed is given.
+  engine.Seed(options.seed ? *options.seed
+                           : (options.script || options.headless ? 1 : std::random_device{}()));
+  if (options.online) engine.Platform().Network().SetOverride(*options.online);
+  std::vector<std::string> errors;
+  engine.Platform().SetDataFolder(AssetDir() / "data");
+  if (!engine.Platform().LoadSettings(AssetDir() / "settings.json", errors))
+    for (auto& e : errors)
+      setup.notices.push_back(e);
+  auto path = engine::SavePathFromEnvironment(options.savePath ? *options.savePath : std::string());
+  std::string saveMessage = engine::AttachSave(engine.Prefs(), path);
+  if (!saveMessage.empty()) setup.notices.push_back(saveMessage);
+  return setup;
+}
+
+namespace {
+
+int RunScript(engine::Engine& engine, const Options& options, std::istream& in, std::ostream& out,
+              std::ostream& err) {
+  Harness harness(engine, out, err);
+  if (*options.script == "-") return harness.Run(in, "<stdin>");
+  std::ifstream file(*options.script);
+  if (!file) {
+    err << "hexfray: cannot read the script \"" << *options.script << "\".\n";
+    return Harness::kScriptError;
+  }
+  return harness.Run(file, *options.script);
+}
+
+bool LoadStartScene(engine::Engine& engine, const Options& options, std::ostream& err) {
+  std::string scene = options.scene ? *options.scene : DefaultScene();
+  if (engine.LoadSceneNow(scene)) return true;
+  err << "hexfray: there is no scene \"" << scene << "\".\n";
+  return false;
+}
+
+}  // namespace
+
+int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err) {
+  std::string error;
+  auto options = ParseOptions(args, error);
+  if (!options) {
+    err << "hexfray: " << error << "\n" << UsageText();
+    return 2;
+  }
+  if (options->help) {
+    out << UsageText();
+    return 0;
+  }
+  engine::Engine engine;
+  AppSetup setup = SetUpEngine(engine, *options);
+  for (auto& notice : setup.notices)
+    err << notice << "\n";
+
+  int code = 0;
+  if (options->script && options->headless) {
+    code = RunScript(engine, *options, in, out, err);
+  } else {
+#ifdef HEXFRAY_HAS_FRONTEND
+    if (!options->headless && frontend::HasDisplay()) {
+      frontend::WindowOptions window;
+      if (options->screenshot) {
+        window.screenshotPath = *options->screenshot;
+        window.screenshotAt = options->screenshotAt;
+      }
+      std::unique_ptr<Harness> harness;
+      std::ifstream scriptFile;
+      if (options->script) {
+        harness = std::make_unique<Harness>(engine, out, err);
+        if (*options->script != "-") scriptFile.open(*options->script);
+        std::istream* source = *options->script == "-" ? &in : &scriptFile;
+        auto lineNumber = std::make_shared<int>(0);
+        window.beforeFrame = [&harness, source, lineNumber](engine::Engine&) {
+          std::string line;
+          if (!std::getline(*source, line)) return true;  // the script is done; keep the window
+          return harness->RunLine(line, ++*lineNumber);
+        };
+      } else if (!LoadStartScene(engine, *options, err)) {
+        return 2;
+      }
+      code = frontend::RunWindow(engine, window);
+      if (harness && harness->ExitStatus() != 0) code = harness->ExitStatus();
+    } else
+#endif
+    {
+      if (!LoadStartScene(engine, *options, err)) return 2;
+      code = RunDemo(engine, out);
+    }
+  }
+  engine.Prefs().Commit();
+  return code;
+}
