@@ -160,7 +160,7 @@ AnimationSpec ReadAnimation(Reader& r, const json& j, const std::string& field,
       j.is_object() ? r.Strings(j, "frames", field) : r.Strings(json{{"f", j}}, "f", field);
   for (const std::string& f : frames)
     for (const std::string& e : ExpandRange(f))
-      a.frames.push_back(base + e + ".png");
+      a.frames.push_back(!e.empty() && e[0] == '@' ? e : base + e + ".png");  // "@id": a picture
   if (j.is_object()) {
     a.fps = r.Number(j, "fps", field, a.fps);
     a.loop = r.Bool(j, "loop", field, a.loop);

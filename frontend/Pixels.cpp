@@ -21,7 +21,7 @@ Rgba Unpack(std::uint32_t p) {
 }
 std::uint32_t Pack(Rgba c) {
   auto q = [](float v) {
-    return static_cast<std::uint32_t>(std::lround(engine::Clamp01(v) * 255));
+    return static_cast<std::uint32_t>(engine::Clamp01(v) * 255 + 0.5f);
   };
   return (q(c.a) << 24) | (q(c.r) << 16) | (q(c.g) << 8) | q(c.b);
 }
@@ -33,16 +33,25 @@ const std::uint32_t* Row(const SDL_Surface& s, int y) {
                                                 y * s.pitch);
 }
 
+enum class Blend { Alpha, Add, Multiply };
+Blend BlendOf(const std::string& name) {
+  return name == "add" ? Blend::Add : name == "multiply" ? Blend::Multiply : Blend::Alpha;
+}
+
 // Source-over, additive or multiplicative blending of a straight-alpha colour.
-void BlendInto(std::uint32_t& dst, Rgba s, const std::string& mode) {
+void BlendInto(std::uint32_t& dst, Rgba s, Blend mode) {
   if (s.a <= 0) return;
+  if (mode == Blend::Alpha && s.a >= 1) {
+    dst = Pack(s);
+    return;
+  }
   Rgba d = Unpack(dst);
-  if (mode == "add") {
+  if (mode == Blend::Add) {
     d.r += s.r * s.a;
     d.g += s.g * s.a;
     d.b += s.b * s.a;
     d.a = std::max(d.a, s.a);
-  } else if (mode == "multiply") {
+  } else if (mode == Blend::Multiply) {
     d.r *= 1 - s.a + s.r * s.a;
     d.g *= 1 - s.a + s.g * s.a;
     d.b *= 1 - s.a + s.b * s.a;
@@ -123,8 +132,7 @@ using ShadeFn = std::function<Rgba(float u, float v, float px)>;
 
 // Runs fn over every pixel of the rectangle with u, v in [-1, 1] (v up) and the size of one
 // pixel in those units, blending the result.
-void ForEachPixel(SDL_Surface& dst, int x, int y, int w, int h, const std::string& blend,
-                  const ShadeFn& fn) {
+void ForEachPixel(SDL_Surface& dst, int x, int y, int w, int h, Blend blend, const ShadeFn& fn) {
   if (w <= 0 || h <= 0) return;
   float px = 2.0f / std::min(w, h);
   for (int j = std::max(0, y); j < std::min(dst.h, y + h); ++j) {
@@ -156,9 +164,23 @@ Surface LoadSurface(const std::string& path) {
   return Surface(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
 }
 
+static bool Opaque(const SDL_Surface& s) {
+  for (int y = 0; y < s.h; ++y) {
+    const std::uint32_t* row = Row(s, y);
+    for (int x = 0; x < s.w; ++x)
+      if ((row[x] >> 24) != 255) return false;
+  }
+  return true;
+}
+
 Surface ScaleSurface(const SDL_Surface& src, int w, int h, bool nearest) {
   Surface out = MakeSurface(w, h);
   if (!out) return out;
+  // The library's stretch is much faster; its linear filter only suits pictures without holes.
+  auto* from = const_cast<SDL_Surface*>(&src);
+  if (nearest && SDL_SoftStretch(from, nullptr, out.get(), nullptr) == 0) return out;
+  if (!nearest && Opaque(src) && SDL_SoftStretchLinear(from, nullptr, out.get(), nullptr) == 0)
+    return out;
   for (int j = 0; j < h; ++j) {
     std::uint32_t* row = Row(*out, j);
     float v = (j + 0.5f) / h;
@@ -333,6 +355,22 @@ void Composer::DrawLayer(SDL_Surface& dst, const Layer& l, std::vector<std::stri
     ox = rx;
     oy = ry;
   }
+  // Scale once to the size drawn, so each pixel below is a plain lookup.
+  int sw = std::max(1, static_cast<int>(std::lround(tileW))), sh = std::max(1, static_cast<int>(std::lround(tileH)));
+  if (sw != src->w || sh != src->h) src = ScaleSurface(*src, sw, sh, nearest);
+  nearest = true;
+  bool plain = l.tile <= 0 && l.mask.empty() && l.tint == engine::Color::White() && l.desaturate <= 0 &&
+               !l.shadow && l.blend == "alpha";
+  if (plain) {
+    SDL_Rect to{static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oy)), sw, sh};
+    SDL_Rect clip{static_cast<int>(rx), static_cast<int>(ry), static_cast<int>(std::ceil(rw)),
+                  static_cast<int>(std::ceil(rh))};
+    SDL_SetClipRect(&dst, &clip);
+    SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(src.get(), nullptr, &dst, &to);
+    SDL_SetClipRect(&dst, nullptr);
+    return;
+  }
   Rgba tint = FromColor(l.tint);
   int x0 = std::max(0, static_cast<int>(std::floor(std::max(rx, ox))));
   int x1 = std::min(dst.w, static_cast<int>(std::ceil(std::min(rx + rw, ox + tw))));
@@ -344,6 +382,7 @@ void Composer::DrawLayer(SDL_Surface& dst, const Layer& l, std::vector<std::stri
     y0 = std::max(0, static_cast<int>(ry));
     y1 = std::min(dst.h, static_cast<int>(ry + rh));
   }
+  Blend blend = BlendOf(l.blend);
   float shadowOff = l.shadow ? std::max(2.0f, th * 0.04f) : 0;
   for (int pass = l.shadow ? 0 : 1; pass < 2; ++pass) {
     float off = pass == 0 ? shadowOff : 0;
@@ -369,7 +408,7 @@ void Composer::DrawLayer(SDL_Surface& dst, const Layer& l, std::vector<std::stri
         }
         c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
         if (pass == 0) c = {0, 0, 0, c.a * 0.45f};
-        BlendInto(row[i], c, l.blend);
+        BlendInto(row[i], c, blend);
       }
     }
   }
@@ -511,7 +550,7 @@ void DrawShape(SDL_Surface& dst, const Layer& l, int x, int y, int w, int h) {
   } else {
     fn = [=](float, float, float) { return c1; };
   }
-  ForEachPixel(dst, x, y, w, h, l.blend, fn);
+  ForEachPixel(dst, x, y, w, h, BlendOf(l.blend), fn);
 }
 
 Surface PlaceholderSurface(int w, int h, const std::string& id) {

@@ -14,7 +14,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 SDL_Color ToSdl(engine::Color c) {
-  auto q = [](float v) { return static_cast<Uint8>(std::lround(engine::Clamp01(v) * 255)); };
+  auto q = [](float v) { return static_cast<Uint8>(engine::Clamp01(v) * 255 + 0.5f); };
   return {q(c.r), q(c.g), q(c.b), q(c.a)};
 }
 

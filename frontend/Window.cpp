@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,30 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // Taken while the program loads: the reference for the time to the first frame.
 const Clock::time_point kProcessStart = Clock::now();
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+long PeakKilobytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+double EnvSeconds(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atof(v) : 0.0;
+}
+
+void Stage(const char* what) {
+  if (std::getenv("HEXFRAY_STAGES"))
+    std::cerr << what << " "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kProcessStart).count()
+              << " ms\n";
+}
 
 bool EnvFlag(const char* name) {
   const char* v = std::getenv(name);
@@ -98,9 +124,11 @@ bool IsSoftwareGl() {
 
 SDL_Renderer* CreateRenderer(SDL_Window* window, bool& vsync) {
   const char* choice = std::getenv("HEXFRAY_RENDERER");
-  std::string want = choice ? choice : "auto";
+  std::string want = choice ? choice : "software";
   vsync = false;
-  if (want != "software") {
+  // The machines this runs on have no graphics processor: the plain software renderer unless
+  // asked otherwise ("auto" tries the accelerated one and drops a GL that runs on the processor).
+  if (want == "gpu" || want == "auto") {
     SDL_Renderer* r =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (r) {
@@ -150,6 +178,7 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
     return 1;
   }
   InitLibraries();
+  Stage("video up");
   engine::Vec2 logical = engine.ScreenSize();
   SDL_Point size = InitialWindowSize(logical.x, logical.y);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -161,8 +190,10 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
     return 1;
   }
+  Stage("window");
   bool vsync = false;
   SDL_Renderer* sdl = CreateRenderer(window, vsync);
+  Stage("renderer");
   int code = 0;
   {
     Presenter p;
@@ -182,6 +213,11 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
       std::uint64_t lastHash = 0;
       const auto period = std::chrono::duration<double>(1.0 / std::max(1.0, options.targetFps));
       auto last = Clock::now(), next = last;
+      // Measurement runs: stop after this much real time and print what the frames cost.
+      double quitAfter = EnvSeconds("HEXFRAY_QUIT_AFTER");
+      auto loopStart = last;
+      double loopCpu = CpuSeconds();
+      long frames = 0, presented = 0;
       while (running) {
         auto frameStart = Clock::now();
         int ow = 0, oh = 0, ww = 0, wh = 0;
@@ -210,7 +246,10 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
           }
           input.Handle(e, engine.Events());
         }
+        if (quitAfter > 0 && std::chrono::duration<double>(frameStart - loopStart).count() >= quitAfter)
+          running = false;
         if (!running) break;
+        ++frames;
         if (options.beforeFrame && !options.beforeFrame(engine)) break;
         double dt = std::chrono::duration<double>(frameStart - last).count();
         last = frameStart;
@@ -219,10 +258,13 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
 
         bool shotNow = screenshot && engine.GameClock().Time() + 1e-9 >= options.screenshotAt;
         if (!hidden && (!screenshot || shotNow)) {
+          if (first) Stage("before build");
           p.drawer->Build(engine, view);
+          if (first) Stage("built");
           std::uint64_t h = p.drawer->Hash();
           if (h != lastHash || dirty || shotNow) {
             p.drawer->Execute(sdl);
+            if (first) Stage("executed");
             if (shotNow) {
               std::string err;
               code = SavePng(sdl, ow, oh, *options.screenshotPath, err) ? 0 : 1;
@@ -230,11 +272,12 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
               running = false;
             }
             SDL_RenderPresent(sdl);
+            ++presented;
             lastHash = h;
             dirty = false;
             if (first) {
               first = false;
-              if (reportFirst)
+              if (reportFirst && !screenshot)
                 std::cerr << "first frame presented at "
                           << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() -
                                                                                    kProcessStart)
@@ -250,6 +293,15 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
         auto now = Clock::now();
         if (next < now - std::chrono::duration_cast<Clock::duration>(period)) next = now;
         if (next > now) std::this_thread::sleep_until(next);
+      }
+      if (reportFirst && frames > 0) {
+        double wall = std::chrono::duration<double>(Clock::now() - loopStart).count();
+        double cpu = CpuSeconds() - loopCpu;
+        std::cerr << "frame stats: " << frames << " frames, " << presented << " presented, "
+                  << frames / std::max(1e-9, wall) << " fps, "
+                  << 1000.0 * cpu / std::max(1L, presented) << " ms CPU per presented frame, "
+                  << 1000.0 * cpu / frames << " ms CPU per frame, peak memory "
+                  << PeakKilobytes() / 1024 << " MB\n";
       }
       engine.Audio().SetBackend(nullptr);
     }

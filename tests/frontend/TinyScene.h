@@ -46,7 +46,11 @@ struct TinyScene {
       img.size = size;
       return img;
     };
-    image("Bg", "bg.Forest", {540, 960}, {1080, 1920}, &canvas).raycastTarget = false;
+    auto& bg = e.CreateObject("Backdrop");
+    bg.localPosition = {0, 0, 5};
+    auto& bgSprite = bg.AddComponent<engine::SpriteRenderer>();
+    bgSprite.sprite = "bg.Forest";
+    bgSprite.size = {10.8f, 19.2f};
     image("Frame", "board.frame", {540, 620}, {1040, 900}, &canvas).raycastTarget = false;
     for (int c = 0; c < kCols; ++c) {
       for (int r = 0; r < kRows; ++r) {

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "frontend/Manifest.h"
+
+namespace frontend {
+namespace {
+
+const Manifest& Shipped() {
+  static Manifest m = [] {
+    Manifest out;
+    std::string error;
+    EXPECT_TRUE(out.Load(DefaultManifestPath(), error)) << error;
+    return out;
+  }();
+  return m;
+}
+
+TEST(Manifest, MapsEveryPictureTheScenesUse) {
+  std::vector<std::string> ids = {"tile.hex", "tile.choice", "board.frame", "ui.panel", "ui.button",
+                                  "ui.button.hint", "ui.badge", "ui.bar.back", "ui.bar.fill.health",
+                                  "ui.bar.fill.rage", "ui.coin", "ui.chest", "ui.shield", "ui.star",
+                                  "ui.key", "ui.bomb", "ui.pause", "fx.explosion", "fx.glow",
+                                  "fx.blast", "fx.heal", "fx.shield", "fx.spark",
+                                  "hero.portrait.male", "hero.portrait.female"};
+  for (int code = 0; code <= 13; ++code) ids.push_back("tile." + std::to_string(code));
+  for (const char* env : {"Forest", "Cave", "Desert", "Winter", "Castle", "Sahara", "Mountain", "Marsh"})
+    ids.push_back(std::string("bg.") + env);
+  for (int i = 1; i <= 5; ++i) ids.push_back("sword." + std::to_string(i));
+  for (const std::string& id : ids) EXPECT_NE(Shipped().Picture(id), nullptr) << id;
+}
+
+TEST(Manifest, SpriteSetsHaveTheSkinsAndStatesTheGameSets) {
+  struct Case {
+    const char* set;
+    std::vector<std::string> skins;
+    std::vector<int> states;
+  };
+  std::vector<std::string> swords = {"shamshir1", "shamshir2", "shamshir3", "shamshir4", "shamshir5", "shamshir6"};
+  std::vector<int> hero = {0, 1, 2, 3, 5, 7, 8, 9, 10, 11, 12, 13, 14};
+  std::vector<int> enemy = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  std::vector<Case> cases = {
+      {"hero.male", swords, hero},
+      {"hero.female", swords, hero},
+      {"menu.hero", swords, {}},
+      {"menu.female", swords, {}},
+      {"enemy.Soldier", {"defult", "sword 2", "sword 3", "sword 4", "sword 5"}, enemy},
+      {"enemy.Mage", {"LEVEL 1", "LEVEL 2", "LEVEL 3", "LEVEL 4", "LEVEL 5"}, enemy},
+      {"enemy.Dragon", {"LVL 1", "LVL 2", "LVL 3", "LVL 4", "LVL 5"}, enemy},
+      {"choice", {"1", "2", "3", "4", "5"}, {}},
+      {"stars", {}, {}},
+      {"winbanner", {}, {}},
+  };
+  for (const Case& c : cases) {
+    const SpriteSetSpec* set = Shipped().SpriteSet(c.set);
+    ASSERT_NE(set, nullptr) << c.set;
+    for (const std::string& skin : c.skins) {
+      auto it = set->skins.find(skin);
+      ASSERT_NE(it, set->skins.end()) << c.set << " skin " << skin;
+      for (int state : c.states) {
+        auto st = set->states.find(state);
+        ASSERT_NE(st, set->states.end()) << c.set << " State " << state;
+        EXPECT_TRUE(it->second.animations.contains(st->second))
+            << c.set << " " << skin << " has no " << st->second;
+      }
+    }
+  }
+}
+
+// Catches a typo in a frame or file name before a player sees a placeholder.
+TEST(Manifest, EveryFileExistsInTheInstalledArtPackage) {
+  std::string root = FindArtRoot(Shipped(), "");
+  if (root.empty()) GTEST_SKIP() << "the art package is not installed";
+  std::error_code ec;
+  for (const std::string& f : Shipped().AllFiles())
+    EXPECT_TRUE(std::filesystem::exists(root + "/" + f, ec) || f[0] == '@') << f;
+  for (auto& [id, set] : Shipped().SpriteSets())
+    for (auto& [skin, s] : set.skins)
+      for (auto& [anim, a] : s.animations)
+        for (const std::string& frame : a.frames) {
+          if (frame[0] == '@') {
+            EXPECT_NE(Shipped().Picture(frame.substr(1)), nullptr) << frame;
+          }
+        }
+}
+
+TEST(Manifest, BrokenEntriesNameTheFileAndTheField) {
+  struct Case {
+    const char* text;
+    const char* field;
+  };
+  Case cases[] = {
+      {R"({"pictures": {"a": {"shape": "hex", "color": "pink"}}})", "pictures.a.color"},
+      {R"({"pictures": {"a": {"file": "x.png", "crop": [1, 2]}}})", "pictures.a.crop"},
+      {R"({"pictures": {"a": {"tint": "#ffffff"}}})", "pictures.a"},
+      {R"({"sprites": {"s": {"skins": {"b": {"like": "nope"}}}}})", "sprites.s.skins.b.like"},
+      {R"({"sprites": {"s": {"states": {"x": "idle"}, "skins": {}}}})", "sprites.s.states.x"},
+      {R"({"sounds": {"Hit": []}})", "sounds.Hit"},
+  };
+  for (const Case& c : cases) {
+    Manifest m;
+    std::string error;
+    EXPECT_FALSE(m.Parse(c.text, "art.json", error)) << c.text;
+    EXPECT_NE(error.find("art.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.field), std::string::npos) << error;
+  }
+  Manifest m;
+  std::string error;
+  EXPECT_FALSE(m.Parse("{ not json", "art.json", error));
+  EXPECT_NE(error.find("art.json"), std::string::npos);
+}
+
+TEST(Manifest, FrameListsExpandRangesAndSkinsInherit) {
+  Manifest m;
+  std::string error;
+  ASSERT_TRUE(m.Parse(R"({"sprites": {"s": {"team": "red", "motion": {"attack": "lunge"},
+      "skins": {"a": {"base": "u/x", "animations": {"attack": {"frames": ["-a{1..3}", ""], "fps": 12}}},
+                "b": {"like": "a", "tint": "#ff000080"},
+                "c": {"animations": {"idle": ["@ui.star"]}}}}}})",
+                      "art.json", error))
+      << error;
+  const SpriteSetSpec* s = m.SpriteSet("s");
+  ASSERT_NE(s, nullptr);
+  const AnimationSpec& a = s->skins.at("a").animations.at("attack");
+  EXPECT_EQ(a.frames, (std::vector<std::string>{"u/x-a1.png", "u/x-a2.png", "u/x-a3.png", "u/x.png"}));
+  EXPECT_EQ(a.fps, 12);
+  EXPECT_EQ(a.motion, "lunge");
+  EXPECT_EQ(s->skins.at("b").animations.at("attack").frames.size(), 4u);
+  EXPECT_FLOAT_EQ(s->skins.at("b").tint.a, 128 / 255.0f);
+  EXPECT_EQ(s->skins.at("b").team, "red");
+  EXPECT_EQ(s->skins.at("c").animations.at("idle").frames, (std::vector<std::string>{"@ui.star"}));
+  EXPECT_EQ(s->defaultSkin, "a");
+}
+
+TEST(Manifest, RangesAndColours) {
+  EXPECT_EQ(ExpandRange("x-{3..1}"), (std::vector<std::string>{"x-3", "x-2", "x-1"}));
+  EXPECT_EQ(ExpandRange("plain.png"), (std::vector<std::string>{"plain.png"}));
+  EXPECT_EQ(ExpandRange("{1..2}-{1..2}").size(), 4u);
+  EXPECT_EQ(ParseColor("#ff000080")->a, 128 / 255.0f);
+  EXPECT_EQ(ParseColor("00ff00")->g, 1.0f);
+  EXPECT_FALSE(ParseColor("#12345"));
+  EXPECT_FALSE(ParseColor("#gg0000"));
+}
+
+TEST(Manifest, ArtRootOverrideWinsOverTheEnvironmentAndTheCandidates) {
+  Manifest m;
+  std::string error;
+  ASSERT_TRUE(m.Parse(R"({"roots": ["/nonexistent-a", "/"], "rootEnv": "HEXFRAY_TEST_ART_ROOT"})",
+                      "art.json", error));
+  unsetenv("HEXFRAY_TEST_ART_ROOT");
+  EXPECT_EQ(FindArtRoot(m, ""), "/");
+  setenv("HEXFRAY_TEST_ART_ROOT", "/from-env", 1);
+  EXPECT_EQ(FindArtRoot(m, ""), "/from-env");
+  EXPECT_EQ(FindArtRoot(m, "/given"), "/given");
+  unsetenv("HEXFRAY_TEST_ART_ROOT");
+}
+
+}  // namespace
+}  // namespace frontend

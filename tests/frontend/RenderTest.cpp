@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "frontend/ArtCache.h"
+#include "frontend/Manifest.h"
+#include "frontend/SceneDrawer.h"
+#include "frontend/Window.h"
+#include "tests/frontend/TinyScene.h"
+
+namespace frontend {
+namespace {
+
+std::string TempPng(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("hexfray-" + name + ".png")).string();
+}
+
+// Number of distinct colours in a PNG, and the colour at a point.
+struct Shot {
+  Surface s;
+  explicit Shot(const std::string& path) : s(LoadSurface(path)) {}
+  Uint32 At(int x, int y) const {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] & 0xFFFFFF;
+  }
+  size_t Colours() const {
+    std::set<Uint32> c;
+    for (int y = 0; y < s->h; y += 7)
+      for (int x = 0; x < s->w; x += 7) c.insert(At(x, y));
+    return c.size();
+  }
+};
+
+engine::Image& PlainSquare(engine::Engine& e, engine::Vec2 at, engine::Color c) {
+  auto* canvas = e.Find("Canvas");
+  auto& o = e.CreateObject("Marker", canvas);
+  o.localPosition = {at.x, at.y, 0};
+  auto& img = o.AddComponent<engine::Image>();
+  img.size = {60, 60};
+  img.color = c;
+  return img;
+}
+
+TEST(Render, OffscreenPictureOfASceneIsDrawnWithYUp) {
+  engine::Engine e;
+  frontend_test::TinyScene::Build(e);
+  PlainSquare(e, {100, 100}, {1, 0, 0, 1});
+  e.RunFrames(1);
+  std::string path = TempPng("scene");
+  std::string error;
+  ASSERT_TRUE(RenderScenePng(e, path, 1080, 1920, {}, error)) << error;
+  Shot shot(path);
+  ASSERT_TRUE(shot.s);
+  EXPECT_EQ(shot.s->w, 1080);
+  EXPECT_GT(shot.Colours(), 50u);
+  EXPECT_EQ(shot.At(100, 1920 - 100), 0xFF0000u);  // logical (100, 100) is near the bottom
+  std::remove(path.c_str());
+}
+
+TEST(Render, MissingArtDrawsPlaceholdersAndNeverStops) {
+  engine::Engine e;
+  frontend_test::TinyScene::Build(e);
+  e.RunFrames(1);
+  WindowOptions o;
+  o.artRoot = "/nonexistent-art";
+  std::string path = TempPng("placeholders");
+  std::string error;
+  ASSERT_TRUE(RenderScenePng(e, path, 540, 960, o, error)) << error;
+  EXPECT_GT(Shot(path).Colours(), 3u);
+  std::remove(path.c_str());
+}
+
+class DrawerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    target_ = MakeSurface(270, 480);
+    renderer_ = SDL_CreateSoftwareRenderer(target_.get());
+    std::string error;
+    ASSERT_TRUE(manifest_.Load(DefaultManifestPath(), error)) << error;
+    art_ = std::make_unique<ArtCache>(renderer_, manifest_, FindArtRoot(manifest_, ""));
+    drawer_ = std::make_unique<SceneDrawer>(*art_, manifest_);
+    frontend_test::TinyScene::Build(e_);
+    e_.RunFrames(1);
+  }
+  void TearDown() override {
+    drawer_.reset();
+    art_.reset();
+    SDL_DestroyRenderer(renderer_);
+  }
+  std::uint64_t Frame() {
+    drawer_->Build(e_, View::Fit(270, 480, 1080, 1920));
+    return drawer_->Hash();
+  }
+
+  engine::Engine e_;
+  Surface target_;
+  SDL_Renderer* renderer_ = nullptr;
+  Manifest manifest_;
+  std::unique_ptr<ArtCache> art_;
+  std::unique_ptr<SceneDrawer> drawer_;
+};
+
+TEST_F(DrawerTest, AnUnchangedSceneHashesTheSameAndAnyVisibleChangeDoesNot) {
+  e_.Find("Hero")->GetComponent<engine::SkeletonAnimation>()->enabled = false;  // its idle bob moves
+  Frame();
+  std::uint64_t still = Frame();
+  EXPECT_EQ(Frame(), still);
+  e_.Find("Tile3_3")->localPosition.y += 5;
+  std::uint64_t moved = Frame();
+  EXPECT_NE(moved, still);
+  e_.Find("Moves")->GetComponent<engine::Text>()->text = "Moves 4";
+  EXPECT_NE(Frame(), moved);
+}
+
+TEST_F(DrawerTest, FillAmountAndStateChangeWhatIsDrawn) {
+  e_.Find("Hero")->GetComponent<engine::SkeletonAnimation>()->enabled = false;
+  std::uint64_t before = Frame();
+  e_.Find("HealthFill")->GetComponent<engine::Image>()->fillAmount = 0.3f;
+  EXPECT_NE(Frame(), before);
+  // The enemy's hit animation shows other frames and a flash.
+  std::uint64_t idle = Frame();
+  e_.Find("Enemy")->GetComponent<engine::Animator>()->SetInteger("State", 2);
+  EXPECT_NE(Frame(), idle);
+}
+
+TEST_F(DrawerTest, EveryShippedPictureComposesToItsOwnArt) {
+  if (art_->Root().empty()) GTEST_SKIP() << "the art package is not installed";
+  for (auto& [id, spec] : manifest_.Pictures()) {
+    Sprite s = art_->Picture(id, 0, 0);
+    EXPECT_NE(s.texture, nullptr) << id;
+  }
+  EXPECT_TRUE(art_->TakeMissing().empty());
+}
+
+}  // namespace
+}  // namespace frontend
