@@ -94,7 +94,8 @@ TEST(Input, AFastDiagonalSwipeEntersEveryTileItCrossesInOrder) {
   ASSERT_GE(expected.size(), 7u);
 
   // One sample at each end: the whole board is crossed between two frames.
-  input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(a.x), static_cast<int>(a.y)), e.Events());
+  input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(a.x), static_cast<int>(a.y)),
+               e.Events());
   input.Handle(Mouse(SDL_MOUSEMOTION, static_cast<int>(b.x), static_cast<int>(b.y)), e.Events());
   input.Handle(Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(b.x), static_cast<int>(b.y)), e.Events());
   e.RunFrames(1);

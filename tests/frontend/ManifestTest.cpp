@@ -18,17 +18,40 @@ const Manifest& Shipped() {
 }
 
 TEST(Manifest, MapsEveryPictureTheScenesUse) {
-  std::vector<std::string> ids = {"tile.hex", "tile.choice", "board.frame", "ui.panel", "ui.button",
-                                  "ui.button.hint", "ui.badge", "ui.bar.back", "ui.bar.fill.health",
-                                  "ui.bar.fill.rage", "ui.coin", "ui.chest", "ui.shield", "ui.star",
-                                  "ui.key", "ui.bomb", "ui.pause", "fx.explosion", "fx.glow",
-                                  "fx.blast", "fx.heal", "fx.shield", "fx.spark",
-                                  "hero.portrait.male", "hero.portrait.female"};
-  for (int code = 0; code <= 13; ++code) ids.push_back("tile." + std::to_string(code));
-  for (const char* env : {"Forest", "Cave", "Desert", "Winter", "Castle", "Sahara", "Mountain", "Marsh"})
+  std::vector<std::string> ids = {"tile.hex",
+                                  "tile.choice",
+                                  "board.frame",
+                                  "ui.panel",
+                                  "ui.button",
+                                  "ui.button.hint",
+                                  "ui.badge",
+                                  "ui.bar.back",
+                                  "ui.bar.fill.health",
+                                  "ui.bar.fill.rage",
+                                  "ui.coin",
+                                  "ui.chest",
+                                  "ui.shield",
+                                  "ui.star",
+                                  "ui.key",
+                                  "ui.bomb",
+                                  "ui.pause",
+                                  "fx.explosion",
+                                  "fx.glow",
+                                  "fx.blast",
+                                  "fx.heal",
+                                  "fx.shield",
+                                  "fx.spark",
+                                  "hero.portrait.male",
+                                  "hero.portrait.female"};
+  for (int code = 0; code <= 13; ++code)
+    ids.push_back("tile." + std::to_string(code));
+  for (const char* env :
+       {"Forest", "Cave", "Desert", "Winter", "Castle", "Sahara", "Mountain", "Marsh"})
     ids.push_back(std::string("bg.") + env);
-  for (int i = 1; i <= 5; ++i) ids.push_back("sword." + std::to_string(i));
-  for (const std::string& id : ids) EXPECT_NE(Shipped().Picture(id), nullptr) << id;
+  for (int i = 1; i <= 5; ++i)
+    ids.push_back("sword." + std::to_string(i));
+  for (const std::string& id : ids)
+    EXPECT_NE(Shipped().Picture(id), nullptr) << id;
 }
 
 TEST(Manifest, SpriteSetsHaveTheSkinsAndStatesTheGameSets) {
@@ -37,7 +60,8 @@ TEST(Manifest, SpriteSetsHaveTheSkinsAndStatesTheGameSets) {
     std::vector<std::string> skins;
     std::vector<int> states;
   };
-  std::vector<std::string> swords = {"shamshir1", "shamshir2", "shamshir3", "shamshir4", "shamshir5", "shamshir6"};
+  std::vector<std::string> swords = {"shamshir1", "shamshir2", "shamshir3",
+                                     "shamshir4", "shamshir5", "shamshir6"};
   std::vector<int> hero = {0, 1, 2, 3, 5, 7, 8, 9, 10, 11, 12, 13, 14};
   std::vector<int> enemy = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   std::vector<Case> cases = {
@@ -123,7 +147,8 @@ TEST(Manifest, FrameListsExpandRangesAndSkinsInherit) {
   const SpriteSetSpec* s = m.SpriteSet("s");
   ASSERT_NE(s, nullptr);
   const AnimationSpec& a = s->skins.at("a").animations.at("attack");
-  EXPECT_EQ(a.frames, (std::vector<std::string>{"u/x-a1.png", "u/x-a2.png", "u/x-a3.png", "u/x.png"}));
+  EXPECT_EQ(a.frames,
+            (std::vector<std::string>{"u/x-a1.png", "u/x-a2.png", "u/x-a3.png", "u/x.png"}));
   EXPECT_EQ(a.fps, 12);
   EXPECT_EQ(a.motion, "lunge");
   EXPECT_EQ(s->skins.at("b").animations.at("attack").frames.size(), 4u);

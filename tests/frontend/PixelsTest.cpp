@@ -52,7 +52,8 @@ TEST(Pixels, NearestScalingKeepsPixelArtHardEdged) {
   Put(*s, 0, 0, 0xFFFF0000);
   Put(*s, 1, 0, 0xFF0000FF);
   Surface big = ScaleSurface(*s, 8, 4, true);
-  for (int x = 0; x < 8; ++x) EXPECT_EQ(At(*big, x, 2), x < 4 ? 0xFFFF0000u : 0xFF0000FFu) << x;
+  for (int x = 0; x < 8; ++x)
+    EXPECT_EQ(At(*big, x, 2), x < 4 ? 0xFFFF0000u : 0xFF0000FFu) << x;
   Surface smooth = ScaleSurface(*s, 8, 4, false);
   Uint32 middle = At(*smooth, 4, 2);
   EXPECT_NE(middle, 0xFFFF0000u);

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -28,7 +28,8 @@ struct Shot {
   size_t Colours() const {
     std::set<Uint32> c;
     for (int y = 0; y < s->h; y += 7)
-      for (int x = 0; x < s->w; x += 7) c.insert(At(x, y));
+      for (int x = 0; x < s->w; x += 7)
+        c.insert(At(x, y));
     return c.size();
   }
 };
@@ -103,7 +104,8 @@ class DrawerTest : public ::testing::Test {
 };
 
 TEST_F(DrawerTest, AnUnchangedSceneHashesTheSameAndAnyVisibleChangeDoesNot) {
-  e_.Find("Hero")->GetComponent<engine::SkeletonAnimation>()->enabled = false;  // its idle bob moves
+  e_.Find("Hero")->GetComponent<engine::SkeletonAnimation>()->enabled =
+      false;  // its idle bob moves
   Frame();
   std::uint64_t still = Frame();
   EXPECT_EQ(Frame(), still);

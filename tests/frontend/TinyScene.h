@@ -10,14 +10,24 @@
 
 namespace frontend_test {
 
-// Records the pointer entering tiles, in order.
+// Records the pointer entering, pressing and releasing tiles, in order ("enter:", "down:",
+// "up:" and the tile's name).
 class EnterLog : public engine::Behaviour {
  public:
   std::vector<std::string>* log = nullptr;
+  bool all = false;  // presses and releases too, not only enters
   std::uint32_t PointerHandlers() const override {
     return engine::kPointerEnter | engine::kPointerDown | engine::kPointerUp;
   }
-  void OnPointerEnter(const engine::PointerEvent&) override { log->push_back(gameObject().name); }
+  void OnPointerEnter(const engine::PointerEvent&) override {
+    log->push_back((all ? "enter:" : "") + gameObject().name);
+  }
+  void OnPointerDown(const engine::PointerEvent&) override {
+    if (all) log->push_back("down:" + gameObject().name);
+  }
+  void OnPointerUp(const engine::PointerEvent&) override {
+    if (all) log->push_back("up:" + gameObject().name);
+  }
 };
 
 struct TinyScene {
@@ -30,7 +40,8 @@ struct TinyScene {
   }
 
   // A battle-like scene: backdrop, board of hex tiles, a chain line, labels, two fighters.
-  static void Build(engine::Engine& e, std::vector<std::string>* entered = nullptr) {
+  static void Build(engine::Engine& e, std::vector<std::string>* entered = nullptr,
+                    bool logPresses = false) {
     auto& cam = e.CreateObject("Main Camera");
     cam.localPosition = {0, 0, -10};
     cam.AddComponent<engine::Camera>().orthographicSize = 9.6f;
@@ -58,7 +69,11 @@ struct TinyScene {
         auto& hex = image("Tile" + std::to_string(c) + "_" + std::to_string(r), "tile.hex", at,
                           {150, 130}, &canvas);
         hex.hitShape = engine::Graphic::Shape::Ellipse;
-        if (entered) hex.gameObject().AddComponent<EnterLog>().log = entered;
+        if (entered) {
+          auto& log = hex.gameObject().AddComponent<EnterLog>();
+          log.log = entered;
+          log.all = logPresses;
+        }
         auto& shape = image("Shape", "tile." + std::to_string((c * 3 + r * 2) % 5), {0, 0},
                             {112, 112}, &hex.gameObject());
         shape.raycastTarget = false;
