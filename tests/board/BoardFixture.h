@@ -17,7 +17,6 @@ class BoardTestAccess {
  public:
   static void DoAutoClear(GameManager& gm, Tile* start) { gm.DoAutoClear(start); }
   static void InitNears(GameManager& gm) { gm.InitNears(); }
-  static void SingleClear(GameManager& gm, Tile* tile) { gm.SingleClear(tile); }
 };
 
 // A battle controller on a bare board: the tile template carries only what a tile looks up.
