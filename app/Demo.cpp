@@ -70,7 +70,7 @@ std::vector<Tile*> FindChain(engine::Engine& engine, float reach) {
 }
 
 bool BoardReady(const GameManager& gm) {
-  return !gm.TilesAreMoving && gm.GameStarted && !gm.GameFinished && gm.RegenTimer <= 0;
+  return !gm.TilesAreMoving && gm.GameStarted && !gm.GameFinished;
 }
 
 // Draws the chain the way a finger would: press, slide through every tile, lift.

@@ -37,7 +37,9 @@ bool ParseNumber(const std::string& s, T& out) {
 }
 
 // JSON text that never throws: bytes that are not UTF-8 show as replacement characters.
-std::string Text(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string Text(const json& j) {
+  return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 // A script value: JSON when it parses as JSON, the plain text otherwise.
 json ParseValue(const std::string& text) {

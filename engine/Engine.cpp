@@ -45,23 +45,25 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
 }
 
 GameObject& Engine::Instantiate(const Template& t, GameObject* parent) {
+  size_t firstNew = pendingAwake_.size();
   ++building_;
   GameObject& root = t.Build(*this);
   if (parent) root.SetParent(parent, false);
   --building_;
-  FlushAwake();
+  FlushAwakeFrom(firstNew);
   return root;
 }
 
 GameObject& Engine::Instantiate(const Template& t, Vec3 position, Quat rotation,
                                 GameObject* parent) {
+  size_t firstNew = pendingAwake_.size();
   ++building_;
   GameObject& root = t.Build(*this);
   if (parent) root.SetParent(parent, false);
   root.SetPosition(position);
   root.SetRotation(rotation);
   --building_;
-  FlushAwake();
+  FlushAwakeFrom(firstNew);
   return root;
 }
 
@@ -152,13 +154,19 @@ const Template* Engine::FindTemplate(std::string_view name) const {
 void Engine::OnBehaviourAdded(Behaviour* b) {
   behaviours_.push_back(b);
   pendingAwake_.push_back(b);
-  FlushAwake();
+  FlushAwakeFrom(pendingAwake_.size() - 1);
 }
 
 void Engine::FlushAwake() {
+  FlushAwakeFrom(0);
+}
+
+// Copies made inside an Awake wake up before Instantiate returns, as their maker expects, but
+// the rest of the waiting list keeps its turn in the outer pass.
+void Engine::FlushAwakeFrom(size_t first) {
   if (building_ > 0) return;
-  // Awake may create objects of its own; those join the end of the list.
-  for (size_t i = 0; i < pendingAwake_.size(); ++i) {
+  ++flushing_;
+  for (size_t i = first; i < pendingAwake_.size(); ++i) {
     Behaviour* b = pendingAwake_[i];
     if (!b || !b->IsAlive() || b->awoken_) {
       pendingAwake_[i] = nullptr;
@@ -170,7 +178,8 @@ void Engine::FlushAwake() {
     b->Awake();
     if (b->IsAlive() && b->enabled && b->gameObject().ActiveInHierarchy()) b->OnEnable();
   }
-  std::erase(pendingAwake_, nullptr);
+  // Only the outermost pass compacts, so no pass loses its place in the list.
+  if (--flushing_ == 0) std::erase(pendingAwake_, nullptr);
 }
 
 void Engine::StartNewBehaviours() {

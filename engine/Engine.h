@@ -157,7 +157,7 @@ class Engine {
   void RemoveDestroyed();
   void UnloadScene();
   void BuildScene(int index);
-  void AwakeTree(GameObject* root);
+  void FlushAwakeFrom(size_t first);
 
   Clock clock_;
   Scheduler scheduler_{clock_};
@@ -185,6 +185,7 @@ class Engine {
   std::vector<std::function<void()>> endOfFrame_;
   std::uint64_t nextSerial_ = 1;
   int building_ = 0;
+  int flushing_ = 0;
   bool anyDestroyed_ = false;
   bool quit_ = false;
   Vec2 screen_{1080, 1920};

@@ -29,7 +29,7 @@ class Lifetime {
 };
 
 // A reference that knows when its target has been removed: it compares equal to nullptr from
-// the end of the frame in which the target was removed.
+// the moment the target is removed.
 template <class T>
 class Ref {
  public:

@@ -84,6 +84,31 @@ TEST_F(EngineTest, StartRunsOnceBeforeTheFirstUpdate) {
                                            "Enemy.Update"}));
 }
 
+// A scene controller that makes its hero in Awake, as the battle does.
+class Maker : public Behaviour {
+ public:
+  const Template* hero = nullptr;
+  bool heroAwakeWhenMade = false;
+  void Awake() override {
+    GameObject& made = engine().Instantiate(*hero);
+    heroAwakeWhenMade = made.GetComponent<Lifecycle>()->HasAwoken();
+  }
+};
+
+TEST_F(EngineTest, CopiesMadeInAwakeWakeAtOnceAndNoWaitingBehaviourIsSkipped) {
+  const Template& hero = EnemyTemplate();
+  engine.RegisterScene(0, "Battle", [&](Engine& e) {
+    e.CreateObject("Before").AddComponent<Lifecycle>().log = &log;
+    e.CreateObject("Maker").AddComponent<Maker>().hero = &hero;
+    for (const char* name : {"After1", "After2", "After3"})
+      e.CreateObject(name).AddComponent<Lifecycle>().log = &log;
+  });
+  ASSERT_TRUE(engine.LoadSceneNow("Battle"));
+  EXPECT_TRUE(engine.FindObjectOfType<Maker>()->heroAwakeWhenMade);
+  EXPECT_EQ(log, (std::vector<std::string>{"Before.Awake", "Enemy.Awake", "After1.Awake",
+                                           "After2.Awake", "After3.Awake"}));
+}
+
 TEST_F(EngineTest, InactiveObjectsAwakeWhenFirstActivated) {
   GameObject& holder = engine.CreateObject("Holder");
   holder.SetActive(false);
