@@ -9,6 +9,7 @@
 #include "app/Demo.h"
 #include "app/Harness.h"
 #include "app/Scenes.h"
+#include "engine/Audio.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "engine/SqliteStore.h"
@@ -34,6 +35,12 @@ AppSetup SetUpEngine(engine::Engine& engine, const Options& options) {
   engine.Seed(options.seed ? *options.seed
                            : (options.script || options.headless ? 1 : std::random_device{}()));
   if (options.online) engine.Platform().Network().SetOverride(*options.online);
+  // The two mixers the volume settings drive; effects play through the master as well.
+  auto& master = engine.Audio().Mixer("Master");
+  master.ExposeVolume("MasterVol");
+  auto& sfx = engine.Audio().Mixer("SFX");
+  sfx.ExposeVolume("SFXVol");
+  sfx.SetOutput(&master);
   std::vector<std::string> errors;
   engine.Platform().SetDataFolder(AssetDir() / "data");
   if (!engine.Platform().LoadSettings(AssetDir() / "settings.json", errors))
