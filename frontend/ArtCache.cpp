@@ -20,6 +20,17 @@ Texture ToTexture(SDL_Renderer* r, SDL_Surface* s, bool pixelArt) {
   return t;
 }
 
+bool IsOpaque(const SDL_Surface* s) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  for (int y = 0; y < s->h; ++y) {
+    auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] >> 24) != 255) return false;
+  }
+  return true;
+}
+
 bool HasFileLayer(const PictureSpec& spec) {
   return std::any_of(spec.layers.begin(), spec.layers.end(),
                      [](const Layer& l) { return !l.file.empty(); });
@@ -80,16 +91,17 @@ ArtCache::Entry& ArtCache::PictureEntry(const std::string& id) {
     e.spec = nullptr;
   }
   e.texture = ToTexture(renderer_, e.base.get(), e.pixelArt);
+  e.opaque = IsOpaque(e.base.get());
   return pictures_.emplace(id, std::move(e)).first->second;
 }
 
 Sprite ArtCache::Sized(Entry& e, int w, int h) {
-  Sprite base{e.texture.get(), e.base ? e.base->w : 0, e.base ? e.base->h : 0};
+  Sprite base{e.texture.get(), e.base ? e.base->w : 0, e.base ? e.base->h : 0, e.opaque};
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || (w == base.w && h == base.h)) return base;
   auto key = std::make_pair(w, h);
   if (auto it = e.scaled.find(key); it != e.scaled.end()) {
-    it->second.second = frame_;
-    return {it->second.first.get(), w, h};
+    it->second.lastUse = frame_;
+    return {it->second.texture.get(), w, h, it->second.opaque};
   }
   // Sizes that change every frame (a pulse, a tween) are left to the renderer's scaling.
   bool stable = e.lastAsked == key;
@@ -97,7 +109,7 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
   if (!stable) return base;
   if (e.scaled.size() >= kMaxScaledPerPicture) {
     auto oldest = std::min_element(e.scaled.begin(), e.scaled.end(), [](auto& a, auto& b) {
-      return a.second.second < b.second.second;
+      return a.second.lastUse < b.second.lastUse;
     });
     e.scaled.erase(oldest);
   }
@@ -114,8 +126,9 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
   Texture t = ToTexture(renderer_, s.get(), e.pixelArt);
   if (!t) return base;
   SDL_Texture* raw = t.get();
-  e.scaled.emplace(key, std::make_pair(std::move(t), frame_));
-  return {raw, w, h};
+  bool opaque = IsOpaque(s.get());
+  e.scaled.emplace(key, Entry::Scaled{std::move(t), frame_, opaque});
+  return {raw, w, h, opaque};
 }
 
 Sprite ArtCache::Picture(const std::string& id, int w, int h) {
@@ -137,6 +150,7 @@ Sprite ArtCache::Frame(const std::string& file, const std::string& team, engine:
     if (!e.base) e.base = PlaceholderSurface(72, 72, file);
     e.pixelArt = pixelArt;
     e.texture = ToTexture(renderer_, e.base.get(), pixelArt);
+    e.opaque = IsOpaque(e.base.get());
     it = frames_.emplace(key, std::move(e)).first;
   }
   return Sized(it->second, w, h);
@@ -202,7 +216,7 @@ void ArtCache::EndFrame() {
   auto sweep = [&](auto& entries) {
     for (auto& [id, e] : entries)
       for (auto it = e.scaled.begin(); it != e.scaled.end();)
-        it = it->second.second + kKeepScaledFrames < frame_ ? e.scaled.erase(it) : std::next(it);
+        it = it->second.lastUse + kKeepScaledFrames < frame_ ? e.scaled.erase(it) : std::next(it);
   };
   sweep(pictures_);
   sweep(frames_);

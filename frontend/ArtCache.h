@@ -25,6 +25,7 @@ using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
 struct Sprite {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
+  bool opaque = false;  // every pixel fully covered: drawn without blending
 };
 
 // Pictures, sprite frames and text as textures of one renderer. Art is composed on first use
@@ -58,8 +59,14 @@ class ArtCache {
     Texture texture;  // base as a texture
     bool pixelArt = false;
     bool vector = false;  // made of shapes only: recomposed, not rescaled
+    bool opaque = false;
     const PictureSpec* spec = nullptr;
-    std::map<std::pair<int, int>, std::pair<Texture, std::uint64_t>> scaled;  // size -> last use
+    struct Scaled {
+      Texture texture;
+      std::uint64_t lastUse;
+      bool opaque;
+    };
+    std::map<std::pair<int, int>, Scaled> scaled;
     std::pair<int, int> lastAsked{0, 0};
   };
   Entry& PictureEntry(const std::string& id);

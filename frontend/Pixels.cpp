@@ -20,9 +20,7 @@ Rgba Unpack(std::uint32_t p) {
           ((p >> 24) & 255) / 255.0f};
 }
 std::uint32_t Pack(Rgba c) {
-  auto q = [](float v) {
-    return static_cast<std::uint32_t>(engine::Clamp01(v) * 255 + 0.5f);
-  };
+  auto q = [](float v) { return static_cast<std::uint32_t>(engine::Clamp01(v) * 255 + 0.5f); };
   return (q(c.a) << 24) | (q(c.r) << 16) | (q(c.g) << 8) | q(c.b);
 }
 std::uint32_t* Row(SDL_Surface& s, int y) {
@@ -356,18 +354,38 @@ void Composer::DrawLayer(SDL_Surface& dst, const Layer& l, std::vector<std::stri
     oy = ry;
   }
   // Scale once to the size drawn, so each pixel below is a plain lookup.
-  int sw = std::max(1, static_cast<int>(std::lround(tileW))), sh = std::max(1, static_cast<int>(std::lround(tileH)));
+  int sw = std::max(1, static_cast<int>(std::lround(tileW))),
+      sh = std::max(1, static_cast<int>(std::lround(tileH)));
   if (sw != src->w || sh != src->h) src = ScaleSurface(*src, sw, sh, nearest);
   nearest = true;
-  bool plain = l.tile <= 0 && l.mask.empty() && l.tint == engine::Color::White() && l.desaturate <= 0 &&
-               !l.shadow && l.blend == "alpha";
+  // Colour changes are made once on the scaled source; plain layers are then blitted.
+  if (l.tint != engine::Color::White() || l.desaturate > 0) {
+    for (int y = 0; y < src->h; ++y) {
+      std::uint32_t* row = Row(*src, y);
+      for (int x = 0; x < src->w; ++x) {
+        Rgba c = Unpack(row[x]);
+        if (l.desaturate > 0) {
+          float g = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
+          c = Mix(c, {g, g, g, c.a}, l.desaturate);
+        }
+        row[x] = Pack({c.r * l.tint.r, c.g * l.tint.g, c.b * l.tint.b, c.a});
+      }
+    }
+  }
+  bool plain = l.mask.empty() && !l.shadow && l.blend != "multiply";
   if (plain) {
-    SDL_Rect to{static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oy)), sw, sh};
     SDL_Rect clip{static_cast<int>(rx), static_cast<int>(ry), static_cast<int>(std::ceil(rw)),
                   static_cast<int>(std::ceil(rh))};
     SDL_SetClipRect(&dst, &clip);
-    SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
-    SDL_BlitSurface(src.get(), nullptr, &dst, &to);
+    SDL_SetSurfaceBlendMode(src.get(), l.blend == "add" ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(src.get(), static_cast<Uint8>(engine::Clamp01(l.tint.a) * 255 + 0.5f));
+    float stepX = l.tile > 0 ? static_cast<float>(sw) : rw + 1,
+          stepY = l.tile > 0 ? static_cast<float>(sh) : rh + 1;
+    for (float y = oy; y < (l.tile > 0 ? ry + rh : oy + 1); y += stepY)
+      for (float x = ox; x < (l.tile > 0 ? rx + rw : ox + 1); x += stepX) {
+        SDL_Rect to{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), sw, sh};
+        SDL_BlitSurface(src.get(), nullptr, &dst, &to);
+      }
     SDL_SetClipRect(&dst, nullptr);
     return;
   }
@@ -402,11 +420,7 @@ void Composer::DrawLayer(SDL_Surface& dst, const Layer& l, std::vector<std::stri
           continue;
         }
         Rgba c = Sample(*src, u, v, nearest);
-        if (l.desaturate > 0) {
-          float g = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
-          c = Mix(c, {g, g, g, c.a}, l.desaturate);
-        }
-        c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+        c.a *= tint.a;
         if (pass == 0) c = {0, 0, 0, c.a * 0.45f};
         BlendInto(row[i], c, blend);
       }
@@ -489,7 +503,33 @@ void DrawShape(SDL_Surface& dst, const Layer& l, int x, int y, int w, int h) {
       return c;
     };
   } else if (s == "gradient") {
-    fn = [=](float, float v, float) { return Mix(c1, c2, (1 - v) / 2); };
+    // One colour per row: blended with whole numbers, the cheapest way across a backdrop.
+    for (int j = std::max(0, y); j < std::min(dst.h, y + h); ++j) {
+      Rgba c = Mix(c1, c2, (j - y + 0.5f) / h);
+      auto a = static_cast<std::uint32_t>(engine::Clamp01(c.a) * 256);
+      if (a == 0) continue;
+      std::uint32_t sr = static_cast<std::uint32_t>(engine::Clamp01(c.r) * 255) * a,
+                    sg = static_cast<std::uint32_t>(engine::Clamp01(c.g) * 255) * a,
+                    sb = static_cast<std::uint32_t>(engine::Clamp01(c.b) * 255) * a;
+      std::uint32_t* row = Row(dst, j);
+      bool add = BlendOf(l.blend) == Blend::Add;
+      for (int i = std::max(0, x); i < std::min(dst.w, x + w); ++i) {
+        std::uint32_t d = row[i];
+        std::uint32_t dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
+        if (add) {
+          dr = std::min(255u, dr + (sr >> 8));
+          dg = std::min(255u, dg + (sg >> 8));
+          db = std::min(255u, db + (sb >> 8));
+        } else {
+          dr = (sr + dr * (256 - a)) >> 8;
+          dg = (sg + dg * (256 - a)) >> 8;
+          db = (sb + db * (256 - a)) >> 8;
+          da = std::min(255u, (255 * a + da * (256 - a)) >> 8);
+        }
+        row[i] = (da << 24) | (dr << 16) | (dg << 8) | db;
+      }
+    }
+    return;
   } else if (s == "radial" || s == "glow") {
     fn = [=](float u, float v, float) {
       float r = std::sqrt(u * u + v * v);

@@ -83,7 +83,9 @@ void SceneDrawer::Textured(const Quad& q, const Sprite& s, float u0, float v0, f
   Cmd cmd;
   cmd.texture = s.texture;
   cmd.mod = ToSdl(c);
-  cmd.blend = blend;
+  // Opaque art at full alpha is copied, not blended: far cheaper for backdrops.
+  cmd.blend =
+      s.opaque && blend == SDL_BLENDMODE_BLEND && cmd.mod.a == 255 ? SDL_BLENDMODE_NONE : blend;
   const SDL_FPoint* p = q.p;
   bool axis =
       Near(p[0].y, p[1].y) && Near(p[2].y, p[3].y) && Near(p[0].x, p[3].x) && Near(p[1].x, p[2].x);
@@ -413,6 +415,13 @@ void SceneDrawer::Build(const engine::Engine& engine, const View& view) {
     else if (auto* line = dynamic_cast<engine::LineSegment*>(r))
       DrawLine(*line);
   }
+  previous_.swap(hashes_);
+  hashes_.clear();
+  for (const Cmd& c : cmds_)
+    hashes_.push_back(CommandHash(c));
+  stable_.resize(hashes_.size(), 0);
+  for (size_t i = 0; i < hashes_.size(); ++i)
+    stable_[i] = i < previous_.size() && previous_[i] == hashes_[i] ? stable_[i] + 1 : 0;
   // Forget the motion of objects that are gone.
   if (motion_.size() > 256) {
     std::map<std::uint64_t, MotionState> live;
@@ -422,39 +431,61 @@ void SceneDrawer::Build(const engine::Engine& engine, const View& view) {
   }
 }
 
+std::uint64_t SceneDrawer::CommandHash(const Cmd& c) const {
+  std::uint64_t h = 14695981039346656037ull;
+  HashBytes(h, c.texture);
+  HashBytes(h, c.geometry);
+  HashBytes(h, c.dst);
+  HashBytes(h, c.src);
+  HashBytes(h, c.flip);
+  HashBytes(h, c.mod);
+  HashBytes(h, c.blend);
+  for (int i = 0; i < c.vertexCount; ++i)
+    HashBytes(h, vertices_[c.firstVertex + i]);
+  for (int i = 0; i < c.indexCount; ++i)
+    HashBytes(h, indices_[c.firstIndex + i]);
+  return h;
+}
+
 std::uint64_t SceneDrawer::Hash() const {
   std::uint64_t h = 14695981039346656037ull;
   HashBytes(h, view_.outputW);
   HashBytes(h, view_.outputH);
   HashBytes(h, clear_);
-  for (const Cmd& c : cmds_) {
-    HashBytes(h, c.texture);
-    HashBytes(h, c.geometry);
-    HashBytes(h, c.dst);
-    HashBytes(h, c.src);
-    HashBytes(h, c.flip);
-    HashBytes(h, c.mod);
-    HashBytes(h, c.blend);
-  }
-  for (const SDL_Vertex& v : vertices_)
-    HashBytes(h, v);
+  for (std::uint64_t c : hashes_)
+    HashBytes(h, c);
   return h;
 }
 
-void SceneDrawer::Execute(SDL_Renderer* r) const {
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
-  SDL_Color bg = ToSdl(clear_);
-  SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+void SceneDrawer::DrawBackground(SDL_Renderer* r) const {
   SDL_FRect screen{view_.offsetX, view_.offsetY, view_.logicalW * view_.scale,
                    view_.logicalH * view_.scale};
-  SDL_RenderFillRectF(r, &screen);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  if (view_.offsetX > 0.5f || view_.offsetY > 0.5f) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+  }
+  // An opaque picture over the whole screen first needs no background under it.
+  bool covered = !cmds_.empty() && !cmds_[0].geometry && cmds_[0].blend == SDL_BLENDMODE_NONE &&
+                 cmds_[0].dst.x <= screen.x + 0.5f && cmds_[0].dst.y <= screen.y + 0.5f &&
+                 cmds_[0].dst.x + cmds_[0].dst.w >= screen.x + screen.w - 0.5f &&
+                 cmds_[0].dst.y + cmds_[0].dst.h >= screen.y + screen.h - 0.5f;
+  if (!covered) {
+    SDL_Color bg = ToSdl(clear_);
+    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRectF(r, &screen);
+  }
+}
+
+void SceneDrawer::DrawRange(SDL_Renderer* r, size_t from, size_t to) const {
+  SDL_FRect screen{view_.offsetX, view_.offsetY, view_.logicalW * view_.scale,
+                   view_.logicalH * view_.scale};
   SDL_Rect clip{static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)),
                 static_cast<int>(std::ceil(screen.w)), static_cast<int>(std::ceil(screen.h))};
   SDL_RenderSetClipRect(r, &clip);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  for (const Cmd& c : cmds_) {
+  for (size_t i = from; i < to && i < cmds_.size(); ++i) {
+    const Cmd& c = cmds_[i];
     if (c.geometry) {
       // Geometry carries its colour in the vertices.
       if (c.texture) {
@@ -475,6 +506,42 @@ void SceneDrawer::Execute(SDL_Renderer* r) const {
       SDL_RenderCopyExF(r, c.texture, &c.src, &c.dst, 0, nullptr, c.flip);
   }
   SDL_RenderSetClipRect(r, nullptr);
+}
+
+void SceneDrawer::Execute(SDL_Renderer* r) {
+  constexpr int kStableFrames = 20;
+  constexpr size_t kWorthCaching = 3;
+  // The leading commands unchanged for a while, and whether the cached ones still hold.
+  size_t prefix = 0;
+  while (prefix < stable_.size() && stable_[prefix] >= kStableFrames)
+    ++prefix;
+  if (cachedCount_ > prefix || cacheW_ != view_.outputW || cacheH_ != view_.outputH)
+    cachedCount_ = 0;
+  bool bake = prefix >= kWorthCaching && prefix > cachedCount_ + (cachedCount_ ? 8 : 0);
+  if (bake) {
+    if (!cache_ || cacheW_ != view_.outputW || cacheH_ != view_.outputH) {
+      cache_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     view_.outputW, view_.outputH));
+      cacheW_ = view_.outputW;
+      cacheH_ = view_.outputH;
+    }
+    if (cache_ && SDL_SetRenderTarget(r, cache_.get()) == 0) {
+      DrawBackground(r);
+      DrawRange(r, 0, prefix);
+      SDL_SetRenderTarget(r, nullptr);
+      cachedCount_ = prefix;
+    } else {
+      cachedCount_ = 0;
+    }
+  }
+  if (cachedCount_ > 0) {
+    SDL_SetTextureBlendMode(cache_.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(r, cache_.get(), nullptr, nullptr);
+    DrawRange(r, cachedCount_, cmds_.size());
+    return;
+  }
+  DrawBackground(r);
+  DrawRange(r, 0, cmds_.size());
 }
 
 }  // namespace frontend

@@ -42,8 +42,11 @@ class SceneDrawer {
 
   void Build(const engine::Engine& engine, const View& view);
   std::uint64_t Hash() const;
-  void Execute(SDL_Renderer* renderer) const;
+  // Draws the frame. Leading commands that have not changed for a while are kept drawn in a
+  // cached picture, so a busy frame redraws only what lies above them.
+  void Execute(SDL_Renderer* renderer);
   size_t CommandCount() const { return cmds_.size(); }
+  size_t CachedCount() const { return cachedCount_; }
 
  private:
   struct Cmd {
@@ -89,6 +92,15 @@ class SceneDrawer {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   std::map<std::uint64_t, MotionState> motion_;  // by object serial
+
+  void DrawBackground(SDL_Renderer* r) const;
+  void DrawRange(SDL_Renderer* r, size_t from, size_t to) const;
+  std::uint64_t CommandHash(const Cmd& c) const;
+  std::vector<std::uint64_t> hashes_, previous_;
+  std::vector<int> stable_;  // frames each command has stayed the same
+  Texture cache_;
+  int cacheW_ = 0, cacheH_ = 0;
+  size_t cachedCount_ = 0;
 };
 
 // Pixel size of the quad's local rectangle, rounded.

@@ -48,7 +48,8 @@ double EnvSeconds(const char* name) {
 void Stage(const char* what) {
   if (std::getenv("HEXFRAY_STAGES"))
     std::cerr << what << " "
-              << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kProcessStart).count()
+              << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kProcessStart)
+                     .count()
               << " ms\n";
 }
 
@@ -145,6 +146,14 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool& vsync) {
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
+// The software renderer presents through the plain frame buffer, on one core; without the
+// hint SDL would present through a GL that runs on every core.
+void ChooseFramebuffer() {
+  const char* renderer = std::getenv("HEXFRAY_RENDERER");
+  if (!renderer || std::strcmp(renderer, "gpu") != 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 SDL_Point InitialWindowSize(float logicalW, float logicalH) {
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
@@ -162,15 +171,14 @@ bool HasDisplay() {
   const char* w = std::getenv("WAYLAND_DISPLAY");
   if (!(x && *x) && !(w && *w)) return false;
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
+  // Kept up: the window opened next reuses the connection instead of making a second one.
+  ChooseFramebuffer();
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
 int RunWindow(engine::Engine& engine, const WindowOptions& options) {
-  const char* renderer = std::getenv("HEXFRAY_RENDERER");
-  if (!renderer || std::strcmp(renderer, "gpu") != 0)
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  Stage("window loop called");
+  ChooseFramebuffer();
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
@@ -215,6 +223,7 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
       auto last = Clock::now(), next = last;
       // Measurement runs: stop after this much real time and print what the frames cost.
       double quitAfter = EnvSeconds("HEXFRAY_QUIT_AFTER");
+      bool forceRedraw = EnvFlag("HEXFRAY_FORCE_REDRAW");  // the worst case: every frame drawn
       auto loopStart = last;
       double loopCpu = CpuSeconds();
       long frames = 0, presented = 0;
@@ -246,7 +255,8 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
           }
           input.Handle(e, engine.Events());
         }
-        if (quitAfter > 0 && std::chrono::duration<double>(frameStart - loopStart).count() >= quitAfter)
+        if (quitAfter > 0 &&
+            std::chrono::duration<double>(frameStart - loopStart).count() >= quitAfter)
           running = false;
         if (!running) break;
         ++frames;
@@ -262,7 +272,7 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
           p.drawer->Build(engine, view);
           if (first) Stage("built");
           std::uint64_t h = p.drawer->Hash();
-          if (h != lastHash || dirty || shotNow) {
+          if (h != lastHash || dirty || shotNow || forceRedraw) {
             p.drawer->Execute(sdl);
             if (first) Stage("executed");
             if (shotNow) {
@@ -277,6 +287,10 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
             dirty = false;
             if (first) {
               first = false;
+              // The frames' cost is counted from here: start-up is the first frame's time.
+              loopStart = Clock::now();
+              loopCpu = CpuSeconds();
+              frames = presented = 0;
               if (reportFirst && !screenshot)
                 std::cerr << "first frame presented at "
                           << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() -
