@@ -119,6 +119,7 @@ Layer ReadLayer(Reader& r, const json& j, const std::string& field) {
   l.mask = r.String(j, "mask", field);
   l.desaturate = r.Number(j, "desaturate", field, 0);
   l.tile = r.Number(j, "tile", field, 0);
+  l.tileHex = r.Bool(j, "tileHex", field, false);
   l.width = r.Number(j, "width", field, l.width);
   l.shadow = r.Bool(j, "shadow", field, false);
   return l;

@@ -26,6 +26,7 @@ struct Layer {
   std::string mask;                  // circle, hex: cut the layer to that shape
   float desaturate = 0;              // 0 keeps colours, 1 makes them grey
   float tile = 0;                    // repeat the file every `tile` picture pixels
+  bool tileHex = false;              // repeat as hexagons (terrain art): columns interlock
   float width = 0.08f;               // ring and edge widths, as a fraction of the size
   bool shadow = false;               // a soft dark drop shadow under the layer
 };

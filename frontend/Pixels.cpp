@@ -381,11 +381,16 @@ void Composer::DrawLayer(SDL_Surface& dst, const Layer& l, std::vector<std::stri
     SDL_SetSurfaceAlphaMod(src.get(), static_cast<Uint8>(engine::Clamp01(l.tint.a) * 255 + 0.5f));
     float stepX = l.tile > 0 ? static_cast<float>(sw) : rw + 1,
           stepY = l.tile > 0 ? static_cast<float>(sh) : rh + 1;
-    for (float y = oy; y < (l.tile > 0 ? ry + rh : oy + 1); y += stepY)
-      for (float x = ox; x < (l.tile > 0 ? rx + rw : ox + 1); x += stepX) {
+    if (l.tileHex) stepX = sw * 0.75f;  // flat-topped hexagons: odd columns half a row down
+    int column = 0;
+    for (float x = ox - (l.tileHex ? sw / 2.0f : 0); x < (l.tile > 0 ? rx + rw : ox + 1);
+         x += stepX, ++column) {
+      float shift = l.tileHex && column % 2 ? sh / 2.0f : 0;
+      for (float y = oy - shift; y < (l.tile > 0 ? ry + rh : oy + 1); y += stepY) {
         SDL_Rect to{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), sw, sh};
         SDL_BlitSurface(src.get(), nullptr, &dst, &to);
       }
+    }
     SDL_SetClipRect(&dst, nullptr);
     return;
   }
@@ -569,6 +574,37 @@ void DrawShape(SDL_Surface& dst, const Layer& l, int x, int y, int w, int h) {
       }
       Rgba c = c1;
       c.a *= Coverage(best, px);
+      return c;
+    };
+  } else if (s == "border") {
+    // The rim of a rounded rectangle: a frame around a panel.
+    float aspect = static_cast<float>(w) / std::max(1, h);
+    fn = [=](float u, float v, float px) {
+      float hw = aspect >= 1 ? aspect : 1, hh = aspect >= 1 ? 1 : 1 / aspect;
+      float d = RoundRectDistance(u * hw, v * hh, hw, hh, std::min(0.35f, l.width * 2.5f));
+      float ring = std::fabs(d + edge / 2) - edge / 2;
+      Rgba c = Mix(c1, c2.a > 0 ? c2 : Scale(c1, 0.6f), (1 - v) / 2);
+      float t = engine::Clamp01(-(d + edge / 2) / edge * 2 + 0.5f);  // lighter on the inner half
+      c = Mix(c, Rgba{1, 1, 1, c.a}, 0.25f * t);
+      c.a *= Coverage(ring, px);
+      return c;
+    };
+  } else if (s == "bulb") {
+    // A light bulb: the hint's sign.
+    fn = [=](float u, float v, float px) {
+      float glass = std::sqrt(u * u + (v - 0.22f) * (v - 0.22f)) - 0.58f;
+      float neck = std::max(std::fabs(u) - 0.26f, std::max(v - 0.0f, -0.55f - v));
+      float base = std::max(std::fabs(u) - 0.2f, std::max(v + 0.52f, -0.78f - v));
+      Rgba c{};
+      float g = std::min(glass, neck);
+      if (Coverage(g, px) > 0) {
+        c = Mix(c1, Rgba{1, 1, 1, c1.a}, engine::Clamp01(0.6f - std::hypot(u + 0.2f, v - 0.4f)));
+        c.a *= Coverage(g, px);
+      } else if (Coverage(base, px) > 0) {
+        c = c2.a > 0 ? c2 : Rgba{0.45f, 0.45f, 0.5f, 1};
+        if (std::fmod(v + 2, 0.12f) < 0.04f) c = Scale(c, 0.7f);  // the screw thread
+        c.a *= Coverage(base, px);
+      }
       return c;
     };
   } else if (s == "bars") {
