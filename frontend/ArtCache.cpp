@@ -135,25 +135,35 @@ Sprite ArtCache::Picture(const std::string& id, int w, int h) {
   return Sized(PictureEntry(id), w, h);
 }
 
-Sprite ArtCache::Frame(const std::string& file, const std::string& team, engine::Color tint,
-                       bool pixelArt, int w, int h) {
-  if (!file.empty() && file[0] == '@') return Picture(file.substr(1), w, h);
+ArtCache::Entry& ArtCache::FrameEntry(const std::string& file, const std::string& team,
+                                      engine::Color tint, bool pixelArt) {
   std::string key = file + "|" + team + "|" + std::to_string(tint.r) + std::to_string(tint.g) +
                     std::to_string(tint.b) + std::to_string(tint.a);
   auto it = frames_.find(key);
-  if (it == frames_.end()) {
-    Entry e;
-    std::vector<std::string> files;
-    e.base = composer_.Frame(file, team, tint, files);
-    for (auto& f : files)
-      Missing(f);
-    if (!e.base) e.base = PlaceholderSurface(72, 72, file);
-    e.pixelArt = pixelArt;
-    e.texture = ToTexture(renderer_, e.base.get(), pixelArt);
-    e.opaque = IsOpaque(e.base.get());
-    it = frames_.emplace(key, std::move(e)).first;
-  }
-  return Sized(it->second, w, h);
+  if (it != frames_.end()) return it->second;
+  Entry e;
+  std::vector<std::string> files;
+  e.base = composer_.Frame(file, team, tint, files);
+  for (auto& f : files)
+    Missing(f);
+  if (!e.base) e.base = PlaceholderSurface(72, 72, file);
+  e.pixelArt = pixelArt;
+  e.texture = ToTexture(renderer_, e.base.get(), pixelArt);
+  e.opaque = IsOpaque(e.base.get());
+  return frames_.emplace(key, std::move(e)).first->second;
+}
+
+Sprite ArtCache::Frame(const std::string& file, const std::string& team, engine::Color tint,
+                       bool pixelArt, int w, int h) {
+  if (!file.empty() && file[0] == '@') return Picture(file.substr(1), w, h);
+  return Sized(FrameEntry(file, team, tint, pixelArt), w, h);
+}
+
+SDL_Point ArtCache::FrameSize(const std::string& file, const std::string& team, engine::Color tint,
+                              bool pixelArt) {
+  Entry& e = !file.empty() && file[0] == '@' ? PictureEntry(file.substr(1))
+                                             : FrameEntry(file, team, tint, pixelArt);
+  return {e.base ? e.base->w : 1, e.base ? e.base->h : 1};
 }
 
 TTF_Font* ArtCache::Font(int pixelSize, bool bold) {

@@ -43,6 +43,9 @@ class ArtCache {
   // A frame file of a sprite set, or a picture id written "@id".
   Sprite Frame(const std::string& file, const std::string& team, engine::Color tint, bool pixelArt,
                int w, int h);
+  // The frame's own size in pixels.
+  SDL_Point FrameSize(const std::string& file, const std::string& team, engine::Color tint,
+                      bool pixelArt);
   // White text with a dark outline, to be tinted by colour modulation; size in pixels.
   Sprite Text(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align);
 
@@ -70,6 +73,8 @@ class ArtCache {
     std::pair<int, int> lastAsked{0, 0};
   };
   Entry& PictureEntry(const std::string& id);
+  Entry& FrameEntry(const std::string& file, const std::string& team, engine::Color tint,
+                    bool pixelArt);
   Sprite Sized(Entry& e, int w, int h);
   void Missing(const std::string& what);
   TTF_Font* Font(int pixelSize, bool bold);

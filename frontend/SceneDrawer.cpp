@@ -367,16 +367,20 @@ void SceneDrawer::DrawSkeleton(const engine::SkeletonAnimation& sk, double now) 
   engine::Vec2 min{-w / 2 + dx * sk.size.x, -h / 2 + dy * sk.size.y};
   if (set->anchor == "bottom") min.y = -sk.size.y / 2 + dy * sk.size.y;
   engine::Vec2 max{min.x + w, min.y + h};
-  Quad q = Project(o, min, max);
+
+  // Every frame at the pixel scale of the standing frame, so larger attack frames stay in scale.
+  auto idle = skin.animations.find("idle");
+  const std::string& refFile = idle != skin.animations.end() && !idle->second.frames.empty()
+                                   ? idle->second.frames[0]
+                                   : a.frames[0];
+  SDL_Point ref = art_.FrameSize(refFile, skin.team, skin.tint, set->pixelArt);
+  SDL_Point cur = art_.FrameSize(a.frames[index], skin.team, skin.tint, set->pixelArt);
+  float k = std::min(w / std::max(1, ref.x), h / std::max(1, ref.y));
+  float fw = cur.x * k, fh = cur.y * k;
+  engine::Vec2 mid{(min.x + max.x) / 2, (min.y + max.y) / 2};
+  Quad q = Project(o, {mid.x - fw / 2, mid.y - fh / 2}, {mid.x + fw / 2, mid.y + fh / 2});
   Sprite s = art_.Frame(a.frames[index], skin.team, skin.tint, set->pixelArt,
                         RoundPx(Dist(q.p[0], q.p[1])), RoundPx(Dist(q.p[0], q.p[3])));
-  // Keep the frame's proportions inside the object's rectangle.
-  if (s.w > 0 && s.h > 0 && std::fabs(static_cast<float>(s.w) / s.h - w / h) > 0.01f) {
-    float aspect = static_cast<float>(s.w) / s.h;
-    float fw = std::min(w, h * aspect), fh = fw / aspect;
-    engine::Vec2 c{(min.x + max.x) / 2, min.y + (set->anchor == "bottom" ? fh / 2 : h / 2)};
-    q = Project(o, {c.x - fw / 2, c.y - fh / 2}, {c.x + fw / 2, c.y + fh / 2});
-  }
   engine::Color c = sk.color;
   c.a *= alpha;
   bool flip = set->flip;
