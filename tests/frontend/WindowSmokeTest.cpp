@@ -11,6 +11,12 @@
 namespace frontend {
 namespace {
 
+// The window's child process keeps the sanitizers' checks, less the system libraries' leaks.
+std::string LeakRules() {
+  return "LSAN_OPTIONS=suppressions=" + std::string(HEXFRAY_FRONTEND_ASSETS) +
+         "/../tests/frontend/lsan.supp";
+}
+
 bool OnPath(const char* tool) {
   return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -33,8 +39,8 @@ TEST(WindowSmoke, AWindowShowsTheSceneAndWritesItsPicture) {
   std::string path = (std::filesystem::temp_directory_path() / "hexfray-window-smoke.png").string();
   std::filesystem::remove(path);
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string child = "env HEXFRAY_SMOKE_SHOT=" + path + " SDL_AUDIODRIVER=dummy " + self +
-                      " --gtest_filter=WindowSmoke.* >/dev/null 2>&1";
+  std::string child = "env HEXFRAY_SMOKE_SHOT=" + path + " SDL_AUDIODRIVER=dummy " + LeakRules() +
+                      " " + self + " --gtest_filter=WindowSmoke.* >/dev/null 2>&1";
   std::string command;
   const char* display = std::getenv("DISPLAY");
   if (display && *display)

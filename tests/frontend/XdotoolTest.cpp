@@ -13,6 +13,12 @@
 namespace frontend {
 namespace {
 
+// The window's child process keeps the sanitizers' checks, less the system libraries' leaks.
+std::string LeakRules() {
+  return "LSAN_OPTIONS=suppressions=" + std::string(HEXFRAY_FRONTEND_ASSETS) +
+         "/../tests/frontend/lsan.supp";
+}
+
 using frontend_test::TinyScene;
 
 bool OnPath(const char* tool) {
@@ -111,8 +117,8 @@ TEST_P(Xdotool, MouseGesturesReachTheTilesUnderThePointerInOrder) {
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::string filter = std::string("*Xdotool.*") + g.name + "*";
   std::string command = "xvfb-run -a -s '-screen 0 1080x1920x24' env HEXFRAY_XDOTOOL_OUT=" + out +
-                        " SDL_AUDIODRIVER=dummy " + self + " '--gtest_filter=" + filter +
-                        "' >/dev/null 2>&1";
+                        " SDL_AUDIODRIVER=dummy " + LeakRules() + " " + self +
+                        " '--gtest_filter=" + filter + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   std::ifstream in(out);
   std::vector<std::string> seen, expected;
