@@ -15,6 +15,7 @@
 
 #include "engine/Audio.h"
 #include "engine/EventSystem.h"
+#include "engine/Services.h"
 #include "frontend/ArtCache.h"
 #include "frontend/Input.h"
 #include "frontend/Manifest.h"
@@ -43,14 +44,6 @@ long PeakKilobytes() {
 double EnvSeconds(const char* name) {
   const char* v = std::getenv(name);
   return v && *v ? std::atof(v) : 0.0;
-}
-
-void Stage(const char* what) {
-  if (std::getenv("HEXFRAY_STAGES"))
-    std::cerr << what << " "
-              << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kProcessStart)
-                     .count()
-              << " ms\n";
 }
 
 bool EnvFlag(const char* name) {
@@ -176,151 +169,211 @@ bool HasDisplay() {
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
-int RunWindow(engine::Engine& engine, const WindowOptions& options) {
-  Stage("window loop called");
-  ChooseFramebuffer();
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-    std::cerr << "hexfray: no window can be opened: " << SDL_GetError() << "\n";
-    return 1;
+namespace {
+
+// What frames cost once the first one is shown: the figures of a measurement run.
+struct FrameStats {
+  Clock::time_point start = Clock::now();
+  double cpu = CpuSeconds();
+  long frames = 0, presented = 0;
+
+  void Restart() { *this = FrameStats{}; }
+  void Print() const {
+    double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    double used = CpuSeconds() - cpu;
+    std::cerr << "frame stats: " << frames << " frames, " << presented << " presented, "
+              << frames / std::max(1e-9, wall) << " fps, "
+              << 1000.0 * used / std::max(1L, presented) << " ms CPU per presented frame, "
+              << 1000.0 * used / std::max(1L, frames) << " ms CPU per frame, peak memory "
+              << PeakKilobytes() / 1024 << " MB\n";
   }
+};
+
+// One window's frames: input, the engine's step, drawing when something changed, pacing.
+class WindowLoop {
+ public:
+  WindowLoop(engine::Engine& engine, const WindowOptions& options, SDL_Window* window,
+             SDL_Renderer* renderer, Presenter& presenter, SoundBackend* sound)
+      : engine_(engine),
+        options_(options),
+        window_(window),
+        renderer_(renderer),
+        p_(presenter),
+        sound_(sound) {}
+
+  int Run() {
+    while (running_) {
+      auto frameStart = Clock::now();
+      View view = UpdateView();
+      PollEvents();
+      if (quitAfter_ > 0 &&
+          std::chrono::duration<double>(frameStart - stats_.start).count() >= quitAfter_)
+        running_ = false;
+      if (!running_ || (options_.beforeFrame && !options_.beforeFrame(engine_))) break;
+      ++stats_.frames;
+      double dt = std::chrono::duration<double>(frameStart - last_).count();
+      last_ = frameStart;
+      engine_.Step(screenshot_ ? 1.0 / 60.0 : std::clamp(dt, 0.0, 0.1));
+      if (engine_.QuitRequested()) break;
+      bool shotNow = screenshot_ && engine_.GameClock().Time() + 1e-9 >= options_.screenshotAt;
+      // A hidden window draws nothing; a screenshot run draws only the frame it pictures.
+      if (!hidden_ && (!screenshot_ || shotNow)) Draw(view, shotNow);
+      if (!screenshot_) Pace();
+    }
+    if (report_ && stats_.frames > 0) stats_.Print();
+    return code_;
+  }
+
+ private:
+  View UpdateView() {
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    engine::Vec2 logical = engine_.ScreenSize();
+    View view = View::Fit(ow, oh, logical.x, logical.y);
+    input_.SetView(view, ww > 0 ? static_cast<float>(ow) / ww : 1.0f);
+    input_.SetWindowSize(ww, wh);
+    return view;
+  }
+
+  void PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) running_ = false;
+      if (e.type == SDL_WINDOWEVENT) WindowEvent(e.window.event);
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
+        if (!e.key.repeat) ToggleFullscreen();
+        continue;
+      }
+      input_.Handle(e, engine_.Events());
+    }
+  }
+
+  void WindowEvent(Uint8 what) {
+    if (what == SDL_WINDOWEVENT_HIDDEN || what == SDL_WINDOWEVENT_MINIMIZED) hidden_ = true;
+    if (what == SDL_WINDOWEVENT_SHOWN || what == SDL_WINDOWEVENT_RESTORED ||
+        what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      hidden_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+      dirty_ = true;
+    }
+  }
+
+  void ToggleFullscreen() {
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    dirty_ = true;
+  }
+
+  void Draw(const View& view, bool shotNow) {
+    p_.drawer->Build(engine_, view);
+    std::uint64_t hash = p_.drawer->Hash();
+    // What is already shown is not drawn again.
+    if (hash != lastHash_ || dirty_ || shotNow || forceRedraw_) {
+      p_.drawer->Execute(renderer_);
+      if (shotNow) Screenshot(view);
+      SDL_RenderPresent(renderer_);
+      ++stats_.presented;
+      lastHash_ = hash;
+      dirty_ = false;
+      if (first_) FirstFrameShown();
+    }
+    p_.art->EndFrame();
+    p_.ReportMissing(sound_ ? sound_->TakeMissing() : std::vector<std::string>{});
+  }
+
+  void Screenshot(const View& view) {
+    std::string error;
+    code_ = SavePng(renderer_, view.outputW, view.outputH, *options_.screenshotPath, error) ? 0 : 1;
+    if (code_) std::cerr << "hexfray: " << error << "\n";
+    running_ = false;
+  }
+
+  void FirstFrameShown() {
+    first_ = false;
+    stats_.Restart();  // start-up counts as the first frame's time, not as frame cost
+    if (report_ && !screenshot_)
+      std::cerr << "first frame presented at "
+                << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() -
+                                                                         kProcessStart)
+                       .count()
+                << " ms\n";
+  }
+
+  void Pace() {
+    // The game may change its frame rate at any time; 0 or below runs as fast as it goes.
+    double fps =
+        options_.targetFps > 0 ? options_.targetFps : engine_.Platform().App().TargetFrameRate();
+    auto now = Clock::now();
+    if (fps <= 0) {
+      next_ = now;
+      return;
+    }
+    auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    next_ += period;
+    if (next_ < now - period) next_ = now;  // fell behind: do not rush to catch up
+    if (next_ > now) std::this_thread::sleep_until(next_);
+  }
+
+  engine::Engine& engine_;
+  const WindowOptions& options_;
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  Presenter& p_;
+  SoundBackend* sound_;
+  InputMapper input_;
+  bool screenshot_ = options_.screenshotPath.has_value();
+  bool report_ = options_.reportFirstFrame || EnvFlag("HEXFRAY_FRAME_STATS");
+  double quitAfter_ = EnvSeconds("HEXFRAY_QUIT_AFTER");  // measurement runs end by themselves
+  bool forceRedraw_ = EnvFlag("HEXFRAY_FORCE_REDRAW");   // the worst case: every frame drawn
+  bool running_ = true, hidden_ = false, dirty_ = true, first_ = true;
+  std::uint64_t lastHash_ = 0;
+  Clock::time_point last_ = Clock::now(), next_ = last_;
+  FrameStats stats_;
+  int code_ = 0;
+};
+
+SDL_Window* OpenWindow(const engine::Engine& engine, const WindowOptions& options) {
+  ChooseFramebuffer();
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // touches come as finger events only
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return nullptr;
   InitLibraries();
-  Stage("video up");
   engine::Vec2 logical = engine.ScreenSize();
   SDL_Point size = InitialWindowSize(logical.x, logical.y);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow("Hexfray", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        size.x, size.y, flags);
+  SDL_Window* w = SDL_CreateWindow("Hexfray", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   size.x, size.y, flags);
+  if (!w) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+  return w;
+}
+
+}  // namespace
+
+int RunWindow(engine::Engine& engine, const WindowOptions& options) {
+  SDL_Window* window = OpenWindow(engine, options);
   if (!window) {
     std::cerr << "hexfray: no window can be opened: " << SDL_GetError() << "\n";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
     return 1;
   }
-  Stage("window");
   bool vsync = false;
-  SDL_Renderer* sdl = CreateRenderer(window, vsync);
-  Stage("renderer");
-  int code = 0;
+  SDL_Renderer* renderer = CreateRenderer(window, vsync);
+  int code = 1;
   {
     Presenter p;
     std::string error;
-    if (!sdl || !p.Init(sdl, options, error)) {
-      std::cerr << "hexfray: " << (sdl ? error : std::string(SDL_GetError())) << "\n";
-      code = 1;
+    if (!renderer || !p.Init(renderer, options, error)) {
+      std::cerr << "hexfray: " << (renderer ? error : std::string(SDL_GetError())) << "\n";
     } else {
+      // Without a sound device the engine's silent backend stays in place.
       auto sound = std::make_unique<SoundBackend>(p.manifest, p.root);
-      SoundBackend* soundRaw = sound->Open() ? sound.get() : nullptr;
-      if (soundRaw) engine.Audio().SetBackend(std::move(sound));
-
-      InputMapper input;
-      bool reportFirst = options.reportFirstFrame || EnvFlag("HEXFRAY_FRAME_STATS");
-      bool screenshot = options.screenshotPath.has_value();
-      bool hidden = false, dirty = true, first = true, running = true;
-      std::uint64_t lastHash = 0;
-      const auto period = std::chrono::duration<double>(1.0 / std::max(1.0, options.targetFps));
-      auto last = Clock::now(), next = last;
-      // Measurement runs: stop after this much real time and print what the frames cost.
-      double quitAfter = EnvSeconds("HEXFRAY_QUIT_AFTER");
-      bool forceRedraw = EnvFlag("HEXFRAY_FORCE_REDRAW");  // the worst case: every frame drawn
-      auto loopStart = last;
-      double loopCpu = CpuSeconds();
-      long frames = 0, presented = 0;
-      while (running) {
-        auto frameStart = Clock::now();
-        int ow = 0, oh = 0, ww = 0, wh = 0;
-        SDL_GetRendererOutputSize(sdl, &ow, &oh);
-        SDL_GetWindowSize(window, &ww, &wh);
-        View view = View::Fit(ow, oh, logical.x, logical.y);
-        input.SetView(view, ww > 0 ? static_cast<float>(ow) / ww : 1.0f);
-        input.SetWindowSize(ww, wh);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-          if (e.type == SDL_QUIT) running = false;
-          if (e.type == SDL_WINDOWEVENT) {
-            Uint8 w = e.window.event;
-            if (w == SDL_WINDOWEVENT_HIDDEN || w == SDL_WINDOWEVENT_MINIMIZED) hidden = true;
-            if (w == SDL_WINDOWEVENT_SHOWN || w == SDL_WINDOWEVENT_RESTORED ||
-                w == SDL_WINDOWEVENT_EXPOSED || w == SDL_WINDOWEVENT_SIZE_CHANGED) {
-              hidden = (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
-              dirty = true;
-            }
-          }
-          if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-            bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            dirty = true;
-            continue;
-          }
-          input.Handle(e, engine.Events());
-        }
-        if (quitAfter > 0 &&
-            std::chrono::duration<double>(frameStart - loopStart).count() >= quitAfter)
-          running = false;
-        if (!running) break;
-        ++frames;
-        if (options.beforeFrame && !options.beforeFrame(engine)) break;
-        double dt = std::chrono::duration<double>(frameStart - last).count();
-        last = frameStart;
-        engine.Step(screenshot ? 1.0 / 60.0 : std::clamp(dt, 0.0, 0.1));
-        if (engine.QuitRequested()) break;
-
-        bool shotNow = screenshot && engine.GameClock().Time() + 1e-9 >= options.screenshotAt;
-        if (!hidden && (!screenshot || shotNow)) {
-          if (first) Stage("before build");
-          p.drawer->Build(engine, view);
-          if (first) Stage("built");
-          std::uint64_t h = p.drawer->Hash();
-          if (h != lastHash || dirty || shotNow || forceRedraw) {
-            p.drawer->Execute(sdl);
-            if (first) Stage("executed");
-            if (shotNow) {
-              std::string err;
-              code = SavePng(sdl, ow, oh, *options.screenshotPath, err) ? 0 : 1;
-              if (code) std::cerr << "hexfray: " << err << "\n";
-              running = false;
-            }
-            SDL_RenderPresent(sdl);
-            ++presented;
-            lastHash = h;
-            dirty = false;
-            if (first) {
-              first = false;
-              // The frames' cost is counted from here: start-up is the first frame's time.
-              loopStart = Clock::now();
-              loopCpu = CpuSeconds();
-              frames = presented = 0;
-              if (reportFirst && !screenshot)
-                std::cerr << "first frame presented at "
-                          << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() -
-                                                                                   kProcessStart)
-                                 .count()
-                          << " ms\n";
-            }
-          }
-          p.art->EndFrame();
-          p.ReportMissing(soundRaw ? soundRaw->TakeMissing() : std::vector<std::string>{});
-        }
-        if (screenshot) continue;
-        next += std::chrono::duration_cast<Clock::duration>(period);
-        auto now = Clock::now();
-        if (next < now - std::chrono::duration_cast<Clock::duration>(period)) next = now;
-        if (next > now) std::this_thread::sleep_until(next);
-      }
-      if (reportFirst && frames > 0) {
-        double wall = std::chrono::duration<double>(Clock::now() - loopStart).count();
-        double cpu = CpuSeconds() - loopCpu;
-        std::cerr << "frame stats: " << frames << " frames, " << presented << " presented, "
-                  << frames / std::max(1e-9, wall) << " fps, "
-                  << 1000.0 * cpu / std::max(1L, presented) << " ms CPU per presented frame, "
-                  << 1000.0 * cpu / frames << " ms CPU per frame, peak memory "
-                  << PeakKilobytes() / 1024 << " MB\n";
-      }
-      engine.Audio().SetBackend(nullptr);
+      SoundBackend* live = sound->Open() ? sound.get() : nullptr;
+      if (live) engine.Audio().SetBackend(std::move(sound));
+      code = WindowLoop(engine, options, window, renderer, p, live).Run();
+      if (live) engine.Audio().SetBackend(nullptr);
     }
   }
-  if (sdl) SDL_DestroyRenderer(sdl);
+  if (renderer) SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
   return code;

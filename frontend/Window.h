@@ -17,7 +17,7 @@ struct WindowOptions {
   std::string artRoot;       // overrides the manifest's search for the art package
   std::string manifestPath;  // empty: the game's assets/art.json
   bool fullscreen = false;
-  double targetFps = 60;
+  double targetFps = 0;  // 0: the game's target frame rate (engine.Platform().App())
   // Prints "first frame presented at X ms" to standard error (also with HEXFRAY_FRAME_STATS=1).
   bool reportFirstFrame = false;
 };
