@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 
 namespace frontend {
 namespace {
@@ -73,15 +74,21 @@ std::vector<std::string> ArtCache::TakeMissing() {
 ArtCache::Entry& ArtCache::PictureEntry(const std::string& id) {
   auto it = pictures_.find(id);
   if (it != pictures_.end()) return it->second;
+  std::vector<std::string> files;
+  const PictureSpec* spec = manifest_.Picture(id);
+  Surface base = spec ? composer_.Compose(*spec, files) : nullptr;
+  return AddPicture(id, std::move(base), files);
+}
+
+ArtCache::Entry& ArtCache::AddPicture(const std::string& id, Surface base,
+                                      const std::vector<std::string>& missingFiles) {
   Entry e;
   e.spec = manifest_.Picture(id);
-  if (!e.spec) {
-    Missing(id);
-  } else {
-    std::vector<std::string> files;
-    e.base = composer_.Compose(*e.spec, files);
-    for (auto& f : files)
-      Missing(id + " (" + f + ")");
+  if (!e.spec) Missing(id);
+  for (auto& f : missingFiles)
+    Missing(id + " (" + f + ")");
+  e.base = std::move(base);
+  if (e.spec) {
     e.pixelArt = e.spec->pixelArt;
     e.vector = !HasFileLayer(*e.spec);
   }
@@ -93,6 +100,33 @@ ArtCache::Entry& ArtCache::PictureEntry(const std::string& id) {
   e.texture = ToTexture(renderer_, e.base.get(), e.pixelArt);
   e.opaque = IsOpaque(e.base.get());
   return pictures_.emplace(id, std::move(e)).first->second;
+}
+
+void ArtCache::Prefetch(const std::vector<std::string>& ids) {
+  // Composing is pixel work on surfaces of their own: the pictures of a scene are made side by
+  // side, and only the textures are made here, on the renderer's thread.
+  struct Job {
+    std::string id;
+    std::future<std::pair<Surface, std::vector<std::string>>> result;
+  };
+  std::vector<Job> jobs;
+  std::set<std::string> seen;
+  for (const std::string& id : ids) {
+    const PictureSpec* spec = manifest_.Picture(id);
+    if (!spec || pictures_.contains(id) || !seen.insert(id).second) continue;
+    std::string root = composer_.Root();
+    const TeamColors* teams = &teams_;
+    jobs.push_back({id, std::async(std::launch::async, [spec, root, teams] {
+                      Composer own(root, *teams);
+                      std::vector<std::string> missing;
+                      Surface s = own.Compose(*spec, missing);
+                      return std::make_pair(std::move(s), missing);
+                    })});
+  }
+  for (Job& j : jobs) {
+    auto [surface, missing] = j.result.get();
+    AddPicture(j.id, std::move(surface), missing);
+  }
 }
 
 Sprite ArtCache::Sized(Entry& e, int w, int h) {

@@ -38,6 +38,8 @@ class ArtCache {
   ArtCache(const ArtCache&) = delete;
   ArtCache& operator=(const ArtCache&) = delete;
 
+  // Composes the pictures not made yet, several at once: a scene's art before its first frame.
+  void Prefetch(const std::vector<std::string>& ids);
   // Never null: a missing picture gives a drawn placeholder.
   Sprite Picture(const std::string& id, int w, int h);
   // A frame file of a sprite set, or a picture id written "@id".
@@ -73,6 +75,7 @@ class ArtCache {
     std::pair<int, int> lastAsked{0, 0};
   };
   Entry& PictureEntry(const std::string& id);
+  Entry& AddPicture(const std::string& id, Surface base, const std::vector<std::string>& missing);
   Entry& FrameEntry(const std::string& file, const std::string& team, engine::Color tint,
                     bool pixelArt);
   Sprite Sized(Entry& e, int w, int h);

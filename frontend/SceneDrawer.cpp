@@ -397,6 +397,19 @@ void SceneDrawer::DrawSkeleton(const engine::SkeletonAnimation& sk, double now) 
   }
 }
 
+std::vector<std::string> SceneDrawer::PictureIds(const engine::Engine& engine) {
+  std::vector<std::string> ids;
+  for (engine::GameObject* o : engine.AllObjects()) {
+    for (auto& c : o->Components()) {
+      if (auto* img = dynamic_cast<engine::Image*>(c.get()); img && !img->sprite.empty())
+        ids.push_back(img->sprite);
+      else if (auto* sr = dynamic_cast<engine::SpriteRenderer*>(c.get()); sr && !sr->sprite.empty())
+        ids.push_back(sr->sprite);
+    }
+  }
+  return ids;
+}
+
 void SceneDrawer::Build(const engine::Engine& engine, const View& view) {
   engine_ = &engine;
   view_ = view;

@@ -41,6 +41,8 @@ class SceneDrawer {
   SceneDrawer(ArtCache& art, const Manifest& manifest) : art_(art), manifest_(manifest) {}
 
   void Build(const engine::Engine& engine, const View& view);
+  // Every picture id the scene's drawable objects name, for composing them ahead.
+  static std::vector<std::string> PictureIds(const engine::Engine& engine);
   std::uint64_t Hash() const;
   // Draws the frame. Leading commands that have not changed for a while are kept drawn in a
   // cached picture, so a busy frame redraws only what lies above them.

@@ -265,6 +265,10 @@ class WindowLoop {
   }
 
   void Draw(const View& view, bool shotNow) {
+    if (engine_.ActiveSceneName() != scene_ || first_) {
+      scene_ = engine_.ActiveSceneName();
+      p_.art->Prefetch(SceneDrawer::PictureIds(engine_));
+    }
     p_.drawer->Build(engine_, view);
     std::uint64_t hash = p_.drawer->Hash();
     // What is already shown is not drawn again.
@@ -328,6 +332,7 @@ class WindowLoop {
   bool forceRedraw_ = EnvFlag("HEXFRAY_FORCE_REDRAW");   // the worst case: every frame drawn
   bool running_ = true, hidden_ = false, dirty_ = true, first_ = true;
   std::uint64_t lastHash_ = 0;
+  std::string scene_;
   Clock::time_point last_ = Clock::now(), next_ = last_;
   FrameStats stats_;
   int code_ = 0;
@@ -398,6 +403,7 @@ bool RenderScenePng(engine::Engine& engine, const std::string& path, int width, 
     if (p.Init(r, options, error)) {
       engine::Vec2 logical = engine.ScreenSize();
       View view = View::Fit(width, height, logical.x, logical.y);
+      p.art->Prefetch(SceneDrawer::PictureIds(engine));
       // Two passes, so pictures drawn at a steady size get their scaled copies as in a window.
       for (int pass = 0; pass < 2; ++pass) {
         p.drawer->Build(engine, view);
