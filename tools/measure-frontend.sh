@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
   SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
   std::string img = root + "/data/core/images/";
   SDL_Texture* bg = Scaled(r, img + "story/landscape-hills-01.jpg", 1080, 1920);
+  SDL_SetTextureBlendMode(bg, SDL_BLENDMODE_NONE);  // an opaque backdrop is copied, not blended
   SDL_Texture* hex = Hex(r, 150, 130);
   SDL_Texture* icon = Scaled(r, img + "items/potion-red.png", 100, 100);
   SDL_Texture* portrait = Scaled(r, img + "portraits/humans/swordsman.png", 300, 300);
