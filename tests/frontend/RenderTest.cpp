@@ -73,6 +73,47 @@ TEST(Render, MissingArtDrawsPlaceholdersAndNeverStops) {
   std::remove(path.c_str());
 }
 
+// World squares seen through a perspective camera: nearer is bigger, behind the camera is unseen.
+TEST(Render, PerspectiveCameraShrinksFarThingsAndDropsThingsBehindIt) {
+  engine::Engine e;
+  auto& cam = e.CreateObject("Main Camera");
+  cam.localPosition = {0, 0, -10};
+  auto& camera = cam.AddComponent<engine::Camera>();
+  camera.orthographic = false;
+  camera.fieldOfView = 60;
+  camera.background = {0, 0, 0, 1};
+  auto square = [&](engine::Vec3 at, engine::Color c) {
+    auto& o = e.CreateObject("Square");
+    o.localPosition = at;
+    auto& img = o.AddComponent<engine::Image>();
+    img.size = {1, 1};
+    img.color = c;
+  };
+  square({-2, 0, 0}, {1, 0, 0, 1});   // red, 10 in front of the camera
+  square({2, 0, 30}, {0, 1, 0, 1});   // green, 40 in front: a quarter of the size
+  square({0, 0, -20}, {0, 0, 1, 1});  // blue, behind the camera
+  e.RunFrames(1);
+  std::string path = TempPng("perspective");
+  std::string error;
+  ASSERT_TRUE(RenderScenePng(e, path, 540, 960, {}, error)) << error;
+  Shot shot(path);
+  auto count = [&](Uint32 colour) {
+    int n = 0;
+    for (int y = 0; y < shot.s->h; ++y)
+      for (int x = 0; x < shot.s->w; ++x)
+        n += shot.At(x, y) == colour;
+    return n;
+  };
+  int red = count(0xFF0000), green = count(0x00FF00), blue = count(0x0000FF);
+  EXPECT_GT(red, 1000);
+  EXPECT_GT(green, 0);
+  EXPECT_NEAR(static_cast<double>(green) / red, 1.0 / 16, 0.03);
+  EXPECT_EQ(blue, 0);
+  // x = -2 at depth 10 with a 60 degree view: a third of the half width left of the centre.
+  EXPECT_EQ(shot.At(104, 480), 0xFF0000u);
+  std::remove(path.c_str());
+}
+
 class DrawerTest : public ::testing::Test {
  protected:
   void SetUp() override {
