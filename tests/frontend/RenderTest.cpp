@@ -109,7 +109,7 @@ TEST(Render, PerspectiveCameraShrinksFarThingsAndDropsThingsBehindIt) {
   EXPECT_GT(green, 0);
   EXPECT_NEAR(static_cast<double>(green) / red, 1.0 / 16, 0.03);
   EXPECT_EQ(blue, 0);
-  // x = -2 at depth 10 with a 60 degree view: a third of the half width left of the centre.
+  // x = -2 at depth 10 with a 60 degree view (half width 3.25) lands at pixel 104 of 540.
   EXPECT_EQ(shot.At(104, 480), 0xFF0000u);
   std::remove(path.c_str());
 }
