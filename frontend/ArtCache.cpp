@@ -10,6 +10,8 @@ namespace {
 constexpr std::uint64_t kKeepScaledFrames = 90;
 constexpr size_t kMaxScaledPerPicture = 4;
 constexpr size_t kMaxTexts = 600;
+constexpr int kBigPicturePixels = 256 * 1024;
+constexpr std::uint64_t kKeepBigFrames = 300;
 
 Texture ToTexture(SDL_Renderer* r, SDL_Surface* s, bool pixelArt) {
   if (!s) return nullptr;
@@ -130,6 +132,7 @@ void ArtCache::Prefetch(const std::vector<std::string>& ids) {
 }
 
 Sprite ArtCache::Sized(Entry& e, int w, int h) {
+  e.lastUse = frame_;
   Sprite base{e.texture.get(), e.base ? e.base->w : 0, e.base ? e.base->h : 0, e.opaque};
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || (w == base.w && h == base.h)) return base;
   auto key = std::make_pair(w, h);
@@ -264,6 +267,12 @@ void ArtCache::EndFrame() {
   };
   sweep(pictures_);
   sweep(frames_);
+  // Backdrops of scenes left behind are big; they are made again if a scene comes back.
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    const Entry& e = it->second;
+    bool big = e.base && e.base->w * e.base->h >= kBigPicturePixels;
+    it = big && e.lastUse + kKeepBigFrames < frame_ ? pictures_.erase(it) : std::next(it);
+  }
 }
 
 }  // namespace frontend

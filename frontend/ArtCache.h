@@ -65,6 +65,7 @@ class ArtCache {
     bool pixelArt = false;
     bool vector = false;  // made of shapes only: recomposed, not rescaled
     bool opaque = false;
+    std::uint64_t lastUse = 0;
     const PictureSpec* spec = nullptr;
     struct Scaled {
       Texture texture;
