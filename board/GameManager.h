@@ -162,6 +162,7 @@ class GameManager : public engine::Behaviour {
   engine::Vec3 CalcY(int y) const;
   engine::Vec3 CalcXY(int x, int y) const;
   void InitNears();
+  void CheckBoard() const;
   void BuildColumn(int c, int tilesBefore);
   void StartBoard();
   // Every tile of the current columns, in scene order (ascending ID).

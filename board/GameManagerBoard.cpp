@@ -1,5 +1,6 @@
 // GameManager: building the board, positions and neighbour lists.
 #include <algorithm>
+#include <cassert>
 
 #include "board/BoardRules.h"
 #include "board/GameManager.h"
@@ -17,6 +18,28 @@ void GameManager::InitArena() {
   lineList.assign(totalCols, nullptr);
   for (int c = 0; c < totalCols; ++c)
     BuildColumn(c, c * totalRows);
+  CheckBoard();
+}
+
+// Debug builds check after every build and clear what every concern relies on: each column
+// holds totalRows live tiles that know it and their row, and no ID appears twice.
+void GameManager::CheckBoard() const {
+#ifndef NDEBUG
+  std::vector<int> seen;
+  for (const auto& line : lineList) {
+    if (!line) continue;
+    assert(static_cast<int>(line->items.size()) == totalRows && "a column lost or gained a tile");
+    for (int r = 0; r < static_cast<int>(line->items.size()); ++r) {
+      const Tile* tile = line->items[r].Get();
+      assert(tile && "a column holds a removed tile");
+      assert(tile->lineScript.Get() == line.Get() && "a tile changed its column");
+      assert(tile->idx == r && "a tile's row disagrees with its place in the column");
+      seen.push_back(tile->ID);
+    }
+  }
+  std::sort(seen.begin(), seen.end());
+  assert(std::adjacent_find(seen.begin(), seen.end()) == seen.end() && "two tiles share an ID");
+#endif
 }
 
 void GameManager::BuildColumn(int c, int tilesBefore) {

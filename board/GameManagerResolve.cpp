@@ -174,6 +174,7 @@ void GameManager::LineClear() {
 void GameManager::SortAllColumns() {
   for (auto& column : lines)
     if (column) engine().SendMessage(column.Get(), "SortCells");
+  CheckBoard();
 }
 
 engine::Routine GameManager::DelayAction(float dTime, std::function<void()> callback) {
