@@ -122,6 +122,8 @@ Layer ReadLayer(Reader& r, const json& j, const std::string& field) {
   l.tileHex = r.Bool(j, "tileHex", field, false);
   l.width = r.Number(j, "width", field, l.width);
   l.shadow = r.Bool(j, "shadow", field, false);
+  l.points = static_cast<int>(r.Number(j, "points", field, 5));
+  l.inner = r.Number(j, "inner", field, l.inner);
   return l;
 }
 

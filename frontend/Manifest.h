@@ -28,7 +28,10 @@ struct Layer {
   float tile = 0;                    // repeat the file every `tile` picture pixels
   bool tileHex = false;              // repeat as hexagons (terrain art): columns interlock
   float width = 0.08f;               // ring and edge widths, as a fraction of the size
-  bool shadow = false;               // a soft dark drop shadow under the layer
+  bool shadow = false;
+  int points = 5;       // star tips
+  float inner = 0.45f;  // star inner corners, as a fraction of the radius               // a soft
+                        // dark drop shadow under the layer
 };
 
 struct PictureSpec {

@@ -117,13 +117,25 @@ float RoundRectDistance(float px, float py, float hw, float hh, float r) {
   float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
   return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
-float StarDistance(float u, float v) {
-  // A five-pointed star: radius swings between inner and outer with the angle.
-  float a = std::atan2(u, v);
-  float seg = 6.2831853f / 5.0f;
-  float t = std::fabs(std::fmod(a + 6.2831853f * 4 + seg / 2, seg) - seg / 2) / (seg / 2);
-  float radius = 0.45f + 0.55f * (1 - t);
-  return std::sqrt(u * u + v * v) - radius * (1 - 0.45f * t * t * 0);
+// Signed distance to a star of `points` tips (radius 1) and inner corners at `inner`.
+float StarDistance(float u, float v, int points, float inner) {
+  int n = std::max(3, points) * 2;
+  float best = 1e9f;
+  bool inside = false;
+  auto vertex = [&](int k) {
+    float r = k % 2 ? inner : 1.0f, a = 1.5707963f + k * 3.14159265f / (n / 2);
+    return std::pair<float, float>{r * std::cos(a), r * std::sin(a)};
+  };
+  for (int k = 0; k < n; ++k) {
+    auto [ax, ay] = vertex(k);
+    auto [bx, by] = vertex((k + 1) % n);
+    float ex = bx - ax, ey = by - ay, wx = u - ax, wy = v - ay;
+    float t = engine::Clamp01((wx * ex + wy * ey) / (ex * ex + ey * ey));
+    float dx = wx - ex * t, dy = wy - ey * t;
+    best = std::min(best, dx * dx + dy * dy);
+    if ((ay > v) != (by > v) && u < ax + (v - ay) * ex / ey) inside = !inside;
+  }
+  return inside ? -std::sqrt(best) : std::sqrt(best);
 }
 
 using ShadeFn = std::function<Rgba(float u, float v, float px)>;
@@ -552,12 +564,20 @@ void DrawShape(SDL_Surface& dst, const Layer& l, int x, int y, int w, int h) {
     };
   } else if (s == "star") {
     fn = [=](float u, float v, float px) {
-      float d = StarDistance(u, v);
+      float d = StarDistance(u, v, l.points, l.inner);
       float cov = Coverage(d, px * 1.0f);
       if (cov <= 0) return Rgba{};
       Rgba c = Mix(c1, c2.a > 0 ? c2 : Scale(c1, 0.6f), (1 - v) / 2);
       if (d > -edge * 0.6f) c = Scale(c, 0.6f);
       c.a *= cov;
+      return c;
+    };
+  } else if (s == "plus") {
+    fn = [=](float u, float v, float px) {
+      float d = std::min(std::max(std::fabs(u) - 0.22f, std::fabs(v) - 0.8f),
+                         std::max(std::fabs(v) - 0.22f, std::fabs(u) - 0.8f));
+      Rgba c = Mix(c1, c2.a > 0 ? c2 : c1, (1 - v) / 2);
+      c.a *= Coverage(d, px);
       return c;
     };
   } else if (s == "arrows") {
