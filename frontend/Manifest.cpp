@@ -142,7 +142,6 @@ PictureSpec ReadPicture(Reader& r, const json& j, const std::string& field) {
     p.height = (*size)[1];
   }
   p.pixelArt = r.Bool(j, "pixelArt", field, false);
-  if (auto b = r.Array<4, int>(j, "border", field)) p.border.assign(b->begin(), b->end());
   if (j.contains("layers")) {
     if (!j["layers"].is_array())
       r.Fail(field + ".layers", "expected a list");

@@ -37,8 +37,7 @@ struct Layer {
 struct PictureSpec {
   int width = 0, height = 0;  // composing size; 0 takes the first file's size
   std::vector<Layer> layers;
-  bool pixelArt = false;    // scale with nearest neighbours
-  std::vector<int> border;  // nine-slice margins (left, top, right, bottom) in pixels
+  bool pixelArt = false;  // scale with nearest neighbours
 };
 
 struct AnimationSpec {

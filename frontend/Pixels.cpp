@@ -315,9 +315,7 @@ Surface Composer::Compose(const PictureSpec& spec, std::vector<std::string>& mis
   size_t before = missing.size();
   for (const Layer& l : spec.layers) {
     if (!l.file.empty()) {
-      Layer copy = l;
-      copy.team = l.team;
-      DrawLayer(*out, copy, missing);
+      DrawLayer(*out, l, missing);
     } else {
       int x = static_cast<int>(l.rect[0] * w), y = static_cast<int>(l.rect[1] * h);
       DrawShape(*out, l, x, y, static_cast<int>(l.rect[2] * w), static_cast<int>(l.rect[3] * h));
@@ -327,7 +325,6 @@ Surface Composer::Compose(const PictureSpec& spec, std::vector<std::string>& mis
   bool anyShape = std::any_of(spec.layers.begin(), spec.layers.end(),
                               [](const Layer& l) { return l.file.empty(); });
   if (missing.size() - before == spec.layers.size() && !anyShape) return nullptr;
-  (void)spec.pixelArt;
   return out;
 }
 
@@ -552,7 +549,7 @@ void DrawShape(SDL_Surface& dst, const Layer& l, int x, int y, int w, int h) {
       float r = std::sqrt(u * u + v * v);
       if (r >= 1) return Rgba{};
       Rgba c = Mix(c1, c2, r);
-      c.a *= (1 - r) * (1 - r) * (s == "glow" ? 1.0f : 1.0f) + (s == "radial" ? 0 : 0);
+      c.a *= (1 - r) * (1 - r);
       return c;
     };
   } else if (s == "vignette") {
