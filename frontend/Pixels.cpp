@@ -367,17 +367,23 @@ void Composer::DrawLayer(SDL_Surface& dst, const Layer& l, std::vector<std::stri
       sh = std::max(1, static_cast<int>(std::lround(tileH)));
   if (sw != src->w || sh != src->h) src = ScaleSurface(*src, sw, sh, nearest);
   nearest = true;
-  // Colour changes are made once on the scaled source; plain layers are then blitted.
+  // Colour changes are made once on the scaled source, in whole numbers; plain layers are then
+  // blitted.
   if (l.tint != engine::Color::White() || l.desaturate > 0) {
+    auto k = [](float v) { return static_cast<int>(engine::Clamp01(v) * 256); };
+    int tr = k(l.tint.r), tg = k(l.tint.g), tb = k(l.tint.b), keep = 256 - k(l.desaturate);
     for (int y = 0; y < src->h; ++y) {
       std::uint32_t* row = Row(*src, y);
       for (int x = 0; x < src->w; ++x) {
-        Rgba c = Unpack(row[x]);
-        if (l.desaturate > 0) {
-          float g = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
-          c = Mix(c, {g, g, g, c.a}, l.desaturate);
-        }
-        row[x] = Pack({c.r * l.tint.r, c.g * l.tint.g, c.b * l.tint.b, c.a});
+        std::uint32_t p = row[x];
+        int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+        int grey = (r * 77 + g * 151 + b * 28) >> 8;
+        r = (grey * 256 + (r - grey) * keep) >> 8;
+        g = (grey * 256 + (g - grey) * keep) >> 8;
+        b = (grey * 256 + (b - grey) * keep) >> 8;
+        row[x] = (p & 0xFF000000u) | static_cast<std::uint32_t>(((r * tr) >> 8) << 16) |
+                 static_cast<std::uint32_t>(((g * tg) >> 8) << 8) |
+                 static_cast<std::uint32_t>((b * tb) >> 8);
       }
     }
   }
