@@ -122,6 +122,7 @@ void ArtCache::Prefetch(const std::vector<std::string>& ids) {
                       Composer own(root, *teams);
                       std::vector<std::string> missing;
                       Surface s = own.Compose(*spec, missing);
+                      SDL_TLSCleanup();  // the library's per-thread error text dies with us
                       return std::make_pair(std::move(s), missing);
                     })});
   }
