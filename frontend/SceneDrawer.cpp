@@ -478,15 +478,26 @@ void SceneDrawer::DrawBackground(SDL_Renderer* r) const {
   SDL_FRect screen{view_.offsetX, view_.offsetY, view_.logicalW * view_.scale,
                    view_.logicalH * view_.scale};
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  if (view_.offsetX > 0.5f || view_.offsetY > 0.5f) {
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-  }
   // An opaque picture over the whole screen first needs no background under it.
   bool covered = !cmds_.empty() && !cmds_[0].geometry && cmds_[0].blend == SDL_BLENDMODE_NONE &&
                  cmds_[0].dst.x <= screen.x + 0.5f && cmds_[0].dst.y <= screen.y + 0.5f &&
                  cmds_[0].dst.x + cmds_[0].dst.w >= screen.x + screen.w - 0.5f &&
                  cmds_[0].dst.y + cmds_[0].dst.h >= screen.y + screen.h - 0.5f;
+  if (view_.offsetX > 0.5f || view_.offsetY > 0.5f) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    if (covered) {
+      // The bars beside the portrait screen show its backdrop, widened and dimmed.
+      float k = std::max(view_.outputW / screen.w, view_.outputH / screen.h);
+      SDL_FRect wide{(view_.outputW - screen.w * k) / 2, (view_.outputH - screen.h * k) / 2,
+                     screen.w * k, screen.h * k};
+      SDL_Texture* t = cmds_[0].texture;
+      SDL_SetTextureColorMod(t, 70, 70, 80);
+      SDL_SetTextureAlphaMod(t, 255);
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+      SDL_RenderCopyF(r, t, &cmds_[0].src, &wide);
+    }
+  }
   if (!covered) {
     SDL_Color bg = ToSdl(clear_);
     SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
