@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -10,6 +12,12 @@
 
 namespace frontend {
 namespace {
+
+// Tests run side by side: each starts its display search elsewhere, so two servers never race
+// for the same number.
+std::string FreeDisplayHint() {
+  return std::to_string(100 + getpid() % 800);
+}
 
 // The window's child process keeps the sanitizers' checks, less the system libraries' leaks.
 std::string LeakRules() {
@@ -46,7 +54,7 @@ TEST(WindowSmoke, AWindowShowsTheSceneAndWritesItsPicture) {
   if (display && *display)
     command = child;
   else if (OnPath("xvfb-run") && OnPath("xauth"))
-    command = "xvfb-run -a -s '-screen 0 1080x1920x24' " + child;
+    command = "xvfb-run -a -n " + FreeDisplayHint() + " -s '-screen 0 1080x1920x24' " + child;
   else
     GTEST_SKIP() << "no display and no xvfb-run";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;

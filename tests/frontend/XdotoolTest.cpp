@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,12 @@
 // Real mouse input through the X server: xdotool moves the pointer over a board in a window.
 namespace frontend {
 namespace {
+
+// Tests run side by side: each starts its display search elsewhere, so two servers never race
+// for the same number.
+std::string FreeDisplayHint() {
+  return std::to_string(100 + getpid() % 800);
+}
 
 // The window's child process keeps the sanitizers' checks, less the system libraries' leaks.
 std::string LeakRules() {
@@ -116,7 +124,8 @@ TEST_P(Xdotool, MouseGesturesReachTheTilesUnderThePointerInOrder) {
           .string();
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::string filter = std::string("*Xdotool.*") + g.name + "*";
-  std::string command = "xvfb-run -a -s '-screen 0 1080x1920x24' env HEXFRAY_XDOTOOL_OUT=" + out +
+  std::string command = "xvfb-run -a -n " + FreeDisplayHint() +
+                        " -s '-screen 0 1080x1920x24' env HEXFRAY_XDOTOOL_OUT=" + out +
                         " SDL_AUDIODRIVER=dummy " + LeakRules() + " " + self +
                         " '--gtest_filter=" + filter + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
