@@ -73,6 +73,16 @@ bool LoadStartScene(engine::Engine& engine, const Options& options, std::ostream
   return false;
 }
 
+#ifdef HEXFRAY_HAS_FRONTEND
+// Draws the scene offscreen at the asked game time (or now, when a script went past it).
+int HeadlessScreenshot(engine::Engine& engine, const Options& options) {
+  frontend::WindowOptions window;
+  window.screenshotPath = *options.screenshot;
+  window.screenshotAt = options.screenshotAt;
+  return frontend::RunHeadlessScreenshot(engine, window);
+}
+#endif
+
 }  // namespace
 
 int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -95,6 +105,17 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
   int code = 0;
   if (options->script && options->headless) {
     code = RunScript(engine, *options, in, out, err);
+#ifdef HEXFRAY_HAS_FRONTEND
+    if (code == 0 && options->screenshot) code = HeadlessScreenshot(engine, *options);
+#endif
+  } else if (options->screenshot && options->headless) {
+#ifdef HEXFRAY_HAS_FRONTEND
+    if (!LoadStartScene(engine, *options, err)) return 2;
+    code = HeadlessScreenshot(engine, *options);
+#else
+    err << "hexfray: this build has no front end to draw a screenshot with.\n";
+    code = 2;
+#endif
   } else {
 #ifdef HEXFRAY_HAS_FRONTEND
     if (!options->headless && frontend::HasDisplay()) {

@@ -74,6 +74,18 @@ TEST_F(AppTest, TheHeadlessDemoPlaysMovesAndEnds) {
   EXPECT_NE(out.str().find("ends"), std::string::npos);
 }
 
+#ifdef HEXFRAY_HAS_FRONTEND
+TEST_F(AppTest, AHeadlessScreenshotPicturesTheSceneAfterItsScript) {
+  fs::path shot = dir / "board.png";
+  EXPECT_EQ(Run({"--headless", "--script", "-", "--screenshot", shot.string(), "--at", "0.2"},
+                "scene Cave\npress tile:3,2\nmove tile:3,3\n"),
+            0)
+      << err.str();
+  ASSERT_TRUE(fs::exists(shot));
+  EXPECT_GT(fs::file_size(shot), 10000u);
+}
+#endif
+
 TEST_F(AppTest, BadArgumentsAndUnknownScenesAreRefused) {
   EXPECT_EQ(Run({"--frobnicate"}), 2);
   EXPECT_EQ(Run({"--headless", "--scene", "Atlantis"}), 2);

@@ -1,5 +1,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +16,9 @@ namespace frontend {
 namespace {
 
 std::string TempPng(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("hexfray-" + name + ".png")).string();
+  return (std::filesystem::temp_directory_path() /
+          ("hexfray-" + name + "-" + std::to_string(::getpid()) + ".png"))
+      .string();
 }
 
 // Number of distinct colours in a PNG, and the colour at a point.

@@ -44,7 +44,9 @@ TEST(WindowSmoke, AWindowShowsTheSceneAndWritesItsPicture) {
     ASSERT_EQ(ShootInWindow(inner), 0);
     return;
   }
-  std::string path = (std::filesystem::temp_directory_path() / "hexfray-window-smoke.png").string();
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("hexfray-window-smoke-" + std::to_string(::getpid()) + ".png"))
+                         .string();
   std::filesystem::remove(path);
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::string child = "env HEXFRAY_SMOKE_SHOT=" + path + " SDL_AUDIODRIVER=dummy " + LeakRules() +

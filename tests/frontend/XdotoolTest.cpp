@@ -119,9 +119,9 @@ TEST_P(Xdotool, MouseGesturesReachTheTilesUnderThePointerInOrder) {
   }
   if (!OnPath("xdotool") || !OnPath("xvfb-run") || !OnPath("xauth"))
     GTEST_SKIP() << "needs xdotool, xvfb-run and xauth";
-  std::string out =
-      (std::filesystem::temp_directory_path() / (std::string("hexfray-xdotool-") + g.name))
-          .string();
+  std::string out = (std::filesystem::temp_directory_path() /
+                     (std::string("hexfray-xdotool-") + std::to_string(::getpid()) + "-" + g.name))
+                        .string();
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::string filter = std::string("*Xdotool.*") + g.name + "*";
   std::string command = "xvfb-run -a -n " + FreeDisplayHint() +
