@@ -78,7 +78,7 @@ TEST_F(AppTest, TheHeadlessDemoPlaysMovesAndEnds) {
 TEST_F(AppTest, AHeadlessScreenshotPicturesTheSceneAfterItsScript) {
   fs::path shot = dir / "board.png";
   EXPECT_EQ(Run({"--headless", "--script", "-", "--screenshot", shot.string(), "--at", "0.2"},
-                "scene Cave\npress tile:3,2\nmove tile:3,3\n"),
+                "scene Cave\nframes 1\npress tile:3,2\nmove tile:3,3\n"),
             0)
       << err.str();
   ASSERT_TRUE(fs::exists(shot));
