@@ -51,6 +51,8 @@ class Behaviour : public Component {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // The immediate-mode pass, once per frame after LateUpdate: draw controls with Gui().
+  virtual void OnGUI() {}
 
   virtual std::uint32_t PointerHandlers() const { return 0; }
   virtual void OnPointerDown(const PointerEvent&) {}

@@ -6,6 +6,7 @@
 
 #include "engine/Audio.h"
 #include "engine/EventSystem.h"
+#include "engine/ImmediateGui.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "engine/Tween.h"
@@ -17,7 +18,8 @@ Engine::Engine()
       events_(std::make_unique<EventSystem>(*this)),
       tweens_(std::make_unique<TweenManager>(*this)),
       audio_(std::make_unique<AudioSystem>(*this)),
-      services_(std::make_unique<Services>(*this)) {}
+      services_(std::make_unique<Services>(*this)),
+      gui_(std::make_unique<ImmediateGui>(*this)) {}
 
 Engine::~Engine() {
   scheduler_.Clear();
@@ -301,6 +303,7 @@ void Engine::Step(double realSeconds) {
   scheduler_.RunDue();
   tweens_->Advance(clock_.DeltaTime());
   UpdateBehaviours(true);
+  gui_->RunPass();
   events_->EndFrame();
 
   RemoveDestroyed();

@@ -24,6 +24,7 @@ class TweenManager;
 class AudioSystem;
 class Services;
 class Camera;
+class ImmediateGui;
 class Engine;
 
 // A template builds a fresh object tree each time it is copied; the builder plays the part of
@@ -91,6 +92,8 @@ class Engine {
   // Every live object, in creation order.
   std::vector<GameObject*> AllObjects() const;
   std::vector<GameObject*> RootObjects() const;
+  // Every behaviour in creation order; removed ones stay listed until the end of the frame.
+  const std::vector<Behaviour*>& Behaviours() const { return behaviours_; }
 
   // Templates live as long as the engine; defining a name twice keeps the first definition.
   const Template& DefineTemplate(std::string name, TemplateBuilder build);
@@ -135,6 +138,7 @@ class Engine {
   AudioSystem& Audio() { return *audio_; }
   Services& Platform() { return *services_; }
   ScriptHooks& Hooks() { return hooks_; }
+  ImmediateGui& Gui() { return *gui_; }
   Camera* MainCamera() const;
   // Logical screen size in pixels (portrait 1080 x 1920 unless the platform says otherwise).
   Vec2 ScreenSize() const { return screen_; }
@@ -168,6 +172,7 @@ class Engine {
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<Services> services_;
+  std::unique_ptr<ImmediateGui> gui_;
   ScriptHooks hooks_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;

@@ -55,9 +55,9 @@ std::vector<GameObject*> EventSystem::RaycastAll(Vec2 screen) const {
 
 void EventSystem::Dispatch() {
   wentDown_ = wentUp_ = false;
-  std::vector<Sample> samples;
-  samples.swap(queue_);
-  for (const Sample& s : samples)
+  frameSamples_.clear();
+  frameSamples_.swap(queue_);
+  for (const Sample& s : frameSamples_)
     Handle(s);
 }
 

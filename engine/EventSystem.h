@@ -43,7 +43,6 @@ class EventSystem {
   // Movement in pixels before a press turns into a drag.
   float dragThreshold = 8;
 
- private:
   enum class Kind { Down, Move, Up };
   struct Sample {
     Kind kind;
@@ -51,6 +50,10 @@ class EventSystem {
     int id;
     bool touch;
   };
+  // The raw samples delivered this frame, in order (the immediate-mode layer reads them).
+  const std::vector<Sample>& FrameSamples() const { return frameSamples_; }
+
+ private:
   struct Pointer {
     Vec2 position, pressPosition;
     bool held = false, dragging = false;
@@ -65,6 +68,7 @@ class EventSystem {
 
   Engine& engine_;
   std::vector<Sample> queue_;
+  std::vector<Sample> frameSamples_;
   std::map<int, Pointer> pointers_;
   std::set<std::string> keysHeld_, keysPressed_;
   bool wentDown_ = false, wentUp_ = false;
