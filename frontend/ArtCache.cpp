@@ -34,8 +34,8 @@ bool IsOpaque(const SDL_Surface* s) {
   return true;
 }
 
-bool HasFileLayer(const PictureSpec& spec) {
-  return std::any_of(spec.layers.begin(), spec.layers.end(),
+bool HasFileLayer(const PictureSpec& recipe) {
+  return std::any_of(recipe.layers.begin(), recipe.layers.end(),
                      [](const Layer& l) { return !l.file.empty(); });
 }
 
@@ -77,27 +77,27 @@ ArtCache::Entry& ArtCache::PictureEntry(const std::string& id) {
   auto it = pictures_.find(id);
   if (it != pictures_.end()) return it->second;
   std::vector<std::string> files;
-  const PictureSpec* spec = manifest_.Picture(id);
-  Surface base = spec ? composer_.Compose(*spec, files) : nullptr;
+  const PictureSpec* recipe = manifest_.Picture(id);
+  Surface base = recipe ? composer_.Compose(*recipe, files) : nullptr;
   return AddPicture(id, std::move(base), files);
 }
 
 ArtCache::Entry& ArtCache::AddPicture(const std::string& id, Surface base,
                                       const std::vector<std::string>& missingFiles) {
   Entry e;
-  e.spec = manifest_.Picture(id);
-  if (!e.spec) Missing(id);
+  e.recipe = manifest_.Picture(id);
+  if (!e.recipe) Missing(id);
   for (auto& f : missingFiles)
     Missing(id + " (" + f + ")");
   e.base = std::move(base);
-  if (e.spec) {
-    e.pixelArt = e.spec->pixelArt;
-    e.vector = !HasFileLayer(*e.spec);
+  if (e.recipe) {
+    e.pixelArt = e.recipe->pixelArt;
+    e.vector = !HasFileLayer(*e.recipe);
   }
   if (!e.base) {
     e.base = PlaceholderSurface(96, 96, id);
     e.vector = false;
-    e.spec = nullptr;
+    e.recipe = nullptr;
   }
   e.texture = ToTexture(renderer_, e.base.get(), e.pixelArt);
   e.opaque = IsOpaque(e.base.get());
@@ -114,14 +114,14 @@ void ArtCache::Prefetch(const std::vector<std::string>& ids) {
   std::vector<Job> jobs;
   std::set<std::string> seen;
   for (const std::string& id : ids) {
-    const PictureSpec* spec = manifest_.Picture(id);
-    if (!spec || pictures_.contains(id) || !seen.insert(id).second) continue;
+    const PictureSpec* recipe = manifest_.Picture(id);
+    if (!recipe || pictures_.contains(id) || !seen.insert(id).second) continue;
     std::string root = composer_.Root();
     const TeamColors* teams = &teams_;
-    jobs.push_back({id, std::async(std::launch::async, [spec, root, teams] {
+    jobs.push_back({id, std::async(std::launch::async, [recipe, root, teams] {
                       Composer own(root, *teams);
                       std::vector<std::string> missing;
-                      Surface s = own.Compose(*spec, missing);
+                      Surface s = own.Compose(*recipe, missing);
                       SDL_TLSCleanup();  // the library's per-thread error text dies with us
                       return std::make_pair(std::move(s), missing);
                     })});
@@ -152,8 +152,8 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
     e.scaled.erase(oldest);
   }
   Surface s;
-  if (e.vector && e.spec) {
-    PictureSpec resized = *e.spec;
+  if (e.vector && e.recipe) {
+    PictureSpec resized = *e.recipe;
     resized.width = w;
     resized.height = h;
     std::vector<std::string> ignored;

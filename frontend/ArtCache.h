@@ -66,7 +66,7 @@ class ArtCache {
     bool vector = false;  // made of shapes only: recomposed, not rescaled
     bool opaque = false;
     std::uint64_t lastUse = 0;
-    const PictureSpec* spec = nullptr;
+    const PictureSpec* recipe = nullptr;
     struct Scaled {
       Texture texture;
       std::uint64_t lastUse;

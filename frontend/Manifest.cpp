@@ -291,13 +291,13 @@ bool Manifest::Parse(const std::string& text, const std::string& name, std::stri
       sprites_[id] = ReadSpriteSet(r, s, "sprites." + id);
   if (j.contains("sounds") && j["sounds"].is_object()) {
     for (auto& [id, s] : j["sounds"].items()) {
-      SoundSpec spec;
+      SoundSpec recipe;
       std::string field = "sounds." + id;
-      spec.files =
+      recipe.files =
           s.is_object() ? r.Strings(s, "files", field) : r.Strings(json{{"f", s}}, "f", field);
-      if (s.is_object()) spec.volume = r.Number(s, "volume", field, 1);
-      if (spec.files.empty()) r.Fail(field, "a sound needs at least one file");
-      sounds_[id] = std::move(spec);
+      if (s.is_object()) recipe.volume = r.Number(s, "volume", field, 1);
+      if (recipe.files.empty()) r.Fail(field, "a sound needs at least one file");
+      sounds_[id] = std::move(recipe);
     }
   }
   error = r.error;

@@ -298,10 +298,10 @@ Surface Composer::Frame(const std::string& file, const std::string& team, engine
   return s;
 }
 
-Surface Composer::Compose(const PictureSpec& spec, std::vector<std::string>& missing) {
-  int w = spec.width, h = spec.height;
+Surface Composer::Compose(const PictureSpec& recipe, std::vector<std::string>& missing) {
+  int w = recipe.width, h = recipe.height;
   if (w <= 0 || h <= 0) {
-    for (const Layer& l : spec.layers) {
+    for (const Layer& l : recipe.layers) {
       if (l.file.empty()) continue;
       Surface s = Load(l.file);
       if (!s) continue;
@@ -313,7 +313,7 @@ Surface Composer::Compose(const PictureSpec& spec, std::vector<std::string>& mis
   if (w <= 0 || h <= 0) w = h = 128;
   Surface out = MakeSurface(w, h);
   size_t before = missing.size();
-  for (const Layer& l : spec.layers) {
+  for (const Layer& l : recipe.layers) {
     if (!l.file.empty()) {
       DrawLayer(*out, l, missing);
     } else {
@@ -322,9 +322,9 @@ Surface Composer::Compose(const PictureSpec& spec, std::vector<std::string>& mis
     }
   }
   // A picture made only of missing files is no picture at all.
-  bool anyShape = std::any_of(spec.layers.begin(), spec.layers.end(),
+  bool anyShape = std::any_of(recipe.layers.begin(), recipe.layers.end(),
                               [](const Layer& l) { return l.file.empty(); });
-  if (missing.size() - before == spec.layers.size() && !anyShape) return nullptr;
+  if (missing.size() - before == recipe.layers.size() && !anyShape) return nullptr;
   return out;
 }
 

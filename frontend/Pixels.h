@@ -54,7 +54,7 @@ std::uint32_t RecolorKey(std::uint32_t key, std::uint32_t reference, std::uint32
 class Composer {
  public:
   Composer(std::string root, const TeamColors& teams) : root_(std::move(root)), teams_(teams) {}
-  Surface Compose(const PictureSpec& spec, std::vector<std::string>& missing);
+  Surface Compose(const PictureSpec& recipe, std::vector<std::string>& missing);
   // One sprite frame: the file recoloured for the team, tinted.
   Surface Frame(const std::string& file, const std::string& team, engine::Color tint,
                 std::vector<std::string>& missing);

@@ -44,16 +44,16 @@ SoundBackend::~SoundBackend() {
 }
 
 bool SoundBackend::Prepare(engine::AudioClip& clip) {
-  const SoundSpec* spec = manifest_.Sound(clip.Path());
-  if (!spec) spec = manifest_.Sound(clip.Name());
-  if (!spec) spec = manifest_.Sound(Lower(clip.Name()));
-  if (!spec) {
+  const SoundSpec* recipe = manifest_.Sound(clip.Path());
+  if (!recipe) recipe = manifest_.Sound(clip.Name());
+  if (!recipe) recipe = manifest_.Sound(Lower(clip.Name()));
+  if (!recipe) {
     missing_.push_back(clip.Path());
     return false;
   }
   Clip c;
-  c.volume = spec->volume;
-  for (const std::string& f : spec->files) {
+  c.volume = recipe->volume;
+  for (const std::string& f : recipe->files) {
     if (!open_) break;
     auto it = files_.find(f);
     if (it == files_.end()) it = files_.emplace(f, Mix_LoadWAV((root_ + "/" + f).c_str())).first;

@@ -173,7 +173,7 @@ TEST_F(DrawerTest, FillAmountAndStateChangeWhatIsDrawn) {
 
 TEST_F(DrawerTest, EveryShippedPictureComposesToItsOwnArt) {
   if (art_->Root().empty()) GTEST_SKIP() << "the art package is not installed";
-  for (auto& [id, spec] : manifest_.Pictures()) {
+  for (auto& [id, recipe] : manifest_.Pictures()) {
     Sprite s = art_->Picture(id, 0, 0);
     EXPECT_NE(s.texture, nullptr) << id;
   }
