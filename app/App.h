@@ -8,7 +8,7 @@
 #include "engine/Engine.h"
 
 // Everything a run of the game sets up before its first frame: scenes, harness hooks, the save
-// store, the network override, the seed.
+// store, the network override and the random seed.
 struct AppSetup {
   // One sentence each for the player: a save moved aside, a settings file with faults.
   std::vector<std::string> notices;
