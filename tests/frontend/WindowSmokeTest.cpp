@@ -9,25 +9,14 @@
 #include "frontend/Pixels.h"
 #include "frontend/Window.h"
 #include "tests/frontend/TinyScene.h"
+#include "tests/frontend/WindowChild.h"
 
 namespace frontend {
 namespace {
 
-// Tests run side by side: each starts its display search elsewhere, so two servers never race
-// for the same number.
-std::string FreeDisplayHint() {
-  return std::to_string(100 + getpid() % 800);
-}
-
-// The window's child process keeps the sanitizers' checks, less the system libraries' leaks.
-std::string LeakRules() {
-  return "LSAN_OPTIONS=suppressions=" + std::string(HEXFRAY_FRONTEND_ASSETS) +
-         "/../tests/frontend/lsan.supp";
-}
-
-bool OnPath(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+using frontend_test::FreeDisplayHint;
+using frontend_test::LeakRules;
+using frontend_test::OnPath;
 
 // Run inside the display by the test below: opens the window and writes its picture.
 int ShootInWindow(const std::string& path) {

@@ -10,28 +10,17 @@
 #include "frontend/Input.h"
 #include "frontend/Window.h"
 #include "tests/frontend/TinyScene.h"
+#include "tests/frontend/WindowChild.h"
 
 // Real mouse input through the X server: xdotool moves the pointer over a board in a window.
 namespace frontend {
 namespace {
 
-// Tests run side by side: each starts its display search elsewhere, so two servers never race
-// for the same number.
-std::string FreeDisplayHint() {
-  return std::to_string(100 + getpid() % 800);
-}
-
-// The window's child process keeps the sanitizers' checks, less the system libraries' leaks.
-std::string LeakRules() {
-  return "LSAN_OPTIONS=suppressions=" + std::string(HEXFRAY_FRONTEND_ASSETS) +
-         "/../tests/frontend/lsan.supp";
-}
+using frontend_test::FreeDisplayHint;
+using frontend_test::LeakRules;
+using frontend_test::OnPath;
 
 using frontend_test::TinyScene;
-
-bool OnPath(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // Screen pixel of a tile: the window fills the 1080 x 1920 screen of the test display.
 std::string At(int c, int r) {
