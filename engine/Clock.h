@@ -39,6 +39,7 @@ class Clock {
   double Time() const { return TicksToSeconds(ticks_); }
   double UnscaledTime() const { return TicksToSeconds(unscaledTicks_); }
   Ticks Now() const { return ticks_; }
+  Ticks UnscaledNow() const { return unscaledTicks_; }
   Ticks DeltaTicks() const { return deltaTicks_; }
   std::uint64_t FrameCount() const { return frameCount_; }
 

@@ -319,8 +319,8 @@ void Engine::Step(double realSeconds) {
 }
 
 void Engine::RunFor(double seconds, double step) {
-  Ticks end = clock_.UnscaledTime() >= 0 ? SecondsToTicks(clock_.UnscaledTime() + seconds) : 0;
-  while (SecondsToTicks(clock_.UnscaledTime()) < end)
+  Ticks end = clock_.UnscaledNow() + SecondsToTicks(seconds);
+  while (clock_.UnscaledNow() < end)
     Step(step);
 }
 
