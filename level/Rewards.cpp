@@ -1,0 +1,39 @@
+#include "level/Rewards.h"
+
+namespace Rewards {
+
+namespace {
+
+constexpr int kStep = 100;
+constexpr int kDoubledStep = 150;
+
+}  // namespace
+
+int StarRate(int doneTurns, int starCondition) {
+  if (doneTurns < starCondition / 3) return 3;
+  if (doneTurns < starCondition / 2) return 2;
+  return 1;
+}
+
+int WinReward(int baseReward, int stars) {
+  switch (stars) {
+    case 1:
+      return baseReward / 3;
+    case 2:
+      return baseReward / 2;
+    default:
+      return baseReward;
+  }
+}
+
+int StoredStars(int stored, int stars) {
+  if (stars >= 3) return 3;
+  return stored <= stars ? stars : stored;
+}
+
+int CountStep(int shown, int baseReward, bool rewarded) {
+  if (shown < CountTarget(baseReward, rewarded)) return shown + (rewarded ? kDoubledStep : kStep);
+  return CountTarget(baseReward, rewarded);
+}
+
+}  // namespace Rewards
