@@ -3,11 +3,12 @@
 #include <array>
 #include <string>
 
-#include "board/BoardRules.h"
+#include "board/BoardLayout.h"
 #include "board/GameManager.h"
 #include "board/Glow.h"
+#include "board/HintBadge.h"
 #include "board/Polyline.h"
-#include "board/PuzzleArea.h"
+#include "board/RatingLabel.h"
 #include "board/Tile.h"
 #include "board/TileCode.h"
 #include "engine/Animation.h"
@@ -28,33 +29,6 @@ constexpr std::array<const char*, 8> kEnvironments = {"Forest", "Cave",   "Deser
                                                       "Castle", "Sahara", "Mountain", "Marsh"};
 constexpr int kFirstBattleIndex = 2;
 
-// Board geometry of the portrait screen, in logical pixels.
-constexpr Vec3 kCellSize{140, 134.4f, 1};  // the design's 1 x 0.96 cell at 140 px
-constexpr Vec3 kGridAt{610, 690, 0};       // columns run from -3.5 to +2.5 cells: centred at 540
-constexpr float kBoardLeft = 20, kBoardRight = 1060, kBoardBottom = 250, kBoardTop = 1130;
-
-// Shows the rating label while its animator's "State" is 1.
-class RatingLabel : public engine::Behaviour {
- public:
-  void LateUpdate() override {
-    auto* text = gameObject().GetComponent<engine::Text>();
-    auto* animator = gameObject().GetComponent<engine::Animator>();
-    if (text && animator) text->enabled = animator->GetInteger("State") == 1;
-  }
-  const char* TypeName() const override { return "RatingLabel"; }
-};
-
-// Shows the advert badge once the free hint is used; stands in for the turn loop's own check.
-class HintBadge : public engine::Behaviour {
- public:
-  engine::Ref<GameObject> badge;
-  void Update() override {
-    if (badge) badge->SetActive(Prefs().GetInt(SaveKeys::ShowHint) != 0);
-  }
-  void Reflect(engine::Reflection& r) override { r.Field("badge", badge); }
-  const char* TypeName() const override { return "HintBadge"; }
-};
-
 engine::Image& AddImage(GameObject& o, std::string sprite, Vec2 size, bool hit = false) {
   auto& image = o.AddComponent<engine::Image>();
   image.sprite = std::move(sprite);
@@ -72,7 +46,7 @@ GameObject& Child(Engine& e, GameObject& parent, std::string name, Vec3 at = {})
 GameObject& BuildTile(Engine& e) {
   GameObject& root = e.CreateObject("Tile");
   auto& touch = root.AddComponent<engine::HitArea>();
-  touch.size = {130, 130};
+  touch.size = BoardLayout::TileTouchSize;
   touch.hitShape = engine::Graphic::Shape::Ellipse;
   AddImage(Child(e, root, "Bg2"), "tile.hex", {150, 150});
   AddImage(Child(e, root, "Shape"), "", {100, 100});
@@ -106,22 +80,6 @@ GameObject& BuildHintGlow(Engine& e) {
   AddImage(root, "fx.glow", {170, 170});
   root.AddComponent<Glow>();
   return root;
-}
-
-// The input surface covers the board; the tiles are its descendants.
-GameObject& BuildPuzzleArea(Engine& e, GameObject& canvas, GameManager& gm) {
-  GameObject& area = Child(e, canvas, "PuzzleArea");
-  auto& hit = area.AddComponent<engine::HitArea>();
-  hit.size = {kBoardRight - kBoardLeft, kBoardTop - kBoardBottom};
-  hit.pivot = {-kBoardLeft / hit.size.x, -kBoardBottom / hit.size.y};
-  area.AddComponent<PuzzleArea>().gameManager = &gm;
-  GameObject& grid = Child(e, area, "grid", kGridAt);
-  gm.grid = &grid;
-  for (int c = 0; c < gm.totalCols; ++c) {
-    Vec3 column = BoardRules::ColumnOffset(c, gm.totalCols, gm.totalRows, kCellSize);
-    gm.LinePos.emplace_back(&Child(e, grid, "LinePos" + std::to_string(c + 1), {column.x, 0, 0}));
-  }
-  return area;
 }
 
 void BuildRating(Engine& e, GameObject& canvas, GameManager& gm) {
@@ -179,7 +137,6 @@ void BuildBattleScene(Engine& e, const std::string& environment) {
 
   GameObject& controller = e.CreateObject("GameManager");
   GameManager& gm = controller.AddComponent<GameManager>();
-  gm.cellSize = kCellSize;
   gm.cellItemPrefab = &tile;
   gm.explosionPrefab = &explosion;
   gm.HintEffect = &glow;
@@ -188,7 +145,7 @@ void BuildBattleScene(Engine& e, const std::string& environment) {
   canvas.AddComponent<engine::Canvas>();
   AddImage(Child(e, canvas, "Background", {540, 960, 0}), "bg." + environment, {1080, 1920});
   AddImage(Child(e, canvas, "BoardFrame", {540, 690, 0}), "board.frame", {1060, 900});
-  BuildPuzzleArea(e, canvas, gm);
+  BoardLayout::BuildPuzzleArea(e, canvas, gm);
   GameObject& line = Child(e, canvas, "Polyline");
   auto& polyline = line.AddComponent<Polyline>();
   polyline.scale = 1;

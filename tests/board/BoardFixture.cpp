@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "board/BoardLayout.h"
 #include "board/Glow.h"
 #include "board/PuzzleArea.h"
 #include "board/TileCode.h"
@@ -16,9 +17,6 @@ using engine::Vec3;
 
 namespace {
 
-constexpr Vec3 kPixelCell{140, 134.4f, 1};
-constexpr Vec3 kPixelGrid{610, 690, 0};
-
 GameObject& Picture(engine::Engine& e, GameObject& parent, const char* name) {
   GameObject& o = e.CreateObject(name, &parent);
   o.AddComponent<engine::Image>().raycastTarget = false;
@@ -28,7 +26,7 @@ GameObject& Picture(engine::Engine& e, GameObject& parent, const char* name) {
 GameObject& MinimalTile(engine::Engine& e) {
   GameObject& root = e.CreateObject("Tile");
   auto& touch = root.AddComponent<engine::HitArea>();
-  touch.size = {130, 130};
+  touch.size = BoardLayout::TileTouchSize;
   touch.hitShape = engine::Graphic::Shape::Ellipse;
   Picture(e, root, "Bg2");
   Picture(e, root, "Shape");
@@ -66,22 +64,16 @@ void BoardFixture::Build(Mode mode) {
   if (pixels) {
     GameObject& canvas = engine.CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
-    GameObject& area = engine.CreateObject("PuzzleArea", &canvas);
-    auto& hit = area.AddComponent<engine::HitArea>();
-    hit.size = {1040, 880};
-    hit.pivot = {-20.0f / 1040, -250.0f / 880};
-    area.AddComponent<PuzzleArea>().gameManager = gm;
-    puzzleArea = &area;
-    parent = &area;
-    gm->cellSize = kPixelCell;
-  }
-  GameObject& grid = engine.CreateObject("grid", parent);
-  grid.localPosition = pixels ? kPixelGrid : Vec3{};
-  gm->grid = &grid;
-  for (int c = 0; c < gm->totalCols; ++c) {
-    GameObject& anchor = engine.CreateObject("LinePos" + std::to_string(c + 1), &grid);
-    anchor.localPosition = {BoardRules::ColumnOffset(c, 7, 6, gm->cellSize).x, 0, 0};
-    gm->LinePos.emplace_back(&anchor);
+    puzzleArea = &BoardLayout::BuildPuzzleArea(engine, canvas, *gm);
+    parent = puzzleArea;
+  } else {
+    GameObject& grid = engine.CreateObject("grid");
+    gm->grid = &grid;
+    for (int c = 0; c < gm->totalCols; ++c) {
+      GameObject& anchor = engine.CreateObject("LinePos" + std::to_string(c + 1), &grid);
+      anchor.localPosition = {BoardRules::ColumnOffset(c, 7, 6, gm->cellSize).x, 0, 0};
+      gm->LinePos.emplace_back(&anchor);
+    }
   }
   GameObject& line = engine.CreateObject("Polyline", parent);
   gm->polyLine = &line.AddComponent<Polyline>();
