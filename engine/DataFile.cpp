@@ -267,6 +267,25 @@ DataFile::Lookup DataFile::Find(std::string_view path) const {
   }
 }
 
+std::vector<std::string> DataFile::Members(std::string_view path) const {
+  std::vector<std::string> names;
+  Lookup found = Find(path);
+  if (found.value && found.value->is_object())
+    for (auto& item : found.value->items())
+      names.push_back(item.key());
+  return names;
+}
+
+DataFile DataFile::Section(std::string_view path, std::string name) const {
+  if (!loaded_) return Failed(std::move(name), FirstError());
+  Lookup found = Find(path);
+  return DataFile(std::move(name), found.value ? *found.value : json());
+}
+
+void DataFile::Reject(std::string_view path, std::string_view expected, std::string_view found) {
+  Report(path, expected, found);
+}
+
 void DataFile::Report(std::string_view path, std::string_view expected, std::string_view found) {
   const std::string where = path.empty() ? "(top level)" : Pointer(path);
   errors_.push_back(

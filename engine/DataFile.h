@@ -49,6 +49,15 @@ class DataFile {
   std::vector<float> FloatArray(std::string_view path);
   std::vector<std::string> StringArray(std::string_view path);
 
+  // Member names of an object, sorted (empty when the value is no object).
+  std::vector<std::string> Members(std::string_view path) const;
+  // The value at `path` as a file of its own under another name, so a loader can name each
+  // entry of a list in its messages ("levels.json: level 7"); its pointers start at that value.
+  DataFile Section(std::string_view path, std::string name) const;
+  // A fault only the loader can see (a name outside its table, a number out of range), worded
+  // like the type faults: "<file>: <pointer>: expected <expected>, found <found>".
+  void Reject(std::string_view path, std::string_view expected, std::string_view found);
+
   // Pointer builders that escape '~' and '/' in member names.
   static std::string Child(std::string_view path, std::string_view member);
   static std::string Child(std::string_view path, std::size_t index);

@@ -16,6 +16,7 @@
 #include "engine/Render.h"
 #include "engine/Ui.h"
 #include "fx/DelayDestroy.h"
+#include "level/LevelData.h"
 #include "progression/SaveKeys.h"
 
 using engine::Engine;
@@ -25,8 +26,6 @@ using engine::Vec3;
 
 namespace {
 
-constexpr std::array<const char*, 8> kEnvironments = {"Forest", "Cave",   "Desert",   "Winter",
-                                                      "Castle", "Sahara", "Mountain", "Marsh"};
 constexpr int kFirstBattleIndex = 2;
 
 engine::Image& AddImage(GameObject& o, std::string sprite, Vec2 size, bool hit = false) {
@@ -160,8 +159,8 @@ void BuildBattleScene(Engine& e, const std::string& environment) {
 }  // namespace
 
 void RegisterBattleScenes(Engine& engine) {
-  for (int i = 0; i < static_cast<int>(kEnvironments.size()); ++i) {
-    std::string environment = kEnvironments[i];
+  for (int i = 0; i < static_cast<int>(Levels::Maps.size()); ++i) {
+    std::string environment(Levels::Maps[i]);
     engine.RegisterScene(kFirstBattleIndex + i, environment,
                          [environment](Engine& e) { BuildBattleScene(e, environment); });
   }

@@ -98,6 +98,21 @@ TEST(DataFileTest, BadFieldsNameFileFieldExpectedAndFound) {
   }
 }
 
+TEST(DataFileTest, ASectionReportsUnderItsOwnNameWithPointersFromItsRoot) {
+  DataFile file = DataFile::Parse("levels.json", kLevels);
+  DataFile level = file.Section("/levels/1", "levels.json: level 2");
+  EXPECT_EQ(level.Int("MaxTurns"), 30);
+  EXPECT_THAT(level.Members(""), ElementsAre("Boss", "Enemies", "MaxTurns", "Speed"));
+  level.Reject("/Speed", "a speed below 1", "1");
+  level.Int("Keys");
+  EXPECT_THAT(level.Errors(),
+              ElementsAre("levels.json: level 2: /Speed: expected a speed below 1, found 1",
+                          "levels.json: level 2: /Keys: expected an integer, but the field is "
+                          "missing"));
+  EXPECT_TRUE(file.Ok()) << "the section's faults are its own";
+  EXPECT_THAT(file.Members("/levels"), IsEmpty()) << "an array has no members";
+}
+
 TEST(DataFileTest, SyntaxErrorsGiveLineAndColumn) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"{\n  \"a\": 1,\n  \"b\": tru\n}", "line 3, column 10: invalid JSON (invalid literal)"},

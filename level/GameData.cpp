@@ -1,0 +1,39 @@
+#include "level/GameData.h"
+
+#include "engine/DataFile.h"
+#include "level/LevelData.h"
+
+namespace {
+
+TableRules HeroRules() {
+  return {{"Hero", "Female"}, HeroStats::kUpgradeLevels, true};
+}
+
+TableRules EnemyRules() {
+  return {{Levels::EnemyNames.begin(), Levels::EnemyNames.end()}, 1, false};
+}
+
+}  // namespace
+
+GameData LoadGameData(const std::filesystem::path& assetDir,
+                      const std::optional<std::filesystem::path>& levelSet,
+                      std::vector<std::string>& errors) {
+  GameData data;
+  engine::DataFile heroes = engine::DataFile::Load(assetDir / GameDataFiles::kHeroes);
+  data.heroes = ReadHeroTables(heroes, HeroRules(), errors);
+  engine::DataFile enemies = engine::DataFile::Load(assetDir / GameDataFiles::kEnemies);
+  data.enemies = ReadHeroTables(enemies, EnemyRules(), errors);
+  engine::DataFile levels =
+      engine::DataFile::Load(levelSet ? *levelSet : assetDir / GameDataFiles::kLevels);
+  std::size_t before = errors.size();
+  data.levels = ReadLevelSet(levels, data.enemies, errors);
+  // A refused level would be reported twice, once more as missing.
+  if (!levelSet && errors.size() == before) CheckCompleteSet(data.levels, errors);
+  return data;
+}
+
+LevelSet ParseLevelSet(const std::string& name, const std::string& text, const HeroTables& enemies,
+                       std::vector<std::string>& errors) {
+  engine::DataFile file = engine::DataFile::Parse(name, text);
+  return ReadLevelSet(file, enemies, errors);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "combat/HeroData.h"
+#include "level/LevelSet.h"
+
+// Everything a battle reads from the designer's files: the level set and the statistics tables.
+struct GameData {
+  LevelSet levels;
+  HeroTables heroes;   // "Hero" and "Female", by upgrade level
+  HeroTables enemies;  // "Soldier", "Mage" and "Dragon", by grade
+};
+
+namespace GameDataFiles {
+inline constexpr const char* kLevels = "levels.json";
+inline constexpr const char* kHeroes = "heroes.json";
+inline constexpr const char* kEnemies = "enemies.json";
+}  // namespace GameDataFiles
+
+// Reads the tables from `assetDir` and the levels from `levelSet` or, without one, the shipped
+// set in `assetDir` (which must then hold all 120 levels). Collects every fault; the data is
+// usable only when `errors` stays empty.
+GameData LoadGameData(const std::filesystem::path& assetDir,
+                      const std::optional<std::filesystem::path>& levelSet,
+                      std::vector<std::string>& errors);
+
+// The same from texts already in memory (tests, tools); `name` stands for the file in messages.
+LevelSet ParseLevelSet(const std::string& name, const std::string& text, const HeroTables& enemies,
+                       std::vector<std::string>& errors);

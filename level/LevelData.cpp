@@ -1,0 +1,12 @@
+#include "level/LevelData.h"
+
+#include <algorithm>
+
+int Levels::EnemyKind(std::string_view name) {
+  auto it = std::find(EnemyNames.begin(), EnemyNames.end(), name);
+  return it == EnemyNames.end() ? -1 : static_cast<int>(it - EnemyNames.begin());
+}
+
+bool Levels::IsMap(std::string_view name) {
+  return std::find(Maps.begin(), Maps.end(), name) != Maps.end();
+}

@@ -1,0 +1,56 @@
+#include "level/LevelLibrary.h"
+
+#include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
+#include "level/LevelDataHolder.h"
+#include "level/TouranmentManager.h"
+#include "progression/SaveKeys.h"
+
+engine::Ref<LevelLibrary> LevelLibrary::Instance;
+
+LevelLibrary& LevelLibrary::Install(engine::Engine& engine, GameData data) {
+  if (!Instance) engine.CreateObject("LevelLibrary").AddComponent<LevelLibrary>();
+  engine.FlushAwake();
+  Instance->data = std::move(data);
+  return *Instance;
+}
+
+void LevelLibrary::Awake() {
+  Instance = this;
+  gameObject().DontDestroyOnLoad();
+}
+
+void LevelLibrary::Reflect(engine::Reflection& r) {
+  r.Value("source", [this] { return data.levels.source; });
+  r.Value("levels", [this] { return data.levels.levels.size(); });
+}
+
+namespace {
+
+template <class T>
+T& Holder(engine::Engine& engine, const engine::Ref<T>& current, const char* name) {
+  if (!current) {
+    engine.CreateObject(name).AddComponent<T>();
+    engine.FlushAwake();
+  }
+  return *current;
+}
+
+}  // namespace
+
+bool StartLevel(engine::Engine& engine, int index, bool tournament, bool now, std::string& error) {
+  const LevelData* level =
+      LevelLibrary::Instance ? LevelLibrary::Instance->data.levels.Find(index) : nullptr;
+  if (!level) {
+    const LevelSet* set = LevelLibrary::Instance ? &LevelLibrary::Instance->data.levels : nullptr;
+    error = "no level " + std::to_string(index) + " in the level set" +
+            (set && !set->source.empty() ? " " + set->source : std::string());
+    return false;
+  }
+  Holder(engine, LevelDataHolder::Instance, "LevelDataHolder").ActiveLevel = *level;
+  Holder(engine, TouranmentManager::instance, "TouranmentManager").IsTournament = tournament;
+  engine.Prefs().SetInt(SaveKeys::LevelNumber, index);
+  bool loaded = now ? engine.LoadSceneNow(level->Map) : engine.LoadScene(level->Map);
+  if (!loaded) error = "no battle scene \"" + level->Map + "\" for level " + std::to_string(index);
+  return loaded;
+}
