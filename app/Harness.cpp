@@ -6,9 +6,11 @@
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <type_traits>
 
 #include "engine/Animation.h"
 #include "engine/EventSystem.h"
+#include "engine/Format.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
@@ -32,8 +34,12 @@ std::vector<std::string> SplitWords(const std::string& line) {
 
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
+  if constexpr (std::is_floating_point_v<T>) {
+    return engine::ParseReal(s, out);
+  } else {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+  }
 }
 
 // JSON text that never throws: bytes that are not UTF-8 show as replacement characters.

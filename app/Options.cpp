@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/Format.h"
+
 namespace {
 
 bool ParseNumber(const std::string& s, unsigned long long& out) {
@@ -10,8 +12,10 @@ bool ParseNumber(const std::string& s, unsigned long long& out) {
 }
 
 bool ParseSeconds(const std::string& s, double& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && out >= 0;
+  double seconds = 0;
+  if (!engine::ParseReal(s, seconds) || !(seconds >= 0)) return false;
+  out = seconds;
+  return true;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #include "engine/PlayerPrefs.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "engine/FloatBits.h"
 
 namespace engine {
 
@@ -23,7 +24,7 @@ constexpr PrefKind KindOfType() {
 bool SameValue(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
   if (const float* fa = std::get_if<float>(&a)) {
-    return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return FloatBits(*fa) == FloatBits(std::get<float>(b));
   }
   return a == b;
 }

@@ -1,14 +1,21 @@
 #include "engine/Reachability.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#define HEXFRAY_HAS_INTERFACES 1
+#endif
 
 #include "engine/Clock.h"
 
 namespace engine {
 
 bool HasNetworkInterface() {
+#ifndef HEXFRAY_HAS_INTERFACES
+  // A browser page lists no interfaces; its front end gives the page's online state as probe.
+  return false;
+#else
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return false;
   bool found = false;
@@ -21,6 +28,7 @@ bool HasNetworkInterface() {
   }
   freeifaddrs(list);
   return found;
+#endif
 }
 
 bool Reachability::IsReachable() const {

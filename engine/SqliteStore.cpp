@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -12,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include "engine/FloatBits.h"
 
 namespace engine {
 
@@ -22,6 +23,14 @@ namespace {
 constexpr int kApplicationId = 0x48584652;  // "HXFR" in the file header
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 250;
+#ifdef __EMSCRIPTEN__
+// In a browser the file lives in memory and is copied to the page's storage after a commit, one
+// snapshot of every file at once. WAL's shared-memory index needs mappings that memory files do
+// not share, so the rollback journal: between transactions the database is the only file.
+constexpr const char* kJournalMode = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL";
+#else
+constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL";
+#endif
 
 // Floats are kept as their bit pattern: exact, and SQLite would store a NaN as NULL.
 constexpr const char* kCreateSchema =
@@ -135,7 +144,7 @@ std::optional<PrefValue> ReadValue(sqlite3_stmt* row) {
   }
   if (kind == static_cast<int>(PrefKind::Float) && type == SQLITE_INTEGER && number >= 0 &&
       number <= UINT32_MAX) {
-    return PrefValue(std::bit_cast<float>(static_cast<std::uint32_t>(number)));
+    return PrefValue(BitsFloat(static_cast<std::uint32_t>(number)));
   }
   if (kind == static_cast<int>(PrefKind::String) && type == SQLITE_TEXT) {
     return PrefValue(ColumnText(row, 2));
@@ -178,11 +187,26 @@ bool Taken(const fs::path& path) {
 
 // Returns 0 or an errno; an existing target is never replaced.
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
-  // Filesystems without the flag: a hard link refuses an existing target just the same.
-  if (link(from.c_str(), to.c_str()) != 0) return errno;
-  unlink(from.c_str());
+#endif
+  // Without the flag: a hard link refuses an existing target just the same.
+  if (link(from.c_str(), to.c_str()) == 0) {
+    unlink(from.c_str());
+    return 0;
+  }
+  if (errno == EEXIST || errno == ENOENT) return errno;
+  // A filesystem without hard links (a browser's): claim the name first, so that a file already
+  // there is refused, then move over the empty claim.
+  int claim = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (claim < 0) return errno;
+  close(claim);
+  if (rename(from.c_str(), to.c_str()) != 0) {
+    int error = errno;
+    unlink(to.c_str());
+    return error;
+  }
   return 0;
 }
 
@@ -279,7 +303,7 @@ SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file) {
   }
   std::vector<PrefRecord> records;
   if (auto bad = ReadRecords(db, s.select.get(), records)) return {nullptr, *bad};
-  if (auto bad = Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL")) {
+  if (auto bad = Exec(db, kJournalMode)) {
     return {nullptr, *bad};
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -339,7 +363,7 @@ bool SqliteStore::Write(const PrefRecord& record) {
   if (const int* number = std::get_if<int>(&record.value)) {
     sqlite3_bind_int64(upsert, 3, *number);
   } else if (const float* real = std::get_if<float>(&record.value)) {
-    sqlite3_bind_int64(upsert, 3, std::bit_cast<std::uint32_t>(*real));
+    sqlite3_bind_int64(upsert, 3, FloatBits(*real));
   } else {
     const std::string& text = std::get<std::string>(record.value);
     sqlite3_bind_text64(upsert, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);

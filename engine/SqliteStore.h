@@ -19,8 +19,8 @@ struct SaveOpenResult {
   std::string message;                 // one sentence for the player; empty when all went well
 };
 
-// The save file: one SQLite database in WAL mode, so a killed process loses at most the
-// transaction it was writing.
+// The save file: one SQLite database in WAL mode (in a browser, with the rollback journal), so a
+// killed process loses at most the transaction it was writing.
 class SqliteStore final : public PrefsStorage {
  public:
   // A damaged save is moved aside next to itself and a fresh one started; it is never deleted.

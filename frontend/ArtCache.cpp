@@ -106,7 +106,13 @@ ArtCache::Entry& ArtCache::AddPicture(const std::string& id, Surface base,
 
 void ArtCache::Prefetch(const std::vector<std::string>& ids) {
   // Composing is pixel work on surfaces of their own: the pictures of a scene are made side by
-  // side, and only the textures are made here, on the renderer's thread.
+  // side, and only the textures are made here, on the renderer's thread. A browser page has one
+  // thread: there each picture is made when its result is taken.
+#ifdef __EMSCRIPTEN__
+  constexpr std::launch kLaunch = std::launch::deferred;
+#else
+  constexpr std::launch kLaunch = std::launch::async;
+#endif
   struct Job {
     std::string id;
     std::future<std::pair<Surface, std::vector<std::string>>> result;
@@ -118,11 +124,12 @@ void ArtCache::Prefetch(const std::vector<std::string>& ids) {
     if (!recipe || pictures_.contains(id) || !seen.insert(id).second) continue;
     std::string root = composer_.Root();
     const TeamColors* teams = &teams_;
-    jobs.push_back({id, std::async(std::launch::async, [recipe, root, teams] {
+    jobs.push_back({id, std::async(kLaunch, [recipe, root, teams] {
                       Composer own(root, *teams);
                       std::vector<std::string> missing;
                       Surface s = own.Compose(*recipe, missing);
-                      SDL_TLSCleanup();  // the library's per-thread error text dies with us
+                      // The library's per-thread error text dies with a thread of our own.
+                      if (kLaunch == std::launch::async) SDL_TLSCleanup();
                       return std::make_pair(std::move(s), missing);
                     })});
   }

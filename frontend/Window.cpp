@@ -201,25 +201,36 @@ class WindowLoop {
         p_(presenter),
         sound_(sound) {}
 
+  // Native: frames back to back, paced to the target rate. A browser calls Frame() itself, once
+  // per animation frame, and Finish() when it returns false.
   int Run() {
-    while (running_) {
-      auto frameStart = Clock::now();
-      View view = UpdateView();
-      PollEvents();
-      if (quitAfter_ > 0 &&
-          std::chrono::duration<double>(frameStart - stats_.start).count() >= quitAfter_)
-        running_ = false;
-      if (!running_ || (options_.beforeFrame && !options_.beforeFrame(engine_))) break;
-      ++stats_.frames;
-      double dt = std::chrono::duration<double>(frameStart - last_).count();
-      last_ = frameStart;
-      engine_.Step(screenshot_ ? 1.0 / 60.0 : std::clamp(dt, 0.0, 0.1));
-      if (engine_.QuitRequested()) break;
-      bool shotNow = screenshot_ && engine_.GameClock().Time() + 1e-9 >= options_.screenshotAt;
-      // A hidden window draws nothing; a screenshot run draws only the frame it pictures.
-      if (!hidden_ && (!screenshot_ || shotNow)) Draw(view, shotNow);
+    while (Frame()) {
       if (!screenshot_) Pace();
     }
+    return Finish();
+  }
+
+  // One frame: input, the step, drawing. False once the run is over.
+  bool Frame() {
+    auto frameStart = Clock::now();
+    View view = UpdateView();
+    PollEvents();
+    if (quitAfter_ > 0 &&
+        std::chrono::duration<double>(frameStart - stats_.start).count() >= quitAfter_)
+      running_ = false;
+    if (!running_ || (options_.beforeFrame && !options_.beforeFrame(engine_))) return false;
+    ++stats_.frames;
+    double dt = std::chrono::duration<double>(frameStart - last_).count();
+    last_ = frameStart;
+    engine_.Step(screenshot_ ? 1.0 / 60.0 : std::clamp(dt, 0.0, 0.1));
+    if (engine_.QuitRequested()) return false;
+    bool shotNow = screenshot_ && engine_.GameClock().Time() + 1e-9 >= options_.screenshotAt;
+    // A hidden window draws nothing; a screenshot run draws only the frame it pictures.
+    if (!hidden_ && (!screenshot_ || shotNow)) Draw(view, shotNow);
+    return running_;
+  }
+
+  int Finish() {
     if (report_ && stats_.frames > 0) stats_.Print();
     return code_;
   }
