@@ -84,9 +84,7 @@ void DrawChain(engine::Engine& engine, const std::vector<Tile*>& chain) {
   events.PointerDown(at(chain.front()));
   engine.Step(kFrame);
   for (size_t i = 1; i < chain.size(); ++i) {
-    engine::Vec2 from = at(chain[i - 1]), to = at(chain[i]);
-    for (int s = 1; s <= 8; ++s)
-      events.PointerMove(from + (to - from) * (s / 8.0f));
+    events.PointerSwipe(at(chain[i - 1]), at(chain[i]));
     engine.Step(kFrame);
   }
   events.PointerUp(at(chain.back()));

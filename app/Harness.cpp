@@ -22,7 +22,6 @@ using nlohmann::json;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr float kSwipeStep = 10.0f;  // pixels between pointer samples of a drag
 
 std::vector<std::string> SplitWords(const std::string& line) {
   std::istringstream in(line);
@@ -284,13 +283,6 @@ GameObject* Harness::FindObject(const std::string& path, std::string& error) con
   return nullptr;
 }
 
-void Harness::MoveAlong(Vec2 from, Vec2 to) {
-  Vec2 d = to - from;
-  int steps = std::max(1, static_cast<int>(std::ceil(d.Length() / kSwipeStep)));
-  for (int i = 1; i <= steps; ++i)
-    engine_.Events().PointerMove(from + d * (static_cast<float>(i) / steps));
-}
-
 bool Harness::Pointer(const Words& w) {
   const std::string& cmd = w[0];
   bool optionalTarget = cmd == "release";
@@ -306,9 +298,9 @@ bool Harness::Pointer(const Words& w) {
     events.PointerMove(at);
     events.PointerDown(at);
   }
-  if (cmd == "move") MoveAlong(pointer_, at);
+  if (cmd == "move") engine_.Events().PointerSwipe(pointer_, at);
   if (cmd == "release") {
-    if (at.x != pointer_.x || at.y != pointer_.y) MoveAlong(pointer_, at);
+    if (at.x != pointer_.x || at.y != pointer_.y) engine_.Events().PointerSwipe(pointer_, at);
     events.PointerUp(at);
   }
   if (cmd == "tap") {
@@ -333,7 +325,7 @@ bool Harness::Drag(const Words& w) {
   events.PointerDown(points[0]);
   Frame();
   for (size_t i = 1; i < points.size(); ++i) {
-    MoveAlong(points[i - 1], points[i]);
+    engine_.Events().PointerSwipe(points[i - 1], points[i]);
     Frame();
   }
   events.PointerUp(points.back());

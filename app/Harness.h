@@ -50,7 +50,6 @@ class Harness {
   std::optional<engine::Vec2> Resolve(const std::string& target);
   engine::GameObject* FindObject(const std::string& path, std::string& error) const;
   void Frame();
-  void MoveAlong(engine::Vec2 from, engine::Vec2 to);
 
   engine::Engine& engine_;
   std::ostream& out_;

@@ -10,8 +10,8 @@ class GameManager;
 namespace BoardLayout {
 
 inline constexpr engine::Vec3 CellSize{140, 134.4f, 1};  // the design's 1 x 0.96 cell at 140 px
-inline constexpr engine::Vec3 GridAt{610, 690,
-                                     0};  // columns run from -3.5 to +2.5 cells: centred at 540
+// Columns run from -3.5 to +2.5 cells: the grid at 610 centres them at 540.
+inline constexpr engine::Vec3 GridAt{610, 690, 0};
 inline constexpr float Left = 20, Right = 1060, Bottom = 250, Top = 1130;  // the input surface
 inline constexpr engine::Vec2 TileTouchSize{130, 130};  // an ellipse inside the cell: gaps between
 

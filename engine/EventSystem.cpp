@@ -1,5 +1,7 @@
 #include "engine/EventSystem.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "engine/Engine.h"
@@ -18,6 +20,21 @@ GameObject* FindHandler(GameObject* from, std::uint32_t which) {
 void EventSystem::PointerDown(Vec2 position, int id, bool touch) {
   queue_.push_back({Kind::Down, position, id, touch});
 }
+std::vector<Vec2> SwipeSteps(Vec2 from, Vec2 to, float step) {
+  Vec2 d = to - from;
+  int n = step > 0 ? static_cast<int>(std::ceil(d.Length() / step)) : 1;
+  std::vector<Vec2> out;
+  for (int i = 1; i < n; ++i)
+    out.push_back(from + d * (static_cast<float>(i) / n));
+  out.push_back(to);
+  return out;
+}
+
+void EventSystem::PointerSwipe(Vec2 from, Vec2 to, int id, bool touch) {
+  for (Vec2 p : SwipeSteps(from, to))
+    PointerMove(p, id, touch);
+}
+
 void EventSystem::PointerMove(Vec2 position, int id, bool touch) {
   queue_.push_back({Kind::Move, position, id, touch});
 }

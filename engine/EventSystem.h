@@ -12,6 +12,12 @@ namespace engine {
 
 class Engine;
 
+inline constexpr float kSwipeStep = 10;  // logical pixels between the samples of a drag
+
+// The points after `from` up to and including `to`, at most `step` apart, so a fast swipe
+// passes over every element between two samples of the pointer.
+std::vector<Vec2> SwipeSteps(Vec2 from, Vec2 to, float step = kSwipeStep);
+
 // Turns raw pointer samples into the behaviours' pointer events through the hit test: press and
 // release go to the object that took the press, enter and leave follow the topmost element, and
 // drags go to the nearest object up the hierarchy that handles them.
@@ -22,6 +28,8 @@ class EventSystem {
   // Samples are queued and delivered, in order, at the start of the next frame.
   void PointerDown(Vec2 position, int pointerId = 0, bool touch = false);
   void PointerMove(Vec2 position, int pointerId = 0, bool touch = false);
+  // Moves from `from` to `to` in samples at most kSwipeStep apart, as a finger's drag would.
+  void PointerSwipe(Vec2 from, Vec2 to, int pointerId = 0, bool touch = false);
   void PointerUp(Vec2 position, int pointerId = 0, bool touch = false);
   void KeyDown(const std::string& key);
   void KeyUp(const std::string& key);

@@ -6,17 +6,6 @@
 
 namespace frontend {
 
-std::vector<engine::Vec2> SwipeSteps(engine::Vec2 from, engine::Vec2 to, float step) {
-  engine::Vec2 d = to - from;
-  float len = d.Length();
-  int n = step > 0 ? static_cast<int>(std::ceil(len / step)) : 1;
-  std::vector<engine::Vec2> out;
-  for (int i = 1; i < n; ++i)
-    out.push_back(from + d * (static_cast<float>(i) / n));
-  out.push_back(to);
-  return out;
-}
-
 std::optional<std::string> KeyName(SDL_Keycode key) {
   switch (key) {
     case SDLK_LEFT:
@@ -68,7 +57,7 @@ void InputMapper::Move(int id, engine::Vec2 to, bool touch, engine::EventSystem&
   if (it == last_.end() || !down_[id]) {
     events.PointerMove(to, id, touch);
   } else {
-    for (engine::Vec2 p : SwipeSteps(it->second, to, swipeStep))
+    for (engine::Vec2 p : engine::SwipeSteps(it->second, to, swipeStep))
       events.PointerMove(p, id, touch);
   }
   last_[id] = to;

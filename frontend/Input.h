@@ -7,18 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/EventSystem.h"
 #include "engine/Math.h"
 #include "frontend/SceneDrawer.h"
 
-namespace engine {
-class EventSystem;
-}
-
 namespace frontend {
-
-// The points after `from` up to and including `to`, at most `step` apart, so a fast swipe
-// passes over every element between two samples of the pointer.
-std::vector<engine::Vec2> SwipeSteps(engine::Vec2 from, engine::Vec2 to, float step);
 
 // The engine's name of a key ("Left", "Q", "Escape"); nothing for keys the game never reads.
 std::optional<std::string> KeyName(SDL_Keycode key);
@@ -27,7 +20,7 @@ std::optional<std::string> KeyName(SDL_Keycode key);
 // coordinates through the letterbox.
 class InputMapper {
  public:
-  float swipeStep = 10;  // logical pixels
+  float swipeStep = engine::kSwipeStep;  // logical pixels
 
   // `pixelsPerPoint` converts window coordinates to output pixels on high-DPI screens.
   void SetView(const View& view, float pixelsPerPoint) {

@@ -6,69 +6,50 @@
 
 #include "engine/PlayerPrefs.h"
 
-// Every key of the player save store. A key is always read and written with the kind listed
-// in FixedKeys (or beside its builder); reading it with another kind is a programming error.
+// Every key of the player save store. A key is always read and written with the kind it is
+// declared with here (built keys: beside their builder); reading it with another kind is a
+// programming error.
 namespace SaveKeys {
 
-// Integers.
-inline constexpr std::string_view LastC = "LastC";  // coin balance
-inline constexpr std::string_view DoubleTimes = "DoubleTimes";
-inline constexpr std::string_view ShowHint = "ShowHint";
-inline constexpr std::string_view LevelNumber = "LevelNumber";  // the level being played
-inline constexpr std::string_view LastLevel = "LastLevel";      // highest level won
-inline constexpr std::string_view LastPlay = "LastPlay";
-inline constexpr std::string_view Normal = "Normal";
-inline constexpr std::string_view Touranment = "Touranment";
-inline constexpr std::string_view PlayCount = "PlayCount";
-inline constexpr std::string_view LoadFromGame = "LoadFromGame";
-inline constexpr std::string_view FinishedLevel = "FinishedLevel";
-inline constexpr std::string_view UpgradeHelp = "UpgradeHelp";
-inline constexpr std::string_view Moves = "Moves";
-inline constexpr std::string_view HighScore = "HighScore";
-inline constexpr std::string_view SetLocal = "SetLocal";
-inline constexpr std::string_view ShownDialogs = "ShownDialogs";
-inline constexpr std::string_view Coin = "Coin";
+// Each fixed key once: its name, its kind and what it holds. The constants and the FixedKeys
+// table below are both made from this list.
+#define HEXFRAY_FIXED_SAVE_KEYS(KEY)                 \
+  KEY(LastC, Int) /* coin balance */                 \
+  KEY(DoubleTimes, Int)                              \
+  KEY(ShowHint, Int)                                 \
+  KEY(LevelNumber, Int) /* the level being played */ \
+  KEY(LastLevel, Int)   /* highest level won */      \
+  KEY(LastPlay, Int)                                 \
+  KEY(Normal, Int)                                   \
+  KEY(Touranment, Int)                               \
+  KEY(PlayCount, Int)                                \
+  KEY(LoadFromGame, Int)                             \
+  KEY(FinishedLevel, Int)                            \
+  KEY(UpgradeHelp, Int)                              \
+  KEY(Moves, Int)                                    \
+  KEY(HighScore, Int)                                \
+  KEY(SetLocal, Int)                                 \
+  KEY(ShownDialogs, Int)                             \
+  KEY(Coin, Int)                                     \
+  KEY(Master, Float) /* music volume */              \
+  KEY(SFX, Float)    /* sound-effect volume */       \
+  KEY(SelectedCharacter, String)                     \
+  KEY(SelectedSword, String)                         \
+  KEY(LevelData, String)                             \
+  KEY(TypeData, String)
 
-// Floats.
-inline constexpr std::string_view Master = "Master";  // music volume
-inline constexpr std::string_view SFX = "SFX";        // sound-effect volume
-
-// Texts.
-inline constexpr std::string_view SelectedCharacter = "SelectedCharacter";
-inline constexpr std::string_view SelectedSword = "SelectedSword";
-inline constexpr std::string_view LevelData = "LevelData";
-inline constexpr std::string_view TypeData = "TypeData";
+#define HEXFRAY_SAVE_KEY_NAME(name, kind) inline constexpr std::string_view name = #name;
+HEXFRAY_FIXED_SAVE_KEYS(HEXFRAY_SAVE_KEY_NAME)
+#undef HEXFRAY_SAVE_KEY_NAME
 
 struct FixedKey {
   std::string_view name;
   engine::PrefKind kind;
 };
 
-inline constexpr std::array FixedKeys = {
-    FixedKey{LastC, engine::PrefKind::Int},
-    FixedKey{DoubleTimes, engine::PrefKind::Int},
-    FixedKey{ShowHint, engine::PrefKind::Int},
-    FixedKey{LevelNumber, engine::PrefKind::Int},
-    FixedKey{LastLevel, engine::PrefKind::Int},
-    FixedKey{LastPlay, engine::PrefKind::Int},
-    FixedKey{Normal, engine::PrefKind::Int},
-    FixedKey{Touranment, engine::PrefKind::Int},
-    FixedKey{PlayCount, engine::PrefKind::Int},
-    FixedKey{LoadFromGame, engine::PrefKind::Int},
-    FixedKey{FinishedLevel, engine::PrefKind::Int},
-    FixedKey{UpgradeHelp, engine::PrefKind::Int},
-    FixedKey{Moves, engine::PrefKind::Int},
-    FixedKey{HighScore, engine::PrefKind::Int},
-    FixedKey{SetLocal, engine::PrefKind::Int},
-    FixedKey{ShownDialogs, engine::PrefKind::Int},
-    FixedKey{Coin, engine::PrefKind::Int},
-    FixedKey{Master, engine::PrefKind::Float},
-    FixedKey{SFX, engine::PrefKind::Float},
-    FixedKey{SelectedCharacter, engine::PrefKind::String},
-    FixedKey{SelectedSword, engine::PrefKind::String},
-    FixedKey{LevelData, engine::PrefKind::String},
-    FixedKey{TypeData, engine::PrefKind::String},
-};
+#define HEXFRAY_SAVE_KEY_ENTRY(name, kind) FixedKey{name, engine::PrefKind::kind},
+inline constexpr std::array FixedKeys = {HEXFRAY_FIXED_SAVE_KEYS(HEXFRAY_SAVE_KEY_ENTRY)};
+#undef HEXFRAY_SAVE_KEY_ENTRY
 
 // The names the hero and sword families are built from.
 inline constexpr std::array<std::string_view, 3> HeroNames = {"Hero", "Female", "Hero2"};

@@ -124,10 +124,7 @@ void BoardFixture::PressAndDrag(const std::vector<Vec2>& points) {
   events.PointerDown(points.front());
   Frames(1);
   for (size_t i = 1; i < points.size(); ++i) {
-    Vec2 from = points[i - 1], d = points[i] - from;
-    int steps = std::max(1, static_cast<int>(std::ceil(d.Length() / 10)));
-    for (int s = 1; s <= steps; ++s)
-      events.PointerMove(from + d * (static_cast<float>(s) / steps));
+    events.PointerSwipe(points[i - 1], points[i]);
     Frames(1);
   }
 }

@@ -119,5 +119,22 @@ TEST_F(PointerTest, PressedObjectRemovedBeforeReleaseGetsNothingMore) {
   EXPECT_TRUE(Take().empty());
 }
 
+TEST(SwipeStepsTest, NeverJumpFartherThanTheStepAndEndOnTheSample) {
+  struct Case {
+    Vec2 from, to;
+  };
+  for (Case c : {Case{{0, 0}, {95, 0}}, Case{{10, 10}, {-300, 420}}, Case{{5, 5}, {5, 5}},
+                 Case{{0, 0}, {10, 0}}}) {
+    std::vector<Vec2> steps = SwipeSteps(c.from, c.to);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), c.to);
+    Vec2 prev = c.from;
+    for (Vec2 p : steps) {
+      EXPECT_LE((p - prev).Length(), kSwipeStep + 0.001f);
+      prev = p;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -7,23 +7,6 @@
 namespace frontend {
 namespace {
 
-TEST(Input, SwipeStepsNeverJumpFartherThanTheStepAndEndOnTheSample) {
-  struct Case {
-    engine::Vec2 from, to;
-  };
-  for (Case c : {Case{{0, 0}, {95, 0}}, Case{{10, 10}, {-300, 420}}, Case{{5, 5}, {5, 5}},
-                 Case{{0, 0}, {10, 0}}}) {
-    std::vector<engine::Vec2> steps = SwipeSteps(c.from, c.to, 10);
-    ASSERT_FALSE(steps.empty());
-    EXPECT_EQ(steps.back(), c.to);
-    engine::Vec2 prev = c.from;
-    for (engine::Vec2 p : steps) {
-      EXPECT_LE((p - prev).Length(), 10.001f);
-      prev = p;
-    }
-  }
-}
-
 TEST(Input, LetterboxMapsWindowPixelsToLogicalPointsWithYUp) {
   // A square window shows the portrait screen in a centred column.
   View v = View::Fit(1000, 1000, 1080, 1920);
@@ -71,7 +54,7 @@ SDL_Event Mouse(Uint32 type, int x, int y) {
 // Tiles under the straight path, in order, as a finger sampled every pixel would meet them.
 std::vector<std::string> TilesAlong(engine::Engine& e, engine::Vec2 a, engine::Vec2 b) {
   std::vector<std::string> out;
-  for (engine::Vec2 p : SwipeSteps(a, b, 1)) {
+  for (engine::Vec2 p : engine::SwipeSteps(a, b, 1)) {
     auto hits = e.Events().RaycastAll(p);
     if (hits.empty() || hits.front()->name.rfind("Tile", 0) != 0) continue;
     if (out.empty() || out.back() != hits.front()->name) out.push_back(hits.front()->name);

@@ -36,7 +36,7 @@ struct Gesture {
 
 std::vector<std::string> Tiles(engine::Engine& e, engine::Vec2 a, engine::Vec2 b) {
   std::vector<std::string> out;
-  for (engine::Vec2 p : SwipeSteps(a, b, 1)) {
+  for (engine::Vec2 p : engine::SwipeSteps(a, b, 1)) {
     auto hits = e.Events().RaycastAll(p);
     if (hits.empty() || hits.front()->name.rfind("Tile", 0) != 0) continue;
     if (out.empty() || out.back() != "enter:" + hits.front()->name)
