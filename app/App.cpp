@@ -13,6 +13,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "engine/SqliteStore.h"
+#include "progression/SaveKeys.h"
 
 #ifdef HEXFRAY_HAS_FRONTEND
 #include "frontend/Window.h"
@@ -47,8 +48,10 @@ AppSetup SetUpEngine(engine::Engine& engine, const Options& options) {
     for (auto& e : errors)
       setup.notices.push_back(e);
   auto path = engine::SavePathFromEnvironment(options.savePath ? *options.savePath : std::string());
-  std::string saveMessage = engine::AttachSave(engine.Prefs(), path);
-  if (!saveMessage.empty()) setup.notices.push_back(saveMessage);
+  engine.Prefs().SetKindRule(SaveKeys::DeclaredKind);
+  engine::AttachResult save = engine::AttachSave(engine.Prefs(), path);
+  if (!save.message.empty()) setup.notices.push_back(save.message);
+  setup.saveRefused = save.refused;
   return setup;
 }
 
@@ -83,6 +86,14 @@ int HeadlessScreenshot(engine::Engine& engine, const Options& options) {
 }
 #endif
 
+// Values that could not be saved are lost when the process ends: that is never a success.
+int FinalCommit(engine::Engine& engine, int code, std::ostream& err) {
+  engine::PlayerPrefs& prefs = engine.Prefs();
+  if (prefs.Commit()) return code;
+  err << prefs.StorageError() << " The last changes are lost.\n";
+  return code == Harness::kOk ? kSaveFailed : code;
+}
+
 }  // namespace
 
 int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -91,7 +102,7 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
   auto options = ParseOptions(args, error);
   if (!options) {
     err << "hexfray: " << error << "\n" << UsageText();
-    return 2;
+    return Harness::kScriptError;
   }
   if (options->help) {
     out << UsageText();
@@ -101,6 +112,8 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
   AppSetup setup = SetUpEngine(engine, *options);
   for (auto& notice : setup.notices)
     err << notice << "\n";
+  if (setup.saveRefused) return Harness::kScriptError;
+  engine.Prefs().SetNoticeHandler([&err](const std::string& notice) { err << notice << "\n"; });
 
   int code = 0;
   if (options->script && options->headless) {
@@ -110,11 +123,11 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
 #endif
   } else if (options->screenshot && options->headless) {
 #ifdef HEXFRAY_HAS_FRONTEND
-    if (!LoadStartScene(engine, *options, err)) return 2;
+    if (!LoadStartScene(engine, *options, err)) return Harness::kScriptError;
     code = HeadlessScreenshot(engine, *options);
 #else
     err << "hexfray: this build has no front end to draw a screenshot with.\n";
-    code = 2;
+    code = Harness::kScriptError;
 #endif
   } else {
 #ifdef HEXFRAY_HAS_FRONTEND
@@ -137,17 +150,16 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
           return harness->RunLine(line, ++*lineNumber);
         };
       } else if (!LoadStartScene(engine, *options, err)) {
-        return 2;
+        return Harness::kScriptError;
       }
       code = frontend::RunWindow(engine, window);
       if (harness && harness->ExitStatus() != 0) code = harness->ExitStatus();
     } else
 #endif
     {
-      if (!LoadStartScene(engine, *options, err)) return 2;
+      if (!LoadStartScene(engine, *options, err)) return Harness::kScriptError;
       code = RunDemo(engine, out);
     }
   }
-  engine.Prefs().Commit();
-  return code;
+  return FinalCommit(engine, code, err);
 }

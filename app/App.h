@@ -12,11 +12,16 @@
 struct AppSetup {
   // One sentence each for the player: a save moved aside, a settings file with faults.
   std::vector<std::string> notices;
+  bool saveRefused = false;  // --save names something that is no save: the run must not start
 };
 AppSetup SetUpEngine(engine::Engine& engine, const Options& options);
 
 // The scene a run starts in when none is asked for.
 std::string DefaultScene();
+
+// Exit codes beyond the harness's own (0 passed, 1 an expect failed, 2 bad input of any kind).
+inline constexpr int kSaveFailed = 3;  // the last changes could not be saved at exit
+inline constexpr int kInternalError = 70;
 
 // The process: window when there is a display, the harness with --script, the demo otherwise.
 int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -38,7 +39,7 @@ std::vector<std::string> MakeKeys(int count) {
 void BM_CommitBurst(benchmark::State& state) {
   TempSave save;
   engine::PlayerPrefs prefs;
-  const std::string message = engine::AttachSave(prefs, save.File());
+  const std::string message = engine::AttachSave(prefs, save.File()).message;
   if (!message.empty()) {
     state.SkipWithError(message.c_str());
     return;
@@ -84,5 +85,26 @@ void BM_OpenSave(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenSave)->Unit(benchmark::kMillisecond);
+
+// A frame's commit while another program holds the write lock: it must fail at once, never
+// wait for the lock, or every frame of the run would be held up.
+void BM_CommitWhileLocked(benchmark::State& state) {
+  TempSave save;
+  engine::PlayerPrefs prefs;
+  engine::AttachSave(prefs, save.File());
+  prefs.SetInt("LastC", 1);
+  prefs.Commit();
+  sqlite3* other = nullptr;
+  sqlite3_open(save.File().c_str(), &other);
+  sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  int round = 1;
+  for (auto _ : state) {
+    prefs.SetInt("LastC", ++round);
+    if (prefs.Commit()) state.SkipWithError("the lock did not hold");
+  }
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+BENCHMARK(BM_CommitWhileLocked)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -313,7 +313,7 @@ void Engine::Step(double realSeconds) {
     UnloadScene();
     BuildScene(index);
   }
-  if (!prefs_->DirtyKeys().empty()) prefs_->Commit();
+  prefs_->CommitFrame();
   for (auto& hook : endOfFrame_)
     hook();
 }

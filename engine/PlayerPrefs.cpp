@@ -55,11 +55,15 @@ bool PlayerPrefs::Attach(std::unique_ptr<PrefsStorage> storage) {
     storageError_ = storage->LastError();
     return false;
   }
-  for (PrefRecord& record : *records) {
-    if (!dirty_.contains(record.key)) entries_[record.key] = std::move(record.value);
-  }
+  Restore(std::move(*records));
   storage_ = std::move(storage);
   return true;
+}
+
+void PlayerPrefs::Restore(std::vector<PrefRecord> records) {
+  for (PrefRecord& record : records) {
+    if (!dirty_.contains(record.key)) entries_[record.key] = std::move(record.value);
+  }
 }
 
 template <typename T>
@@ -131,11 +135,31 @@ bool PlayerPrefs::Commit() {
     records.push_back({key, entries_.find(key)->second});
   if (!storage_->SaveAll(records)) {
     storageError_ = storage_->LastError();
+    framesUntilRetry_ = kRetryFrames;
+    if (!failing_) Notify(storageError_ + " Your progress is kept and saving is tried again.");
+    failing_ = true;
     return false;
   }
   storageError_.clear();
   dirty_.clear();
+  if (failing_) Notify("Saving to " + storage_->Name() + " works again; every change is saved.");
+  failing_ = false;
   return true;
+}
+
+void PlayerPrefs::CommitFrame() {
+  if (dirty_.empty()) return;
+  if (failing_ && --framesUntilRetry_ > 0) return;
+  Commit();
+}
+
+std::optional<PrefKind> PlayerPrefs::DeclaredKind(std::string_view key) const {
+  if (!kindRule_) return std::nullopt;
+  return kindRule_(key);
+}
+
+void PlayerPrefs::Notify(const std::string& message) const {
+  if (noticeHandler_) noticeHandler_(message);
 }
 
 }  // namespace engine

@@ -34,7 +34,12 @@ class PrefsStorage {
   // All records or none: a failed save leaves the stored values as they were.
   virtual bool SaveAll(std::span<const PrefRecord> records) = 0;
   virtual std::string LastError() const = 0;
+  // How the player knows this storage ("the save file \"...\""); shown when saving recovers.
+  virtual std::string Name() const { return "the save"; }
 };
+
+// The kind a key is always kept as, when the game declares one; rows of another kind are damage.
+using KindRule = std::function<std::optional<PrefKind>(std::string_view key)>;
 
 // The player's typed key-value store. Reads and writes work on memory; Commit() hands the
 // values changed since the last commit to the attached storage in one batch.
@@ -44,12 +49,18 @@ class PlayerPrefs {
   using KeySet = std::set<std::string, std::less<>>;
   // Told about a read of a key with another kind than it holds (debug builds only).
   using WrongKindHandler = std::function<void(const std::string& message)>;
+  // Told once when saving starts failing and once when it works again.
+  using NoticeHandler = std::function<void(const std::string& message)>;
+  // Frames between two attempts while saving fails, so a full disk is not hammered every frame.
+  static constexpr int kRetryFrames = 30;
 
   PlayerPrefs();
 
   // Loads the stored values; keys written before and not yet committed keep their new value.
   bool Attach(std::unique_ptr<PrefsStorage> storage);
   bool HasStorage() const { return storage_ != nullptr; }
+  // Values read from a save that cannot be written: shown, never written back.
+  void Restore(std::vector<PrefRecord> records);
 
   int GetInt(std::string_view key) const;
   float GetFloat(std::string_view key) const;
@@ -65,10 +76,18 @@ class PlayerPrefs {
 
   // On failure the keys stay dirty, so the next commit tries them again.
   bool Commit();
+  // The end-of-frame commit: while saving fails it tries only every kRetryFrames frames.
+  void CommitFrame();
   // Why the last Attach() or Commit() failed; empty after a successful commit.
   const std::string& StorageError() const { return storageError_; }
+  bool SavingFails() const { return failing_; }
 
   void SetWrongKindHandler(WrongKindHandler handler) { wrongKindHandler_ = std::move(handler); }
+  void SetNoticeHandler(NoticeHandler handler) { noticeHandler_ = std::move(handler); }
+  void SetKindRule(KindRule rule) { kindRule_ = std::move(rule); }
+  const KindRule& Kinds() const { return kindRule_; }
+  // The kind `key` must be kept as, or nothing when any kind will do.
+  std::optional<PrefKind> DeclaredKind(std::string_view key) const;
 
  private:
   template <typename T>
@@ -78,8 +97,14 @@ class PlayerPrefs {
   EntryMap entries_;
   KeySet dirty_;
   std::unique_ptr<PrefsStorage> storage_;
+  void Notify(const std::string& message) const;
+
   std::string storageError_;
+  bool failing_ = false;
+  int framesUntilRetry_ = 0;
   WrongKindHandler wrongKindHandler_;
+  NoticeHandler noticeHandler_;
+  KindRule kindRule_;
 };
 
 }  // namespace engine

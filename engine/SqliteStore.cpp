@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,9 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kApplicationId = 0x48584652;  // "HXFR" in the file header
+constexpr std::uint32_t kApplicationId = 0x48584652;  // "HXFR" in the file header
 constexpr int kSchemaVersion = 1;
-constexpr int kBusyTimeoutMs = 250;
+constexpr char kSqliteMagic[] = "SQLite format 3";  // the first 16 bytes, with its NUL
 #ifdef __EMSCRIPTEN__
 // In a browser the file lives in memory and is copied to the page's storage after a commit, one
 // snapshot of every file at once. WAL's shared-memory index needs mappings that memory files do
@@ -42,24 +45,21 @@ constexpr const char* kCreateSchema =
     "COMMIT;";
 static_assert(kApplicationId == 1213744722);
 
-// Damaged files are moved aside; blocked ones (locked, disk full, read-only) are left alone,
-// since the file itself may be sound.
-enum class Damage { None, Damaged, Blocked };
+// Damaged files of this game are moved aside; blocked ones (locked, full, read-only) are left
+// alone, since the file itself may be sound; foreign ones are never touched.
+enum class Damage { None, Damaged, Blocked, Foreign };
 
 Damage Classify(int code) {
   switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_FULL:
-    case SQLITE_NOMEM:
-    case SQLITE_READONLY:
-    case SQLITE_INTERRUPT:
-      return Damage::Blocked;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+      return Damage::Damaged;
     case SQLITE_IOERR:
       return code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ ? Damage::Damaged
                                                                           : Damage::Blocked;
     default:
-      return Damage::Damaged;
+      return Damage::Blocked;
   }
 }
 
@@ -76,6 +76,16 @@ struct StatementDeleter {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+struct ValueDeleter {
+  void operator()(sqlite3_value* value) const { sqlite3_value_free(value); }
+};
+using Value = std::unique_ptr<sqlite3_value, ValueDeleter>;
+
+struct DbCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
 
 Statement Prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* statement = nullptr;
@@ -125,12 +135,17 @@ std::optional<Failure> CheckOrCreateSchema(sqlite3* db) {
   if (auto failure = QueryOne(db, "SELECT count(*) FROM sqlite_schema", tables)) return failure;
   if (applicationId == "0" && version == "0" && tables == "0") return Exec(db, kCreateSchema);
   if (applicationId != std::to_string(kApplicationId)) {
-    return Failure{Damage::Damaged, "it is not a save file of this game"};
+    return Failure{Damage::Foreign, "it is a database of another program"};
   }
   if (version != std::to_string(kSchemaVersion)) {
     return Failure{Damage::Damaged, "its format version " + version + " is unknown"};
   }
   return std::nullopt;
+}
+
+std::string WithArticle(PrefKind kind) {
+  const std::string name(KindName(kind));
+  return (kind == PrefKind::Int ? "an " : "a ") + name;
 }
 
 std::optional<PrefValue> ReadValue(sqlite3_stmt* row) {
@@ -152,21 +167,41 @@ std::optional<PrefValue> ReadValue(sqlite3_stmt* row) {
   return std::nullopt;
 }
 
-std::optional<Failure> ReadRecords(sqlite3* db, sqlite3_stmt* select,
-                                   std::vector<PrefRecord>& records) {
+// Why the row under `row` cannot be loaded, or nothing when `record` now holds it.
+std::optional<std::string> ReadRow(sqlite3_stmt* row, const KindRule& kinds, PrefRecord& record) {
+  if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+    return "a key that is not a text (" + ColumnText(row, 0) + ")";
+  }
+  record.key = ColumnText(row, 0);
+  const std::string name = "\"" + record.key + "\"";
+  std::optional<PrefValue> value = ReadValue(row);
+  if (!value) return name + " (its value has the wrong type)";
+  const std::optional<PrefKind> declared = kinds ? kinds(record.key) : std::nullopt;
+  if (declared && *declared != KindOf(*value)) {
+    return name + " (" + WithArticle(KindOf(*value)) + " where " + WithArticle(*declared) +
+           " belongs)";
+  }
+  record.value = std::move(*value);
+  return std::nullopt;
+}
+
+struct BadRow {
+  Value key;
+  std::string description;
+};
+
+std::optional<Failure> ReadRecords(sqlite3* db, sqlite3_stmt* select, const KindRule& kinds,
+                                   std::vector<PrefRecord>& records, std::vector<BadRow>& bad) {
   int code;
   while ((code = sqlite3_step(select)) == SQLITE_ROW) {
-    if (sqlite3_column_type(select, 0) != SQLITE_TEXT) {
-      sqlite3_reset(select);
-      return Failure{Damage::Damaged, "it holds a key that is not a text"};
+    PrefRecord record;
+    // Copied before reading: reading a key as text converts it in place.
+    Value key(sqlite3_value_dup(sqlite3_column_value(select, 0)));
+    if (std::optional<std::string> fault = ReadRow(select, kinds, record)) {
+      bad.push_back({std::move(key), *fault});
+    } else {
+      records.push_back(std::move(record));
     }
-    std::string key = ColumnText(select, 0);
-    std::optional<PrefValue> value = ReadValue(select);
-    if (!value) {
-      sqlite3_reset(select);
-      return Failure{Damage::Damaged, "the value of \"" + key + "\" has the wrong type"};
-    }
-    records.push_back({std::move(key), std::move(*value)});
   }
   std::optional<Failure> failure;
   if (code != SQLITE_DONE) failure = SqlFailure(db, code);
@@ -256,38 +291,136 @@ std::string NotSaved(const fs::path& file, std::string_view what, std::string_vi
          "); progress will not be saved in this run.";
 }
 
+SaveOpenResult Refuse(const fs::path& file, std::string_view what) {
+  SaveOpenResult result;
+  result.message =
+      "The save path " + Quoted(file) + " " + std::string(what) + "; it was left untouched.";
+  result.refused = true;
+  return result;
+}
+
+// What the first bytes say about a file before SQLite is let near it.
+enum class Header { Empty, Ours, Unclaimed, Foreign, NotADatabase };
+
+Header ReadHeader(int fd) {
+  unsigned char bytes[100];
+  const ssize_t got = pread(fd, bytes, sizeof bytes, 0);
+  if (got == 0) return Header::Empty;
+  if (got < static_cast<ssize_t>(sizeof bytes) ||
+      std::memcmp(bytes, kSqliteMagic, sizeof kSqliteMagic) != 0) {
+    return Header::NotADatabase;
+  }
+  const std::uint32_t id = std::uint32_t{bytes[68]} << 24 | std::uint32_t{bytes[69]} << 16 |
+                           std::uint32_t{bytes[70]} << 8 | bytes[71];
+  if (id == kApplicationId) return Header::Ours;
+  return id == 0 ? Header::Unclaimed : Header::Foreign;
+}
+
+// Reads every loadable row without writing anything, for a save the game may not write.
+std::vector<PrefRecord> Snapshot(const fs::path& file, const SaveOpenOptions& options) {
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, options.vfs);
+  Db db(raw);
+  std::vector<PrefRecord> records;
+  std::vector<BadRow> bad;
+  Statement select = Prepare(db.get(), "SELECT key, kind, value FROM prefs");
+  if (!select || ReadRecords(db.get(), select.get(), options.kinds, records, bad)) return {};
+  return records;
+}
+
 }  // namespace
 
+// An advisory lock on the save file itself, so that a second copy of the game leaves it alone
+// while other programs reading it are not hindered.
+class SqliteStore::FileLock {
+ public:
+  enum class State { Locked, ReadOnly, InUse, Unreadable, Uncreatable };
+
+  explicit FileLock(const fs::path& file) {
+    const bool existed = Taken(file);
+    fd_ = open(file.c_str(), O_RDWR | O_CLOEXEC | (existed ? 0 : O_CREAT | O_EXCL), 0644);
+    created_ = !existed && fd_ >= 0;
+    if (fd_ < 0) {
+      error_ = errno;
+      if (!existed) {
+        state_ = State::Uncreatable;
+        return;
+      }
+      fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      state_ = fd_ < 0 ? State::Unreadable : State::ReadOnly;
+      if (fd_ < 0) error_ = errno;
+      return;
+    }
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) state_ = State::InUse;
+  }
+  ~FileLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  State Status() const { return state_; }
+  std::string Error() const { return std::strerror(error_); }
+  int Fd() const { return fd_; }
+  // Removes the empty file this lock created, when the save could not be used after all.
+  void Abandon(const fs::path& file) {
+    struct stat info {};
+    if (created_ && fstat(fd_, &info) == 0 && info.st_size == 0) unlink(file.c_str());
+    created_ = false;
+  }
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+  bool created_ = false;
+  State state_ = State::Locked;
+};
+
 struct SqliteStore::Statements {
-  Statement select, upsert, begin, commit, rollback;
+  Statement select, upsert, begin, commit, rollback, remove;
 };
 
 struct SqliteStore::Attempt {
   std::unique_ptr<SqliteStore> store;
   Failure failure;
+  std::vector<BadRow> bad;
 };
 
-SqliteStore::SqliteStore(fs::path file, sqlite3* db)
-    : file_(std::move(file)), db_(db), statements_(std::make_unique<Statements>()) {}
+SqliteStore::SqliteStore(fs::path file, sqlite3* db, KindRule kinds)
+    : file_(std::move(file)),
+      db_(db),
+      kinds_(std::move(kinds)),
+      statements_(std::make_unique<Statements>()) {}
 
 SqliteStore::~SqliteStore() {
   statements_.reset();
   sqlite3_close_v2(db_);
 }
 
-SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file) {
+std::string SqliteStore::Name() const {
+  return "the save file " + Quoted(file_);
+}
+
+SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file, const SaveOpenOptions& options,
+                                          bool ours) {
   sqlite3* db = nullptr;
-  int code =
-      sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Attempt attempt{std::unique_ptr<SqliteStore>(new SqliteStore(file, db)), {}};
-  if (code != SQLITE_OK) return {nullptr, SqlFailure(db, code)};
+  int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, options.vfs);
+  Attempt attempt{std::unique_ptr<SqliteStore>(new SqliteStore(file, db, options.kinds)), {}, {}};
+  if (code != SQLITE_OK) return {nullptr, SqlFailure(db, code), {}};
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // A lock held by someone else fails at once; the next frame tries again.
+  sqlite3_busy_timeout(db, 0);
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    return {nullptr, {Damage::Blocked, "it is read-only"}, {}};
+  }
   // Nothing is written until the file has passed, so a damaged one is kept as it was found.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   std::optional<Failure> failure = CheckIntegrity(db);
   if (!failure) failure = CheckOrCreateSchema(db);
-  if (failure) return {nullptr, *failure};
+  if (failure) {
+    if (!ours && failure->damage == Damage::Damaged) failure->damage = Damage::Foreign;
+    return {nullptr, *failure, {}};
+  }
 
   Statements& s = *attempt.store->statements_;
   s.select = Prepare(db, "SELECT key, kind, value FROM prefs");
@@ -298,49 +431,143 @@ SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file) {
   s.begin = Prepare(db, "BEGIN IMMEDIATE");
   s.commit = Prepare(db, "COMMIT");
   s.rollback = Prepare(db, "ROLLBACK");
-  if (!s.select || !s.upsert || !s.begin || !s.commit || !s.rollback) {
-    return {nullptr, {Damage::Damaged, "it does not hold the expected table"}};
+  // The unary plus compares without the column's text affinity, so keys of another type match.
+  s.remove = Prepare(db, "DELETE FROM prefs WHERE +key = ?1");
+  if (!s.select || !s.upsert || !s.begin || !s.commit || !s.rollback || !s.remove) {
+    return {nullptr, {Damage::Damaged, "it does not hold the expected table"}, {}};
   }
   std::vector<PrefRecord> records;
-  if (auto bad = ReadRecords(db, s.select.get(), records)) return {nullptr, *bad};
+  if (auto bad = ReadRecords(db, s.select.get(), options.kinds, records, attempt.bad)) {
+    return {nullptr, *bad, {}};
+  }
   if (auto bad = Exec(db, kJournalMode)) {
-    return {nullptr, *bad};
+    return {nullptr, *bad, {}};
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return attempt;
 }
 
-SaveOpenResult SqliteStore::Open(const fs::path& file) {
+namespace {
+
+// Keeps a copy of the whole file beside it, then drops the rows that cannot be loaded.
+std::string DropBadRows(sqlite3* db, sqlite3_stmt* remove, const fs::path& file,
+                        const std::vector<BadRow>& bad, fs::path& aside) {
+  aside = FreeAsideName(file);
+  Statement copy = Prepare(db, "VACUUM INTO ?1");
+  if (!copy) return sqlite3_errmsg(db);
+  const std::string target = aside.string();
+  sqlite3_bind_text(copy.get(), 1, target.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(copy.get()) != SQLITE_DONE) return sqlite3_errmsg(db);
+  if (auto failure = Exec(db, "BEGIN IMMEDIATE")) return failure->reason;
+  for (const BadRow& row : bad) {
+    sqlite3_bind_value(remove, 1, row.key.get());
+    const int code = sqlite3_step(remove);
+    sqlite3_reset(remove);
+    if (code != SQLITE_DONE) {
+      std::string reason = sqlite3_errmsg(db);
+      Exec(db, "ROLLBACK");
+      return reason;
+    }
+  }
+  if (auto failure = Exec(db, "COMMIT")) return failure->reason;
+  return {};
+}
+
+std::string DroppedMessage(const fs::path& file, const std::vector<BadRow>& bad,
+                           const fs::path& aside) {
+  std::string rows;
+  for (const BadRow& row : bad)
+    rows += (rows.empty() ? "" : ", ") + row.description;
+  return "The save file " + Quoted(file) + " held " +
+         (bad.size() == 1 ? "a value" : std::to_string(bad.size()) + " values") +
+         " that could not be read: " + rows + "; " + (bad.size() == 1 ? "it was" : "they were") +
+         " dropped and every other value kept, and the file as it was is kept as " + Quoted(aside) +
+         ".";
+}
+
+}  // namespace
+
+SaveOpenResult SqliteStore::Open(const fs::path& file, const SaveOpenOptions& options) {
+  std::error_code ignored;  // a path that does not exist yet is no error
+  const fs::file_status status = fs::status(file, ignored);
+  if (status.type() == fs::file_type::directory) return Refuse(file, "is a folder, not a file");
+  if (fs::exists(status) && status.type() != fs::file_type::regular) {
+    return Refuse(file, "is not a regular file");
+  }
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  if (ec) return {nullptr, NotSaved(file, "could not be created", ec.message())};
-  const bool existed = Taken(file);
-  Attempt first = TryOpen(file);
-  if (first.store) return {std::move(first.store), {}};
+  if (ec) return {nullptr, {}, NotSaved(file, "could not be created", ec.message())};
+
+  auto lock = std::make_unique<FileLock>(file);
+  const Header header = lock->Fd() >= 0 ? ReadHeader(lock->Fd()) : Header::Empty;
+  if (header == Header::NotADatabase) return Refuse(file, "holds something that is not a save");
+  if (header == Header::Foreign) return Refuse(file, "is a database of another program");
+  switch (lock->Status()) {
+    case FileLock::State::Uncreatable:
+      return {nullptr, {}, NotSaved(file, "could not be created", lock->Error())};
+    case FileLock::State::Unreadable:
+      return {nullptr, {}, NotSaved(file, "could not be opened", lock->Error())};
+    case FileLock::State::ReadOnly:
+      return {nullptr, Snapshot(file, options), NotSaved(file, "is read-only", lock->Error())};
+    case FileLock::State::InUse:
+      return {nullptr, Snapshot(file, options),
+              NotSaved(file, "is in use by another copy of the game", "it is locked")};
+    case FileLock::State::Locked:
+      break;
+  }
+
+  Attempt first = TryOpen(file, options, header == Header::Ours);
+  if (first.store) {
+    first.store->lock_ = std::move(lock);
+    if (first.bad.empty()) return {std::move(first.store), {}, {}, false};
+    fs::path aside;
+    const std::string error = DropBadRows(first.store->db_, first.store->statements_->remove.get(),
+                                          file, first.bad, aside);
+    if (!error.empty()) {
+      first.store.reset();
+      return {nullptr, Snapshot(file, options),
+              NotSaved(file, "holds values that could not be read nor set aside", error)};
+    }
+    return {std::move(first.store), {}, DroppedMessage(file, first.bad, aside), false};
+  }
   const std::string& reason = first.failure.reason;
-  if (!existed) return {nullptr, NotSaved(file, "could not be created", reason)};
-  if (first.failure.damage == Damage::Blocked) {
-    return {nullptr, NotSaved(file, "could not be opened", reason)};
+  switch (first.failure.damage) {
+    case Damage::Foreign:
+      return Refuse(file, "could not be read as a save (" + reason + ")");
+    case Damage::Blocked:
+      lock->Abandon(file);
+      return {nullptr, Snapshot(file, options), NotSaved(file, "could not be opened", reason)};
+    case Damage::None:
+    case Damage::Damaged:
+      break;
   }
   MoveOutcome moved = MoveAside(file);
   if (moved.aside.empty()) {
     return {nullptr,
+            {},
             NotSaved(file, "could not be read (" + reason + ") nor moved aside", moved.error)};
   }
   const std::string kept = "The save file " + Quoted(file) + " could not be read (" + reason +
                            "); it was kept as " + Quoted(moved.aside);
-  Attempt fresh = moved.error.empty() ? TryOpen(file) : Attempt{};
+  lock = std::make_unique<FileLock>(file);
+  Attempt fresh = moved.error.empty() && lock->Status() == FileLock::State::Locked
+                      ? TryOpen(file, options, false)
+                      : Attempt{nullptr, {Damage::Blocked, moved.error}, {}};
   if (!fresh.store) {
     const std::string& why = moved.error.empty() ? fresh.failure.reason : moved.error;
-    return {nullptr, kept + ", but a fresh save could not be started (" + why +
-                         "), so progress will not be saved in this run."};
+    return {nullptr,
+            {},
+            kept + ", but a fresh save could not be started (" + why +
+                "), so progress will not be saved in this run."};
   }
-  return {std::move(fresh.store), kept + " and a fresh save was started."};
+  fresh.store->lock_ = std::move(lock);
+  return {std::move(fresh.store), {}, kept + " and a fresh save was started.", false};
 }
 
 std::optional<std::vector<PrefRecord>> SqliteStore::LoadAll() {
   std::vector<PrefRecord> records;
-  if (auto failure = ReadRecords(db_, statements_->select.get(), records)) {
+  std::vector<BadRow> bad;  // dropped when the save was opened; any new one is skipped as well
+  if (auto failure = ReadRecords(db_, statements_->select.get(), kinds_, records, bad)) {
     lastError_ = "The save file " + Quoted(file_) + " could not be read (" + failure->reason + ").";
     return std::nullopt;
   }
@@ -392,12 +619,14 @@ bool SqliteStore::Run(sqlite3_stmt* statement, std::string_view doing) {
   return code == SQLITE_DONE || code == SQLITE_ROW;
 }
 
-std::string AttachSave(PlayerPrefs& prefs, const fs::path& file) {
-  SaveOpenResult opened = SqliteStore::Open(file);
+AttachResult AttachSave(PlayerPrefs& prefs, const fs::path& file, const char* vfs) {
+  SaveOpenResult opened = SqliteStore::Open(file, {prefs.Kinds(), vfs});
+  if (opened.refused) return {opened.message, true};
+  prefs.Restore(std::move(opened.readOnly));
   if (opened.store && !prefs.Attach(std::move(opened.store))) {
-    return prefs.StorageError() + " Progress will not be saved in this run.";
+    return {prefs.StorageError() + " Progress will not be saved in this run.", false};
   }
-  return opened.message;
+  return {opened.message, false};
 }
 
 fs::path ResolveSavePath(std::string_view overridePath, const char* xdgDataHome, const char* home) {

@@ -10,7 +10,46 @@ std::string Join(std::string_view name, std::string_view suffix) {
   return key;
 }
 
+bool IsLevelNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 9 || digits[0] == '0') return false;
+  for (char c : digits)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::optional<engine::PrefKind> FamilyKind(std::string_view key) {
+  constexpr std::string_view kLevel = "Level";
+  if (key.starts_with(kLevel)) {
+    std::string_view rest = key.substr(kLevel.size());
+    if (EndsWith(rest, "Stars")) rest.remove_suffix(5);
+    if (IsLevelNumber(rest)) return engine::PrefKind::Int;
+  }
+  for (std::string_view hero : HeroNames) {
+    if (!key.starts_with(hero)) continue;
+    std::string_view rest = key.substr(hero.size());
+    if (rest == "HealthLevel" || rest == "PowerLevel" || rest == "DefLevel")
+      return engine::PrefKind::Int;
+  }
+  for (std::string_view sword : SwordNames) {
+    if (!key.starts_with(sword)) continue;
+    std::string_view rest = key.substr(sword.size());
+    if (rest == "Level" || rest == "Bought") return engine::PrefKind::Int;
+    if (rest == "Power") return engine::PrefKind::Float;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<engine::PrefKind> DeclaredKind(std::string_view key) {
+  for (const FixedKey& fixed : FixedKeys)
+    if (fixed.name == key) return fixed.kind;
+  return FamilyKind(key);
+}
 
 std::string Level(int level) {
   return "Level" + std::to_string(level);

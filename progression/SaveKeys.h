@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,5 +66,9 @@ std::string DefLevel(std::string_view hero);      // integer 0 to 10: "HeroDefLe
 std::string SwordLevel(std::string_view sword);   // integer 0 to 10: "Sword3Level"
 std::string SwordBought(std::string_view sword);  // integer, 1 once bought: "Sword3Bought"
 std::string SwordPower(std::string_view sword);   // float attack bonus: "Sword3Power"
+
+// The kind a key of the game is kept as (fixed or built), or nothing for a key the game never
+// uses. A save row of another kind is damage.
+std::optional<engine::PrefKind> DeclaredKind(std::string_view key);
 
 }  // namespace SaveKeys

@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,12 @@ class AppTest : public ::testing::Test {
     args.push_back((dir / "save.db").string());
     std::istringstream in(script);
     return RunApp(args, in, out, err);
+  }
+  static size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++count;
+    return count;
   }
   fs::path dir;
   std::ostringstream out, err;
@@ -54,18 +61,38 @@ TEST_F(AppTest, SavedValuesSurviveTheNextRun) {
       << err.str();
 }
 
-TEST_F(AppTest, AGarbageSaveIsKeptAsideAndTheGameStartsFresh) {
+TEST_F(AppTest, ASavePathThatIsNoSaveStopsTheRunAndIsLeftAlone) {
   {
-    std::ofstream garbage(dir / "save.db", std::ios::binary);
-    garbage << "this is not a save file at all, just words";
+    std::ofstream notes(dir / "save.db", std::ios::binary);
+    notes << "this is not a save file at all, just words";
   }
-  EXPECT_EQ(Run({"--headless", "--script", "-"}, "scene Forest\nexpect /prefs {}\n"), 0)
-      << err.str();
+  EXPECT_EQ(Run({"--headless", "--script", "-"}, "scene Forest\n"), 2);
   EXPECT_NE(err.str().find("save.db"), std::string::npos) << err.str();
-  int kept = 0;
+  std::vector<std::string> names;
   for (auto& entry : fs::directory_iterator(dir))
-    if (entry.path().filename().string().find("save.db.corrupt-") == 0) ++kept;
-  EXPECT_EQ(kept, 1);
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"save.db"});
+}
+
+// Another program holds the save's write lock for the whole run: the player hears of it once
+// and the run does not end as a success.
+TEST_F(AppTest, ASaveThatCannotBeWrittenAtExitIsAnErrorExit) {
+  ASSERT_EQ(Run({"--headless", "--script", "-"}, "pref LastC int 1\n"), 0) << err.str();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "save.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  err.str("");
+  EXPECT_EQ(
+      Run({"--headless", "--script", "-"}, "pref LastC int 6\nwait 1\nexpect /prefs/LastC 6\n"),
+      kSaveFailed);
+  const std::string said = err.str();
+  EXPECT_EQ(CountOf(said, "could not be written (database is locked)"), 2u) << said;
+  EXPECT_EQ(CountOf(said, "The last changes are lost."), 1u) << said;
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(Run({"--headless", "--script", "-"}, "expect /prefs/LastC 1\n"), 0) << err.str();
 }
 
 TEST_F(AppTest, TheHeadlessDemoPlaysMovesAndEnds) {

@@ -28,6 +28,7 @@ class FakeStorage : public PrefsStorage {
   explicit FakeStorage(std::vector<PrefRecord> stored) : stored_(std::move(stored)) {}
   std::optional<std::vector<PrefRecord>> LoadAll() override { return stored_; }
   bool SaveAll(std::span<const PrefRecord> records) override {
+    ++attempts;
     if (refuse) return false;
     batches.emplace_back(records.begin(), records.end());
     return true;
@@ -35,6 +36,7 @@ class FakeStorage : public PrefsStorage {
   std::string LastError() const override { return "disk full"; }
 
   bool refuse = false;
+  int attempts = 0;
   std::vector<std::vector<PrefRecord>> batches;
 
  private:
@@ -120,6 +122,30 @@ TEST(PlayerPrefsTest, FailedCommitKeepsKeysDirtyForTheNextFrame) {
   EXPECT_TRUE(prefs.Commit());
   EXPECT_THAT(storage.batches, ElementsAre(ElementsAre(PrefRecord{"LastC", 1})));
   EXPECT_EQ(prefs.StorageError(), "");
+}
+
+TEST(PlayerPrefsTest, WhileSavingFailsTheFrameCommitRetriesAtItsOwnPace) {
+  auto owned = std::make_unique<FakeStorage>(std::vector<PrefRecord>{});
+  FakeStorage& storage = *owned;
+  PlayerPrefs prefs;
+  std::vector<std::string> notices;
+  prefs.SetNoticeHandler([&](const std::string& notice) { notices.push_back(notice); });
+  ASSERT_TRUE(prefs.Attach(std::move(owned)));
+  storage.refuse = true;
+  for (int frame = 0; frame < 3 * PlayerPrefs::kRetryFrames; ++frame) {
+    prefs.SetInt("LastC", frame);
+    prefs.CommitFrame();
+  }
+  EXPECT_EQ(storage.attempts, 3);
+  EXPECT_EQ(notices,
+            std::vector<std::string>{"disk full Your progress is kept and saving is tried again."});
+
+  storage.refuse = false;
+  EXPECT_TRUE(prefs.Commit()) << "an explicit commit (the one at exit) never waits its turn";
+  EXPECT_THAT(notices, ElementsAre(HasSubstr("tried again"),
+                                   "Saving to the save works again; every change is saved."));
+  EXPECT_THAT(storage.batches,
+              ElementsAre(ElementsAre(PrefRecord{"LastC", 3 * PlayerPrefs::kRetryFrames - 1})));
 }
 
 TEST(PlayerPrefsTest, ReadingAnotherKindReportsInDebugAndReadsTheDefault) {

@@ -1,9 +1,12 @@
 #include "engine/SqliteStore.h"
 
+#include "tests/engine/FaultyVfs.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <regex>
 
 namespace engine {
@@ -73,7 +77,7 @@ class SqliteStoreTest : public ::testing::Test {
 
   PlayerPrefs Reopen() {
     PlayerPrefs prefs;
-    EXPECT_EQ(AttachSave(prefs, file_), "");
+    EXPECT_EQ(AttachSave(prefs, file_).message, "");
     EXPECT_TRUE(prefs.HasStorage());
     return prefs;
   }
@@ -147,7 +151,7 @@ TEST_F(SqliteStoreTest, CommitWritesAllDirtyValuesOrNone) {
 // Runs in a forked child until killed: each frame changes several keys, commits, then reports.
 [[noreturn]] void WriteFramesUntilKilled(const fs::path& file, int reportFd) {
   PlayerPrefs prefs;
-  if (!AttachSave(prefs, file).empty()) _exit(2);
+  if (!AttachSave(prefs, file).message.empty()) _exit(2);
   for (int frame = 1; frame < 10'000'000; ++frame) {
     prefs.SetInt("Frame", frame);
     prefs.SetInt("Coins", frame * 10);
@@ -197,10 +201,11 @@ TEST_F(SqliteStoreTest, KilledWriterLeavesEveryReportedFrame) {
 
 void WriteSave(const fs::path& file, int keys) {
   PlayerPrefs prefs;
-  ASSERT_EQ(AttachSave(prefs, file), "");
+  ASSERT_EQ(AttachSave(prefs, file).message, "");
   for (int i = 0; i < keys; ++i)
     prefs.SetString("Key" + std::to_string(i), std::string(90, 'x'));
   prefs.SetInt("A", 1);
+  prefs.SetInt("B", 2);
   ASSERT_TRUE(prefs.Commit());
 }
 
@@ -226,7 +231,7 @@ TEST_P(DamagedSaveTest, IsKeptAsideAndAFreshSaveStarts) {
   const std::string original = ReadBytes(file_);
 
   PlayerPrefs prefs;
-  const std::string message = AttachSave(prefs, file_);
+  const std::string message = AttachSave(prefs, file_).message;
 
   const std::vector<fs::path> aside = AsideFiles();
   ASSERT_EQ(aside.size(), 1u) << message;
@@ -243,98 +248,364 @@ TEST_P(DamagedSaveTest, IsKeptAsideAndAFreshSaveStarts) {
   EXPECT_THAT(prefs.Entries(), IsEmpty());
   prefs.SetInt("LastC", 5);
   ASSERT_TRUE(prefs.Commit());
+  prefs = PlayerPrefs();
   EXPECT_EQ(Reopen().GetInt("LastC"), 5);
 }
 
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedSaveTest,
+                         ::testing::Values(DamageCase{"UnknownVersion",
+                                                      [](const fs::path& f) {
+                                                        WriteSave(f, 0);
+                                                        RawDb(f).Exec("PRAGMA user_version = 7");
+                                                      },
+                                                      "its format version 7 is unknown"},
+                                           DamageCase{"MissingTable",
+                                                      [](const fs::path& f) {
+                                                        WriteSave(f, 0);
+                                                        RawDb(f).Exec("DROP TABLE prefs");
+                                                      },
+                                                      "it does not hold the expected table"},
+                                           DamageCase{"DamagedPages",
+                                                      [](const fs::path& f) {
+                                                        WriteSave(f, 400);
+                                                        OverwriteMiddle(f);
+                                                      },
+                                                      ""}),
+                         [](const auto& info) { return info.param.name; });
+
+std::vector<std::string> Listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Whatever is not a save of this game is refused and left exactly as it was, and nothing is
+// created beside it.
+TEST_F(SqliteStoreTest, WhatIsNoSaveIsRefusedAndLeftUntouched) {
+  struct Case {
+    std::string name;
+    std::function<fs::path(const fs::path& dir)> make;
+    std::string what;
+  };
+  const Case cases[] = {
+      {"a folder",
+       [](const fs::path& dir) {
+         fs::create_directories(dir / "folder" / "inside");
+         return dir / "folder";
+       },
+       "is a folder, not a file"},
+      {"a text file",
+       [](const fs::path& dir) {
+         WriteBytes(dir / "notes.txt", "my notes, not a save");
+         return dir / "notes.txt";
+       },
+       "holds something that is not a save"},
+      {"another program's database",
+       [](const fs::path& dir) {
+         RawDb(dir / "scores.db").Exec("PRAGMA application_id = 7; CREATE TABLE s(n)");
+         return dir / "scores.db";
+       },
+       "is a database of another program"},
+      {"an unclaimed database with tables",
+       [](const fs::path& dir) {
+         RawDb(dir / "plain.db").Exec("CREATE TABLE scores(name, points)");
+         return dir / "plain.db";
+       },
+       "could not be read as a save (it is a database of another program)"},
+      {"a fifo",
+       [](const fs::path& dir) {
+         EXPECT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+         return dir / "pipe";
+       },
+       "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = dir_ / "refused";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path path = c.make(dir);
+    const std::vector<std::string> before = Listing(dir);
+    const std::string bytes = fs::is_regular_file(path) ? ReadBytes(path) : "";
+
+    PlayerPrefs prefs;
+    const AttachResult result = AttachSave(prefs, path);
+    EXPECT_TRUE(result.refused);
+    EXPECT_EQ(result.message,
+              "The save path \"" + path.string() + "\" " + c.what + "; it was left untouched.");
+    EXPECT_EQ(Listing(dir), before);
+    if (fs::is_regular_file(path)) {
+      EXPECT_TRUE(ReadBytes(path) == bytes);
+    }
+    EXPECT_FALSE(prefs.HasStorage());
+  }
+  PlayerPrefs prefs;
+  EXPECT_TRUE(AttachSave(prefs, "/dev/null").refused);
+  EXPECT_FALSE(fs::exists("/dev/null-journal"));
+}
+
+std::optional<PrefKind> TestKinds(std::string_view key) {
+  if (key == "LastC") return PrefKind::Int;
+  if (key == "Hero") return PrefKind::String;
+  return std::nullopt;
+}
+
+struct BadRowCase {
+  std::string name;
+  std::string sql;
+  std::string dropped;  // how the message names the row
+  friend void PrintTo(const BadRowCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class BadRowTest : public SqliteStoreTest, public ::testing::WithParamInterface<BadRowCase> {};
+
+TEST_P(BadRowTest, OnlyTheBadRowIsDroppedAndKeptInACopy) {
+  {
+    PlayerPrefs prefs;
+    ASSERT_EQ(AttachSave(prefs, file_).message, "");
+    prefs.SetInt("LastC", 900);
+    prefs.SetString("Hero", "Female");
+    prefs.SetInt("A", 1);
+    prefs.SetFloat("Master", 0.5f);
+    ASSERT_TRUE(prefs.Commit());
+  }
+  RawDb(file_).Exec(GetParam().sql);
+
+  PlayerPrefs prefs;
+  prefs.SetKindRule(TestKinds);
+  const AttachResult result = AttachSave(prefs, file_);
+  const std::vector<fs::path> aside = AsideFiles();
+  ASSERT_EQ(aside.size(), 1u) << result.message;
+  EXPECT_EQ(result.message, "The save file \"" + file_.string() +
+                                "\" held a value that could not be read: " + GetParam().dropped +
+                                "; it was dropped and every other value kept, and the file as it "
+                                "was is kept as \"" +
+                                aside[0].string() + "\".");
+  EXPECT_FALSE(result.refused);
+  EXPECT_TRUE(prefs.HasStorage());
+  std::map<std::string, PrefValue, std::less<>> expected = {
+      {"LastC", 900}, {"Hero", "Female"}, {"A", 1}, {"Master", 0.5f}};
+  for (const auto& [key, value] : prefs.Entries())
+    EXPECT_EQ(expected.at(key), value) << key;
+  const bool keyAdded = GetParam().name == "KeyNotText";
+  EXPECT_EQ(prefs.Entries().size(), expected.size() - (keyAdded ? 0 : 1));
+  EXPECT_EQ(RawDb(aside[0]).One("SELECT count(*) FROM prefs"), keyAdded ? "5" : "4")
+      << "the copy has every row";
+
+  prefs.SetInt("LastC", 901);
+  ASSERT_TRUE(prefs.Commit());
+  prefs = PlayerPrefs();
+  PlayerPrefs again;
+  again.SetKindRule(TestKinds);
+  EXPECT_EQ(AttachSave(again, file_).message, "") << "the bad row is gone for good";
+  EXPECT_EQ(again.GetInt("LastC"), 901);
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Damage, DamagedSaveTest,
-    ::testing::Values(
-        DamageCase{"Garbage",
-                   [](const fs::path& f) { WriteBytes(f, std::string(5000, '\x5a') + "junk"); },
-                   "file is not a database"},
-        DamageCase{"ForeignDatabase",
-                   [](const fs::path& f) { RawDb(f).Exec("CREATE TABLE scores(name, points)"); },
-                   "it is not a save file of this game"},
-        DamageCase{"UnknownVersion",
-                   [](const fs::path& f) {
-                     WriteSave(f, 0);
-                     RawDb(f).Exec("PRAGMA user_version = 7");
-                   },
-                   "its format version 7 is unknown"},
-        DamageCase{"MissingTable",
-                   [](const fs::path& f) {
-                     WriteSave(f, 0);
-                     RawDb(f).Exec("DROP TABLE prefs");
-                   },
-                   "it does not hold the expected table"},
-        DamageCase{"TextInAnIntegerRow",
-                   [](const fs::path& f) {
-                     WriteSave(f, 0);
-                     RawDb(f).Exec("UPDATE prefs SET value = 'ten' WHERE key = 'A'");
-                   },
-                   "the value of \"A\" has the wrong type"},
-        DamageCase{"IntegerOutOfRange",
-                   [](const fs::path& f) {
-                     WriteSave(f, 0);
-                     RawDb(f).Exec("UPDATE prefs SET value = 2147483648 WHERE key = 'A'");
-                   },
-                   "the value of \"A\" has the wrong type"},
-        DamageCase{"UnknownKind",
-                   [](const fs::path& f) {
-                     WriteSave(f, 0);
-                     RawDb(f).Exec("UPDATE prefs SET kind = 9 WHERE key = 'A'");
-                   },
-                   "the value of \"A\" has the wrong type"},
-        DamageCase{"DamagedPages",
-                   [](const fs::path& f) {
-                     WriteSave(f, 400);
-                     OverwriteMiddle(f);
-                   },
-                   ""}),
+    Rows, BadRowTest,
+    ::testing::Values(BadRowCase{"TextInAnIntegerRow",
+                                 "UPDATE prefs SET value = 'ten' WHERE key = 'A'",
+                                 "\"A\" (its value has the wrong type)"},
+                      BadRowCase{"IntegerOutOfRange",
+                                 "UPDATE prefs SET value = 2147483648 WHERE key = 'A'",
+                                 "\"A\" (its value has the wrong type)"},
+                      BadRowCase{"UnknownKind", "UPDATE prefs SET kind = 9 WHERE key = 'A'",
+                                 "\"A\" (its value has the wrong type)"},
+                      BadRowCase{"WrongDeclaredKind",
+                                 "UPDATE prefs SET kind = 2, value = 'lots' WHERE key = 'LastC'",
+                                 "\"LastC\" (a text where an integer belongs)"},
+                      BadRowCase{"KeyNotText", "INSERT INTO prefs VALUES(X'4b6579', 0, 1)",
+                                 "a key that is not a text (Key)"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SqliteStoreTest, EveryDamagedSaveIsKeptWithItsJournals) {
-  fs::create_directories(file_.parent_path());
-  for (const std::string bytes : {"first garbage", "second garbage"}) {
-    WriteBytes(file_, bytes);
-    WriteBytes(fs::path(file_.string() + "-wal"), bytes + " wal");
+  for (int round = 0; round < 2; ++round) {
+    WriteSave(file_, 0);
+    RawDb(file_).Exec("DROP TABLE prefs");
+    WriteBytes(fs::path(file_.string() + "-wal"), "wal " + std::to_string(round));
     PlayerPrefs prefs;
-    EXPECT_THAT(AttachSave(prefs, file_), HasSubstr("a fresh save was started"));
+    EXPECT_THAT(AttachSave(prefs, file_).message, HasSubstr("a fresh save was started"));
   }
   const std::vector<fs::path> aside = AsideFiles();
   ASSERT_EQ(aside.size(), 2u);
-  std::vector<std::string> kept = {ReadBytes(aside[0]), ReadBytes(aside[1])};
-  std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(kept, (std::vector<std::string>{"first garbage", "second garbage"}));
-  for (const fs::path& file : aside) {
-    EXPECT_EQ(ReadBytes(fs::path(file.string() + "-wal")), ReadBytes(file) + " wal");
-  }
+  std::vector<std::string> wals = {ReadBytes(aside[0].string() + "-wal"),
+                                   ReadBytes(aside[1].string() + "-wal")};
+  std::sort(wals.begin(), wals.end());
+  EXPECT_EQ(wals, (std::vector<std::string>{"wal 0", "wal 1"}));
 }
 
-TEST_F(SqliteStoreTest, LockedSaveIsLeftAlone) {
+TEST_F(SqliteStoreTest, ASecondCopyOfTheGameReadsTheSaveButLeavesItAlone) {
   WriteSave(file_, 0);
-  RawDb other(file_);
-  other.Exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = 2");
+  PlayerPrefs first = Reopen();
 
-  PlayerPrefs prefs;
-  const std::string message = AttachSave(prefs, file_);
-  EXPECT_EQ(message, "The save file \"" + file_.string() +
-                         "\" could not be opened (database is locked); progress will not be saved "
-                         "in this run.");
-  EXPECT_FALSE(prefs.HasStorage());
+  PlayerPrefs second;
+  const AttachResult result = AttachSave(second, file_);
+  EXPECT_EQ(result.message, "The save file \"" + file_.string() +
+                                "\" is in use by another copy of the game (it is locked); "
+                                "progress will not be saved in this run.");
+  EXPECT_FALSE(second.HasStorage());
+  EXPECT_EQ(second.GetInt("B"), 2) << "the values are shown all the same";
+  second.SetInt("B", 3);
+  EXPECT_TRUE(second.Commit());
+
+  first.SetInt("A", 10);
+  ASSERT_TRUE(first.Commit());
   EXPECT_THAT(AsideFiles(), IsEmpty());
 }
 
 TEST_F(SqliteStoreTest, UncreatableSaveRunsWithoutSaving) {
   WriteBytes(dir_ / "nested", "a file where a folder should be");
   PlayerPrefs prefs;
-  EXPECT_THAT(AttachSave(prefs, file_),
+  EXPECT_THAT(AttachSave(prefs, file_).message,
               AllOf(StartsWith("The save file \"" + file_.string() + "\" could not be created ("),
                     HasSubstr("progress will not be saved in this run.")));
   EXPECT_FALSE(prefs.HasStorage());
   prefs.SetInt("LastC", 3);
   EXPECT_TRUE(prefs.Commit());
   EXPECT_EQ(prefs.GetInt("LastC"), 3);
+}
+
+// Runs `check` as a user without the power to ignore file permissions, and returns what it
+// found wrong ("" when nothing).
+std::string AsUnprivileged(const std::function<std::string()>& check) {
+  if (geteuid() != 0) return check();
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    std::string found = "could not drop privileges";
+    if (setgid(65534) == 0 && setuid(65534) == 0) found = check();
+    if (!found.empty() && write(fds[1], found.data(), found.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string found;
+  char buffer[512];
+  for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;)
+    found.append(buffer, static_cast<size_t>(got));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return found;
+}
+
+TEST_F(SqliteStoreTest, APermissionProblemIsNoDamage) {
+  WriteSave(file_, 0);
+  fs::permissions(dir_, fs::perms::all);
+  fs::permissions(file_.parent_path(), fs::perms::all);
+  const std::string original = ReadBytes(file_);
+  struct Case {
+    std::string name;
+    fs::perms filePerms, folderPerms;
+    fs::path save;
+    std::string message;
+    int b;  // what the run reads for "B"
+  };
+  const fs::path fresh = file_.parent_path() / "fresh.db";
+  const Case cases[] = {
+      {"unreadable", fs::perms::none, fs::perms::all, file_,
+       "The save file \"" + file_.string() +
+           "\" could not be opened (Permission denied); progress will not be saved in this run.",
+       0},
+      {"read-only", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+       fs::perms::all, file_,
+       "The save file \"" + file_.string() +
+           "\" is read-only (Permission denied); progress will not be saved in this run.",
+       2},
+      {"read-only folder", fs::perms::all,
+       fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+           fs::perms::others_exec,
+       fresh,
+       "The save file \"" + fresh.string() +
+           "\" could not be created (Permission denied); progress will not be saved in this run.",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::permissions(file_, c.filePerms);
+    fs::permissions(file_.parent_path(), c.folderPerms);
+    const std::string found = AsUnprivileged([&]() -> std::string {
+      PlayerPrefs prefs;
+      const AttachResult result = AttachSave(prefs, c.save);
+      if (result.refused) return "refused";
+      if (result.message != c.message) return "message: " + result.message;
+      if (prefs.HasStorage()) return "it saves";
+      if (prefs.GetInt("B") != c.b) return "B reads " + std::to_string(prefs.GetInt("B"));
+      return "";
+    });
+    fs::permissions(file_.parent_path(), fs::perms::all);
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(found, "");
+    EXPECT_THAT(AsideFiles(), IsEmpty());
+    EXPECT_TRUE(ReadBytes(file_) == original);
+    EXPECT_FALSE(fs::exists(fresh));
+  }
+}
+
+// A fault in mid-run: the player is told once, no frame waits for the store, the values stay
+// in memory and are written as soon as the fault clears.
+TEST_F(SqliteStoreTest, AFailingCommitIsToldOnceNeverWaitsAndIsWrittenWhenTheFaultClears) {
+  using testing::FaultyVfs;
+  FaultyVfs& vfs = FaultyVfs::Get();
+  struct Case {
+    std::string name;
+    std::function<void()> begin, end;
+    std::string reason;
+  };
+  std::unique_ptr<RawDb> holder;
+  const Case cases[] = {
+      {"disk full", [&] { vfs.fault = FaultyVfs::Fault::DiskFull; },
+       [&] { vfs.fault = FaultyVfs::Fault::None; }, "database or disk is full"},
+      {"read-only file system", [&] { vfs.fault = FaultyVfs::Fault::ReadOnly; },
+       [&] { vfs.fault = FaultyVfs::Fault::None; }, "disk I/O error"},
+      {"locked by another program",
+       [&] {
+         holder = std::make_unique<RawDb>(file_);
+         holder->Exec("BEGIN IMMEDIATE; INSERT INTO prefs VALUES('Other', 0, 1)");
+       },
+       [&] {
+         holder->Exec("COMMIT");
+         holder.reset();
+       },
+       "database is locked"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file_.parent_path());
+    std::vector<std::string> notices;
+    {
+      PlayerPrefs prefs;
+      prefs.SetNoticeHandler([&](const std::string& notice) { notices.push_back(notice); });
+      ASSERT_EQ(AttachSave(prefs, file_, FaultyVfs::kName).message, "");
+      prefs.SetInt("LastC", 1);
+      ASSERT_TRUE(prefs.Commit());
+
+      c.begin();
+      vfs.sleeps = 0;
+      for (int frame = 1; frame <= 3 * PlayerPrefs::kRetryFrames; ++frame) {
+        prefs.SetInt("LastC", 1 + frame);
+        prefs.CommitFrame();
+      }
+      EXPECT_EQ(vfs.sleeps, 0) << "no commit waited for the store";
+      ASSERT_EQ(notices.size(), 1u);
+      EXPECT_EQ(notices[0], "The save file \"" + file_.string() + "\" could not be written (" +
+                                c.reason + "). Your progress is kept and saving is tried again.");
+      EXPECT_TRUE(prefs.SavingFails());
+      EXPECT_EQ(prefs.GetInt("LastC"), 1 + 3 * PlayerPrefs::kRetryFrames);
+
+      c.end();
+      for (int frame = 0; frame <= PlayerPrefs::kRetryFrames && prefs.SavingFails(); ++frame)
+        prefs.CommitFrame();
+      EXPECT_FALSE(prefs.SavingFails());
+      ASSERT_EQ(notices.size(), 2u);
+      EXPECT_EQ(notices[1], "Saving to the save file \"" + file_.string() +
+                                "\" works again; every change is saved.");
+    }
+    EXPECT_EQ(Reopen().GetInt("LastC"), 1 + 3 * PlayerPrefs::kRetryFrames);
+  }
 }
 
 TEST(SavePathTest, OverrideThenXdgThenHome) {

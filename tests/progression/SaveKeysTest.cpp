@@ -55,4 +55,31 @@ TEST(SaveKeysTest, EveryKeyTheGameCanBuildIsDistinct) {
   EXPECT_EQ(keys.size(), made);
 }
 
+TEST(SaveKeysTest, EveryKeyHasItsDeclaredKindAndLookalikesHaveNone) {
+  using engine::PrefKind;
+  struct Case {
+    std::string key;
+    std::optional<PrefKind> kind;
+  };
+  const Case cases[] = {
+      {"LastC", PrefKind::Int},
+      {"LevelNumber", PrefKind::Int},
+      {"LevelData", PrefKind::String},
+      {"Master", PrefKind::Float},
+      {SaveKeys::Level(120), PrefKind::Int},
+      {SaveKeys::LevelStars(7), PrefKind::Int},
+      {SaveKeys::PowerLevel("Hero2"), PrefKind::Int},
+      {SaveKeys::SwordBought("Sword5"), PrefKind::Int},
+      {SaveKeys::SwordPower("Sword1"), PrefKind::Float},
+      {"Level07", std::nullopt},
+      {"LevelStars", std::nullopt},
+      {"Level12Stars2", std::nullopt},
+      {"Sword6Power", std::nullopt},
+      {"lastc", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SaveKeys::DeclaredKind(c.key), c.kind) << c.key;
+}
+
 }  // namespace
