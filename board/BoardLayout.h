@@ -12,12 +12,26 @@ namespace BoardLayout {
 inline constexpr engine::Vec3 CellSize{140, 134.4f, 1};  // the design's 1 x 0.96 cell at 140 px
 // Columns run from -3.5 to +2.5 cells: the grid at 610 centres them at 540.
 inline constexpr engine::Vec3 GridAt{610, 690, 0};
-inline constexpr float Left = 20, Right = 1060, Bottom = 250, Top = 1130;  // the input surface
 inline constexpr engine::Vec2 TileTouchSize{130, 130};  // an ellipse inside the cell: gaps between
+// The hex socket drawn under every cell; it stays put while tiles fall and pulse.
+inline constexpr engine::Vec2 SocketSize{150, 130};
+// Room between the outermost sockets and the frame's border, wider than the border itself.
+inline constexpr float FrameMargin = 28;
 
-// The input surface over the board, with the grid and one anchor per column under it; the
-// tiles become its descendants, so drags pressed on a tile reach it. Gives the controller its
-// grid, anchors and cell size.
+struct Rect {
+  float left, bottom, right, top;
+  engine::Vec2 Size() const { return {right - left, top - bottom}; }
+  engine::Vec3 Centre() const { return {(left + right) / 2, (bottom + top) / 2, 0}; }
+};
+
+// The outline of every socket of the board, and the frame around them (also the input
+// surface), in screen pixels.
+Rect SocketBounds(int totalCols, int totalRows);
+Rect FrameBounds(int totalCols, int totalRows);
+
+// The input surface over the board, with the grid, the sockets and one anchor per column under
+// it; the tiles become its descendants, so drags pressed on a tile reach it. Gives the
+// controller its grid, anchors and cell size.
 engine::GameObject& BuildPuzzleArea(engine::Engine& e, engine::GameObject& canvas, GameManager& gm);
 
 }  // namespace BoardLayout

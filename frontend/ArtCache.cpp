@@ -12,6 +12,9 @@ constexpr size_t kMaxScaledPerPicture = 4;
 constexpr size_t kMaxTexts = 600;
 constexpr int kBigPicturePixels = 256 * 1024;
 constexpr std::uint64_t kKeepBigFrames = 300;
+// More new sizes than this within the window: the picture is animated in size.
+constexpr int kMaxSizeChanges = 6;
+constexpr std::uint64_t kChurnWindowFrames = 120;
 
 Texture ToTexture(SDL_Renderer* r, SDL_Surface* s, bool pixelArt) {
   if (!s) return nullptr;
@@ -32,11 +35,6 @@ bool IsOpaque(const SDL_Surface* s) {
       if ((row[x] >> 24) != 255) return false;
   }
   return true;
-}
-
-bool HasFileLayer(const PictureSpec& recipe) {
-  return std::any_of(recipe.layers.begin(), recipe.layers.end(),
-                     [](const Layer& l) { return !l.file.empty(); });
 }
 
 }  // namespace
@@ -90,13 +88,9 @@ ArtCache::Entry& ArtCache::AddPicture(const std::string& id, Surface base,
   for (auto& f : missingFiles)
     Missing(id + " (" + f + ")");
   e.base = std::move(base);
-  if (e.recipe) {
-    e.pixelArt = e.recipe->pixelArt;
-    e.vector = !HasFileLayer(*e.recipe);
-  }
+  if (e.recipe) e.pixelArt = e.recipe->pixelArt;
   if (!e.base) {
     e.base = PlaceholderSurface(96, 96, id);
-    e.vector = false;
     e.recipe = nullptr;
   }
   e.texture = ToTexture(renderer_, e.base.get(), e.pixelArt);
@@ -148,10 +142,17 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
     it->second.lastUse = frame_;
     return {it->second.texture.get(), w, h, it->second.opaque};
   }
-  // Sizes that change every frame (a pulse, a tween) are left to the renderer's scaling.
+  // Sizes that change every frame (a pulse, a tween) are left to the renderer's scaling, and a
+  // picture whose size keeps changing gets no copies at all: making one costs more than the
+  // frames it would serve.
   bool stable = e.lastAsked == key;
   e.lastAsked = key;
-  if (!stable) return base;
+  if (frame_ >= e.churnSince + kChurnWindowFrames) {
+    e.churnSince = frame_;
+    e.sizeChanges = 0;
+  }
+  if (!stable) ++e.sizeChanges;
+  if (!stable || e.sizeChanges > kMaxSizeChanges) return base;
   if (e.scaled.size() >= kMaxScaledPerPicture) {
     auto oldest = std::min_element(e.scaled.begin(), e.scaled.end(), [](auto& a, auto& b) {
       return a.second.lastUse < b.second.lastUse;
@@ -159,7 +160,9 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
     e.scaled.erase(oldest);
   }
   Surface s;
-  if (e.vector && e.recipe) {
+  // Composed again at the size drawn: sharper than scaling the composed picture, and shapes
+  // keep their edges. Pixel art is enlarged by whole pixels instead.
+  if (e.recipe && !e.pixelArt) {
     PictureSpec resized = *e.recipe;
     resized.width = w;
     resized.height = h;

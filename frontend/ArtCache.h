@@ -63,7 +63,6 @@ class ArtCache {
     Surface base;     // composed art at its own size
     Texture texture;  // base as a texture
     bool pixelArt = false;
-    bool vector = false;  // made of shapes only: recomposed, not rescaled
     bool opaque = false;
     std::uint64_t lastUse = 0;
     const PictureSpec* recipe = nullptr;
@@ -74,6 +73,8 @@ class ArtCache {
     };
     std::map<std::pair<int, int>, Scaled> scaled;
     std::pair<int, int> lastAsked{0, 0};
+    int sizeChanges = 0;  // new sizes asked since churnSince
+    std::uint64_t churnSince = 0;
   };
   Entry& PictureEntry(const std::string& id);
   Entry& AddPicture(const std::string& id, Surface base, const std::vector<std::string>& missing);

@@ -117,15 +117,13 @@ float RoundRectDistance(float px, float py, float hw, float hh, float r) {
   float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
   return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
-// Signed distance to a star of `points` tips (radius 1) and inner corners at `inner`.
-float StarDistance(float u, float v, int points, float inner) {
-  int n = std::max(3, points) * 2;
+using Point = std::pair<float, float>;
+
+// Signed distance to a closed polygon (any winding, inside by the even-odd rule).
+template <class VertexAt>
+float PolygonDistance(float u, float v, int n, VertexAt vertex) {
   float best = 1e9f;
   bool inside = false;
-  auto vertex = [&](int k) {
-    float r = k % 2 ? inner : 1.0f, a = 1.5707963f + k * 3.14159265f / (n / 2);
-    return std::pair<float, float>{r * std::cos(a), r * std::sin(a)};
-  };
   for (int k = 0; k < n; ++k) {
     auto [ax, ay] = vertex(k);
     auto [bx, by] = vertex((k + 1) % n);
@@ -136,6 +134,67 @@ float StarDistance(float u, float v, int points, float inner) {
     if ((ay > v) != (by > v) && u < ax + (v - ay) * ex / ey) inside = !inside;
   }
   return inside ? -std::sqrt(best) : std::sqrt(best);
+}
+
+// Signed distance to a star of `points` tips (radius 1) and inner corners at `inner`.
+float StarDistance(float u, float v, int points, float inner) {
+  int n = std::max(3, points) * 2;
+  return PolygonDistance(u, v, n, [&](int k) {
+    float r = k % 2 ? inner : 1.0f, a = 1.5707963f + k * 3.14159265f / (n / 2);
+    return Point{r * std::cos(a), r * std::sin(a)};
+  });
+}
+
+float BoxDistance(float u, float v, float cu, float cv, float hw, float hh) {
+  float qx = std::fabs(u - cu) - hw, qy = std::fabs(v - cv) - hh;
+  float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f);
+}
+float CircleDistance(float u, float v, float cu, float cv, float r) {
+  return std::hypot(u - cu, v - cv) - r;
+}
+
+// The tile symbols: filled where the distance is below 0, holes (eyes, gaps) drawn in the
+// outline's colour, so each reads by its outline alone in grey.
+struct Symbol {
+  float body, hole;
+};
+
+Symbol BoltSymbol(float u, float v) {
+  static const Point kBolt[] = {{0.12f, 1.0f},   {0.62f, 1.0f},   {0.22f, 0.22f}, {0.58f, 0.22f},
+                                {-0.34f, -1.0f}, {-0.06f, -0.1f}, {-0.46f, -0.1f}};
+  return {PolygonDistance(u, v, 7, [](int k) { return kBolt[k]; }), 1e9f};
+}
+
+Symbol SwordSymbol(float u, float v) {
+  // Pointing up and to the right, as if raised to strike.
+  float c = 0.70710678f, a = (u + v) * c, b = (v - u) * c;  // b runs along the blade
+  float blade = BoxDistance(a, b, 0, 0.2f, 0.17f, 0.5f);
+  float tip = PolygonDistance(a, b, 3, [](int k) {
+    static const Point kTip[] = {{-0.17f, 0.69f}, {0.17f, 0.69f}, {0, 1.04f}};
+    return kTip[k];
+  });
+  float guard = BoxDistance(a, b, 0, -0.38f, 0.46f, 0.1f);
+  float grip = BoxDistance(a, b, 0, -0.62f, 0.09f, 0.16f);
+  float pommel = CircleDistance(a, b, 0, -0.85f, 0.15f);
+  float body = std::min({blade, tip, guard, grip, pommel});
+  float fuller = BoxDistance(a, b, 0, 0.2f, 0.03f, 0.4f);  // the groove down the blade
+  return {body, fuller};
+}
+
+Symbol SkullSymbol(float u, float v) {
+  float cranium = CircleDistance(u, v, 0, 0.2f, 0.66f);
+  float jaw = BoxDistance(u, v, 0, -0.5f, 0.34f, 0.26f) - 0.08f;
+  float eyes = std::min(CircleDistance(u, v, -0.26f, 0.08f, 0.19f),
+                        CircleDistance(u, v, 0.26f, 0.08f, 0.19f));
+  float nose = PolygonDistance(u, v, 3, [](int k) {
+    static const Point kNose[] = {{0, -0.08f}, {0.1f, -0.3f}, {-0.1f, -0.3f}};
+    return kNose[k];
+  });
+  float teeth = 1e9f;
+  for (float x : {-0.18f, 0.0f, 0.18f})
+    teeth = std::min(teeth, BoxDistance(u, v, x, -0.62f, 0.022f, 0.14f));
+  return {std::min(cranium, jaw), std::min({eyes, nose, teeth})};
 }
 
 using ShadeFn = std::function<Rgba(float u, float v, float px)>;
@@ -315,7 +374,7 @@ Surface Composer::Compose(const PictureSpec& recipe, std::vector<std::string>& m
   size_t before = missing.size();
   for (const Layer& l : recipe.layers) {
     if (!l.file.empty()) {
-      DrawLayer(*out, l, missing);
+      DrawLayer(*out, l, recipe.pixelArt, missing);
     } else {
       int x = static_cast<int>(l.rect[0] * w), y = static_cast<int>(l.rect[1] * h);
       DrawShape(*out, l, x, y, static_cast<int>(l.rect[2] * w), static_cast<int>(l.rect[3] * h));
@@ -328,7 +387,8 @@ Surface Composer::Compose(const PictureSpec& recipe, std::vector<std::string>& m
   return out;
 }
 
-void Composer::DrawLayer(SDL_Surface& dst, const Layer& l, std::vector<std::string>& missing) {
+void Composer::DrawLayer(SDL_Surface& dst, const Layer& l, bool pixelArt,
+                         std::vector<std::string>& missing) {
   Surface src = Load(l.file);
   if (!src) {
     missing.push_back(l.file);
@@ -356,7 +416,8 @@ void Composer::DrawLayer(SDL_Surface& dst, const Layer& l, std::vector<std::stri
     th = tw / aspect;
   }
   float ox = rx + (rw - tw) / 2, oy = ry + (rh - th) / 2;
-  bool nearest = src->w <= 96 && tw >= src->w * 1.5f;  // enlarged pixel art stays crisp
+  // Pixel art stays crisp when enlarged; painted art is scaled smoothly, or it turns blocky.
+  bool nearest = pixelArt;
   float tileH = l.tile > 0 ? l.tile : th, tileW = l.tile > 0 ? l.tile * aspect : tw;
   if (l.tile > 0) {
     ox = rx;
@@ -636,6 +697,26 @@ void DrawShape(SDL_Surface& dst, const Layer& l, int x, int y, int w, int h) {
       float d = std::max(std::fabs(std::fabs(u) - 0.35f) - 0.16f, std::fabs(v) - 0.6f);
       Rgba c = c1;
       c.a *= Coverage(d, px);
+      return c;
+    };
+  } else if (s == "bolt" || s == "sword" || s == "skull") {
+    Symbol (*symbol)(float, float) = s == "bolt"    ? BoltSymbol
+                                     : s == "sword" ? SwordSymbol
+                                                    : SkullSymbol;
+    Rgba outline = c2.a > 0 ? c2 : Rgba{0.08f, 0.06f, 0.05f, c1.a};
+    float thick = l.width > 0 ? l.width : 0.1f;
+    fn = [=](float u, float v, float px) {
+      // The symbol is drawn inside its outline, so the outline never leaves the rectangle.
+      float k = 1 + thick;
+      Symbol sym = symbol(u * k, v * k);
+      float body = sym.body / k, hole = sym.hole / k;
+      float outer = Coverage(body - thick, px);
+      if (outer <= 0) return Rgba{};
+      float fill = Coverage(body, px) * (1 - Coverage(hole, px));
+      // A little light from the top keeps the fill from looking flat.
+      Rgba face = Mix(c1, Scale(c1, 0.78f), (1 - v) * 0.5f);
+      Rgba c = Mix(outline, face, fill);
+      c.a = outer * c1.a;
       return c;
     };
   } else if (s == "cross") {

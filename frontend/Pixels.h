@@ -62,7 +62,8 @@ class Composer {
 
  private:
   Surface Load(const std::string& file);
-  void DrawLayer(SDL_Surface& dst, const Layer& layer, std::vector<std::string>& missing);
+  void DrawLayer(SDL_Surface& dst, const Layer& layer, bool pixelArt,
+                 std::vector<std::string>& missing);
 
   std::string root_;
   const TeamColors& teams_;

@@ -360,7 +360,12 @@ SDL_Window* OpenWindow(const engine::Engine& engine, const WindowOptions& option
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* w = SDL_CreateWindow("Hexfray", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.x, size.y, flags);
-  if (!w) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+  if (!w) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+    return nullptr;
+  }
+  // Below a third of the logical size the tiles are too small to touch.
+  SDL_SetWindowMinimumSize(w, static_cast<int>(logical.x / 3), static_cast<int>(logical.y / 3));
   return w;
 }
 
@@ -430,9 +435,14 @@ bool RenderScenePng(engine::Engine& engine, const std::string& path, int width, 
 
 int RunHeadlessScreenshot(engine::Engine& engine, const WindowOptions& options) {
   if (!options.screenshotPath) return 0;
-  while (engine.GameClock().Time() + 1e-9 < options.screenshotAt && !engine.QuitRequested()) {
+  // At least one step: a scene builds its board when it first runs, and a picture of the frame
+  // before that shows none.
+  bool stepped = false;
+  while ((!stepped || engine.GameClock().Time() + 1e-9 < options.screenshotAt) &&
+         !engine.QuitRequested()) {
     if (options.beforeFrame && !options.beforeFrame(engine)) break;
     engine.Step(1.0 / 60.0);
+    stepped = true;
   }
   engine::Vec2 logical = engine.ScreenSize();
   std::string error;

@@ -27,6 +27,10 @@ using engine::Vec3;
 namespace {
 
 constexpr int kFirstBattleIndex = 2;
+// The tile's own pictures stay inside the cell even at the 1.25 pulse of special tiles (the gem
+// fills 0.8 of the shape picture), so a pulse never covers a neighbour's symbol or the frame.
+constexpr Vec2 kShapeSize{116, 116};
+constexpr Vec2 kMarkerSize{136, 136};
 
 engine::Image& AddImage(GameObject& o, std::string sprite, Vec2 size, bool hit = false) {
   auto& image = o.AddComponent<engine::Image>();
@@ -47,14 +51,14 @@ GameObject& BuildTile(Engine& e) {
   auto& touch = root.AddComponent<engine::HitArea>();
   touch.size = BoardLayout::TileTouchSize;
   touch.hitShape = engine::Graphic::Shape::Ellipse;
-  AddImage(Child(e, root, "Bg2"), "tile.hex", {150, 150});
-  AddImage(Child(e, root, "Shape"), "", {100, 100});
-  AddImage(Child(e, root, "Choice"), "tile.choice", {150, 150}).enabled = false;
+  AddImage(Child(e, root, "Bg2"), "tile.back", kMarkerSize);
+  AddImage(Child(e, root, "Shape"), "", kShapeSize);
+  AddImage(Child(e, root, "Choice"), "tile.choice", kMarkerSize).enabled = false;
   GameObject& marker = Child(e, root, "ChoiceAnim");
   auto& skeleton = marker.AddComponent<engine::SkeletonAnimation>();
   skeleton.skeleton = "choice";
   skeleton.initialSkinName = "1";
-  skeleton.size = {160, 160};
+  skeleton.size = kMarkerSize;
   marker.SetActive(false);
   auto& label = Child(e, root, "Label", {0, -40, 0}).AddComponent<engine::Text>();
   label.fontSize = 44;
@@ -76,7 +80,7 @@ GameObject& BuildExplosion(Engine& e) {
 
 GameObject& BuildHintGlow(Engine& e) {
   GameObject& root = e.CreateObject("HintGlow");
-  AddImage(root, "fx.glow", {170, 170});
+  AddImage(root, "fx.glow", {BoardLayout::SocketSize.x, BoardLayout::SocketSize.x});
   root.AddComponent<Glow>();
   return root;
 }
@@ -143,7 +147,8 @@ void BuildBattleScene(Engine& e, const std::string& environment) {
   GameObject& canvas = e.CreateObject("Canvas");
   canvas.AddComponent<engine::Canvas>();
   AddImage(Child(e, canvas, "Background", {540, 960, 0}), "bg." + environment, {1080, 1920});
-  AddImage(Child(e, canvas, "BoardFrame", {540, 690, 0}), "board.frame", {1060, 900});
+  BoardLayout::Rect frame = BoardLayout::FrameBounds(gm.totalCols, gm.totalRows);
+  AddImage(Child(e, canvas, "BoardFrame", frame.Centre()), "board.frame", frame.Size());
   BoardLayout::BuildPuzzleArea(e, canvas, gm);
   GameObject& line = Child(e, canvas, "Polyline");
   auto& polyline = line.AddComponent<Polyline>();

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "frontend/Pixels.h"
 
 namespace frontend {
@@ -70,6 +76,76 @@ TEST(Pixels, HexShapeCoversItsCentreAndLeavesTheCornersClear) {
   EXPECT_EQ(At(*s, 2, 2) >> 24, 0u);
   EXPECT_EQ(At(*s, 97, 85) >> 24, 0u);
   EXPECT_EQ(At(*s, 2, 44) >> 24, 255u);  // flat-topped: the left point reaches the edge
+}
+
+// Each kind's symbol must read without colour: an outline around a light face, and a
+// silhouette of its own.
+TEST(Pixels, TileSymbolsHaveAnOutlineAndDistinctSilhouettes) {
+  const char* names[] = {"bolt", "sword", "skull"};
+  std::vector<std::vector<bool>> masks;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    Surface s = MakeSurface(64, 64);
+    Layer sym;
+    sym.shape = name;
+    sym.color = {1, 1, 1, 1};
+    sym.color2 = {0, 0, 0, 1};
+    DrawShape(*s, sym, 0, 0, 64, 64);
+    int light = 0, dark = 0;
+    std::vector<bool> mask;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        Uint32 p = At(*s, x, y);
+        bool opaque = (p >> 24) == 255;
+        light += opaque && (p & 0xFF) > 200;
+        dark += opaque && (p & 0xFF) < 50;
+        mask.push_back(opaque);
+      }
+    EXPECT_GT(light, 200);
+    EXPECT_GT(dark, 150);
+    EXPECT_EQ(At(*s, 0, 0) >> 24, 0u);  // the corners stay clear
+    masks.push_back(mask);
+  }
+  for (size_t a = 0; a < masks.size(); ++a)
+    for (size_t b = a + 1; b < masks.size(); ++b) {
+      int differ = 0;
+      for (size_t i = 0; i < masks[a].size(); ++i)
+        differ += masks[a][i] != masks[b][i];
+      EXPECT_GT(differ, 600) << names[a] << " and " << names[b] << " look alike";
+    }
+}
+
+// A small painted item enlarged three times must not turn into blocks; pixel art must.
+TEST(Pixels, PaintedArtIsEnlargedSmoothlyAndPixelArtByWholePixels) {
+  std::string dir = ::testing::TempDir();
+  Surface file = MakeSurface(2, 1);
+  Put(*file, 0, 0, 0xFFFF0000);
+  Put(*file, 1, 0, 0xFF0000FF);
+  ASSERT_EQ(IMG_SavePNG(file.get(), (dir + "/two.png").c_str()), 0);
+  TeamColors teams;
+  Composer composer(dir, teams);
+  for (bool pixelArt : {false, true}) {
+    SCOPED_TRACE(pixelArt ? "pixel art" : "painted");
+    PictureSpec recipe;
+    recipe.width = 6;
+    recipe.height = 3;
+    recipe.pixelArt = pixelArt;
+    Layer layer;
+    layer.file = "two.png";
+    recipe.layers.push_back(layer);
+    std::vector<std::string> missing;
+    Surface out = composer.Compose(recipe, missing);
+    ASSERT_TRUE(out);
+    Uint32 left = At(*out, 2, 1), right = At(*out, 3, 1);
+    if (pixelArt) {
+      EXPECT_EQ(left, 0xFFFF0000u);
+      EXPECT_EQ(right, 0xFF0000FFu);
+    } else {
+      EXPECT_NE(left, 0xFFFF0000u);  // a blend of the two
+      EXPECT_NE(right, 0xFF0000FFu);
+    }
+  }
+  std::remove((dir + "/two.png").c_str());
 }
 
 }  // namespace

@@ -180,5 +180,26 @@ TEST_F(DrawerTest, EveryShippedPictureComposesToItsOwnArt) {
   EXPECT_TRUE(art_->TakeMissing().empty());
 }
 
+// A pulse asks for a new size nearly every frame: the picture must not be made again for each.
+TEST_F(DrawerTest, APictureThatKeepsChangingSizeGetsNoScaledCopies) {
+  std::set<SDL_Texture*> made{art_->Picture("tile.5", 0, 0).texture};
+  for (int frame = 0; frame < 60; ++frame) {
+    int size = 100 + (frame % 30) / 2;  // every size asked on two frames in a row
+    Sprite s = art_->Picture("tile.5", size, size);
+    art_->EndFrame();
+    if (frame < 16)
+      made.insert(s.texture);
+    else
+      EXPECT_TRUE(made.contains(s.texture)) << "a new copy at frame " << frame;
+  }
+  // A steady size still gets its own copy.
+  Sprite still;
+  for (int frame = 0; frame < 130; ++frame) {
+    still = art_->Picture("tile.0", 90, 90);
+    art_->EndFrame();
+  }
+  EXPECT_EQ(still.w, 90);
+}
+
 }  // namespace
 }  // namespace frontend
