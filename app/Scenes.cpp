@@ -1,12 +1,16 @@
 #include "app/Scenes.h"
 
 #include "app/scenes/BattleScenes.h"
+#include "app/scenes/Puzzle3dScenes.h"
 #include "board/BoardScript.h"
+#include "puzzle3d/TubeScript.h"
 
 void RegisterGameScenes(engine::Engine& engine) {
   RegisterBattleScenes(engine);
+  RegisterPuzzle3dScenes(engine);
 }
 
 void RegisterScriptHooks(engine::ScriptHooks& hooks) {
   RegisterBoardScriptHooks(hooks);
+  Puzzle3d::RegisterTubeScriptHooks(hooks);
 }

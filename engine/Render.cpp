@@ -99,6 +99,13 @@ std::optional<Vec3> Camera::ScreenToWorldOnPlane(Vec2 screen, float planeZ) cons
   return ray.At(t);
 }
 
+bool FacesCamera(const Camera& camera, const GameObject& object) {
+  Vec3 front = object.Rotation() * Vec3{0, 0, -1};
+  Vec3 toCamera = camera.orthographic ? camera.gameObject().Rotation() * Vec3{0, 0, -1}
+                                      : camera.gameObject().Position() - object.Position();
+  return Vec3::Dot(front, toCamera) > 0;
+}
+
 Camera* Engine::MainCamera() const {
   for (Camera* c : FindObjectsOfType<Camera>())
     if (c->isMain) return c;

@@ -26,6 +26,9 @@ class SpriteRenderer : public Renderable {
   Color color;
   Vec2 size{1, 1};  // in local units
   bool flipX = false;
+  // Seen from behind (the camera on the side of its local +z): drawn as is, dimmed or left out.
+  enum class BackFace { Show, Dim, Hide };
+  BackFace backFace = BackFace::Show;
 };
 
 // A straight segment between two points, drawn with a width that runs from start to end.
@@ -60,6 +63,10 @@ class Camera : public Component {
   // The world point under a screen point in the plane z = planeZ.
   std::optional<Vec3> ScreenToWorldOnPlane(Vec2 screen, float planeZ) const;
 };
+
+// Whether the camera sees the object's front, the side of its local -z (a picture with no
+// rotation faces a camera that looks along +z).
+bool FacesCamera(const Camera& camera, const GameObject& object);
 
 // Marks a subtree as screen space: below it, world units are logical screen pixels.
 class Canvas : public Component {

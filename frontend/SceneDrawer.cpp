@@ -254,13 +254,19 @@ void SceneDrawer::DrawText(const engine::Text& t) {
 
 void SceneDrawer::DrawSprite(const engine::SpriteRenderer& sr) {
   if (sr.sprite.empty()) return;
+  engine::Color color = sr.color;
+  if (sr.backFace != engine::SpriteRenderer::BackFace::Show && camera_ &&
+      !engine::FacesCamera(*camera_, sr.gameObject())) {
+    if (sr.backFace == engine::SpriteRenderer::BackFace::Hide) return;
+    color = {color.r * 0.3f, color.g * 0.3f, color.b * 0.34f, color.a};
+  }
   engine::Vec2 half{sr.size.x / 2, sr.size.y / 2};
   Quad q = Project(sr.gameObject(), {-half.x, -half.y}, half);
   Sprite s = art_.Picture(sr.sprite, RoundPx(Dist(q.p[0], q.p[1])), RoundPx(Dist(q.p[0], q.p[3])));
   if (sr.flipX)
-    Textured(q, s, 1, 0, 0, 1, sr.color);
+    Textured(q, s, 1, 0, 0, 1, color);
   else
-    Textured(q, s, 0, 0, 1, 1, sr.color);
+    Textured(q, s, 0, 0, 1, 1, color);
 }
 
 void SceneDrawer::DrawLine(const engine::LineSegment& line) {
