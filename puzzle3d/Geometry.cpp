@@ -89,8 +89,10 @@ std::vector<int> ConnectedGroup(int start, const std::vector<std::vector<int>>& 
 }
 
 std::optional<float> RayHitsHex(const engine::Ray& ray, const TileFace& face, float radius) {
+  // One-sided, as the tile is seen: a ray meets a face only from the front, so the back of
+  // the tube never takes a pick through a gap in its front.
   float facing = Vec3::Dot(ray.direction, face.normal);
-  if (std::fabs(facing) < 1e-9f) return std::nullopt;
+  if (facing > -1e-9f) return std::nullopt;
   float t = Vec3::Dot(face.centre - ray.origin, face.normal) / facing;
   if (t < 0) return std::nullopt;
   Vec3 d = ray.At(t) - face.centre;

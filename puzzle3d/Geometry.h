@@ -48,8 +48,9 @@ std::vector<int> ConnectedGroup(int start, const std::vector<std::vector<int>>& 
 struct TileFace {
   engine::Vec3 centre, normal, u, v;
 };
-// Where a ray meets a flat-topped hexagon of the given corner radius (local units) lying in
-// the face's plane: the distance along the ray, or nothing when it passes beside it.
+// Where a ray meets the front of a flat-topped hexagon of the given corner radius (local units)
+// lying in the face's plane: the distance along the ray, or nothing when it passes beside it
+// or comes from behind.
 std::optional<float> RayHitsHex(const engine::Ray& ray, const TileFace& face, float radius);
 // The nearest face the ray meets within maxDistance: its index, or -1 for none.
 int PickFace(const engine::Ray& ray, const std::vector<TileFace>& faces, float radius,
