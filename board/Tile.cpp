@@ -157,13 +157,17 @@ void Tile::TweenMoveTo(int seq) {
   }));
 }
 
+// The fall started last decides where the tile ends: it ends the earlier one, which would
+// otherwise keep pulling the tile towards its own target, and takes on tile 0's end-of-fall work.
 engine::Routine Tile::MoveDown(Vec3 target) {
+  const int fall = ++fallsStarted;
   float counter = 0;
   for (;;) {
     counter += 0.01f;
     engine::GameObject& o = gameObject();
     o.localPosition = Vec3::MoveTowards(o.localPosition, target, kFallStep);
     co_await engine::Wait{kFallWait};
+    if (fall != fallsStarted) co_return;
     if (counter >= kFallLength) break;
   }
   // Every tile falls for the same 41 steps, so tile 0's end is the end of the whole fall.

@@ -72,4 +72,5 @@ class Tile : public engine::Behaviour {
   engine::Vec3 initialScale = engine::Vec3::One();
   engine::Vec3 maxScale = engine::Vec3::One();
   engine::Vec3 targetScale = engine::Vec3::One();
+  int fallsStarted = 0;  // a fall that is no longer the latest ends at its next step
 };

@@ -17,6 +17,7 @@ class BoardTestAccess {
  public:
   static void DoAutoClear(GameManager& gm, Tile* start) { gm.DoAutoClear(start); }
   static void InitNears(GameManager& gm) { gm.InitNears(); }
+  static void SortAllColumns(GameManager& gm) { gm.SortAllColumns(); }
 };
 
 // A battle controller on a bare board: the tile template carries only what a tile looks up.
