@@ -70,6 +70,8 @@ void GameManager::ResetPuzzle() {
   if (NomatchPanel) NomatchPanel->SetActive(false);
   for (auto& column : L)
     if (column) engine().Destroy(&column->gameObject());
+  // A chain drawn across the old board went with it: its line must not stay over the new one.
+  DrawPolyLine();
   Regenerate();
 }
 
@@ -84,6 +86,9 @@ void GameManager::Regenerate() {
     t.emplace_back(tile);
   if (HaveKey && CollectedKeys < NeededKeys) SetBackKeys();
   if (HaveTimeBomb && DeactiveBombs < TimeBombs) SetBacktiles(TileCode::TimeBomb);
+  // A rebuilt board without a chain leaves nothing to draw, so no fall would ever end to search
+  // it: search it now, and a dead rebuild is rebuilt again.
+  FindMatch();
 }
 
 void GameManager::SetBacktiles(int type) {

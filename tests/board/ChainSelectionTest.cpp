@@ -109,6 +109,18 @@ TEST_F(ChainSelectionTest, RemoveLastWorksOncePerChain) {
   EXPECT_FALSE(gm->LastRemoved);
 }
 
+TEST_F(ChainSelectionTest, ARebuildMidDragDropsTheChainAndItsLine) {
+  FillWithoutChains();
+  for (int y = 0; y < 3; ++y)
+    SetCode(6, y, TileCode::Green);
+  Offer({{6, 0}, {6, 1}, {6, 2}});
+  ASSERT_EQ(ShownSegments(*gm->polyLine), 2);
+  gm->ResetPuzzle();
+  EXPECT_EQ(ShownSegments(*gm->polyLine), 0);
+  Offer({{0, 0}});  // the dropped chain takes no tile of the new board
+  EXPECT_EQ(ChainIds(*gm), (std::vector<int>{-1, -1, -1}));
+}
+
 TEST_F(ChainSelectionTest, KeysAndTapBombsFreezeTheDrag) {
   FillWithoutChains();
   SetCode(1, 1, TileCode::Key);

@@ -41,6 +41,27 @@ TEST_F(RegenerationTest, NoPossibleChainShowsThePanelAndRebuildsASecondLater) {
   EXPECT_EQ(gm->t[0].Get(), At(0, 0));
 }
 
+// With no distance counting as adjacent, every board the rebuild deals is dead.
+TEST_F(RegenerationTest, ADeadRebuildIsItselfRebuilt) {
+  float adjacent = gm->BaseDistance;
+  gm->BaseDistance = 0;
+  gm->ResetPuzzle();
+  EXPECT_FALSE(gm->MatchAvailable);
+  EXPECT_TRUE(gm->NomatchPanel->ActiveSelf());
+  engine::Ref<Tile> dealt = At(0, 0);
+  Seconds(1.05);
+  EXPECT_FALSE(dealt) << "the dead rebuild was not rebuilt";
+  EXPECT_TRUE(gm->NomatchPanel->ActiveSelf());
+
+  gm->BaseDistance = adjacent;
+  Seconds(1.0);
+  engine::Ref<Tile> live = At(0, 0);
+  EXPECT_TRUE(gm->MatchAvailable);
+  EXPECT_FALSE(gm->NomatchPanel->ActiveSelf());
+  Seconds(2.0);
+  EXPECT_TRUE(live) << "a board with a chain is kept";
+}
+
 TEST_F(RegenerationTest, KeysNeverCountAsAMoveTimeBombsDo) {
   for (auto [code, available] : {std::pair{TileCode::Key, false}, {TileCode::TimeBomb, true}}) {
     FillWithoutChains();
