@@ -1,16 +1,20 @@
 #include "app/Scenes.h"
 
 #include "app/scenes/BattleScenes.h"
+#include "app/scenes/Match3Scene.h"
 #include "app/scenes/Puzzle3dScenes.h"
 #include "board/BoardScript.h"
+#include "match3/Match3Script.h"
 #include "puzzle3d/TubeScript.h"
 
 void RegisterGameScenes(engine::Engine& engine) {
   RegisterBattleScenes(engine);
   RegisterPuzzle3dScenes(engine);
+  RegisterMatch3Scenes(engine);
 }
 
 void RegisterScriptHooks(engine::ScriptHooks& hooks) {
   RegisterBoardScriptHooks(hooks);
   Puzzle3d::RegisterTubeScriptHooks(hooks);
+  RegisterMatch3ScriptHooks(hooks);
 }

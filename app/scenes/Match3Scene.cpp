@@ -1,0 +1,137 @@
+#include "app/scenes/Match3Scene.h"
+
+#include <string>
+
+#include "app/App.h"
+#include "engine/ImmediateGui.h"
+#include "engine/Render.h"
+#include "engine/Tween.h"
+#include "engine/Ui.h"
+#include "fx/DelayDestroy.h"
+#include "match3/GameSystem.h"
+#include "match3/MatchItem.h"
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr int kMatch3Index = 10;
+constexpr int kMenuIndex = 19;
+// The scene the player's "Menu" leads to once the menu exists.
+constexpr const char* kMenuScene = "MenuAncient";
+
+// Portrait screen, logical pixels, y up: the board in the lower part, the fight above it.
+constexpr Vec3 kBoardAt{540, 660, 0};
+constexpr Vec2 kBoardSize{1060, 1060};
+constexpr float kItemSize = 124;
+constexpr float kTopOfBoard = kBoardAt.y + kBoardSize.y / 2;
+
+engine::Image& AddImage(GameObject& o, std::string sprite, Vec2 size, bool hit = false) {
+  auto& image = o.AddComponent<engine::Image>();
+  image.sprite = std::move(sprite);
+  image.size = size;
+  image.raycastTarget = hit;
+  return image;
+}
+
+GameObject& Child(Engine& e, GameObject& parent, std::string name, Vec3 at = {}) {
+  GameObject& o = e.CreateObject(std::move(name), &parent);
+  o.localPosition = at;
+  return o;
+}
+
+GameObject& BuildItem(Engine& e) {
+  GameObject& root = e.CreateObject("MatchItem");
+  AddImage(root, "", {kItemSize, kItemSize}, true);
+  AddImage(Child(e, root, "Choice"), "match3.choice", {kItemSize + 16, kItemSize + 16});
+  root.AddComponent<MatchItem>();
+  return root;
+}
+
+// A cleared item bursts: the flash grows and fades, then removes itself.
+GameObject& BuildExplosion(Engine& e) {
+  GameObject& root = e.CreateObject("Match3Explosion");
+  auto& flash = AddImage(root, "fx.explosion", {150, 150});
+  root.localScale = Vec3::One() * 0.6f;
+  e.Tweens().Scale(root, 1.3f, 0.35f).SetEase(engine::Ease::OutQuad);
+  e.Tweens().FadeTo(flash, 0, 0.45f).SetDelay(0.1f);
+  root.AddComponent<DelayDestroy>().delayTime = 0.6f;
+  return root;
+}
+
+// The star of a cleared item, in its colour.
+engine::TemplateBuilder StarBuilder(engine::Color tint) {
+  return [tint](Engine& e) -> GameObject& {
+    GameObject& root = e.CreateObject("Match3Star");
+    AddImage(root, "fx.spark", {70, 70}).color = tint;
+    root.AddComponent<DelayDestroy>().delayTime = 0.9f;
+    return root;
+  };
+}
+
+const engine::Color kStarTints[Data::colourCount] = {
+    {1, 0.55f, 0.5f, 1}, {0.95f, 0.65f, 1, 1}, {0.6f, 1, 0.55f, 1},
+    {0.55f, 0.8f, 1, 1}, {0.8f, 0.6f, 1, 1},   {1, 0.9f, 0.4f, 1},
+};
+
+// The board's one way out: GotoMenu has no input of its own.
+class Match3Controls : public engine::Behaviour {
+ public:
+  engine::Ref<GameSystem> board;
+  void OnGUI() override {
+    if (engine().Gui().Button({30, 30, 220, 100}, "Menu") && board) board->GotoMenu();
+  }
+  const char* TypeName() const override { return "Match3Controls"; }
+};
+
+void BuildMatch3Scene(Engine& e) {
+  const engine::Template& item = e.DefineTemplate("MatchItem", BuildItem);
+  const engine::Template& explosion = e.DefineTemplate("Match3Explosion", BuildExplosion);
+
+  GameObject& camera = e.CreateObject("Main Camera");
+  camera.localPosition = {0, 0, -10};
+  camera.AddComponent<engine::Camera>();
+
+  GameObject& controller = e.CreateObject("GameSystem");
+  GameSystem& gs = controller.AddComponent<GameSystem>();
+  for (int i = 1; i <= Data::colourCount; ++i)
+    gs.sprites.push_back("match3." + std::to_string(i));
+  gs.matchItemPrefab = &item;
+  gs.explosionPrefab = &explosion;
+  for (int i = 0; i < Data::colourCount; ++i)
+    gs.starEffectPrefabs.push_back(
+        &e.DefineTemplate("Match3Star" + std::to_string(i + 1), StarBuilder(kStarTints[i])));
+  gs.SetupAudioSource();
+
+  GameObject& canvas = e.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  AddImage(Child(e, canvas, "Background", {540, 960, 0}), "bg.Forest", {1080, 1920});
+  GameObject& board = Child(e, canvas, "Board", kBoardAt);
+  AddImage(board, "match3.board", kBoardSize);
+  gs.grid = &Child(e, board, "grid");
+  gs.effectArea = &Child(e, canvas, "effectArea", kBoardAt);
+  // Drawn after the board, the fight's panel hides the new items until they fall into view.
+  GameObject& top = Child(e, canvas, "Fight", {540, (kTopOfBoard + 1920) / 2, 0});
+  AddImage(top, "bg.Forest", {1080, 1920 - kTopOfBoard});
+
+  GameObject& message = Child(e, canvas, "Message", kBoardAt);
+  auto& text = message.AddComponent<engine::Text>();
+  text.fontSize = 44;
+  text.size = {1000, 300};
+  gs.messageLabel = &text;
+
+  controller.AddComponent<Match3Controls>().board = &gs;
+}
+
+}  // namespace
+
+void RegisterMatch3Scenes(Engine& engine) {
+  engine.RegisterScene(kMatch3Index, "Match3", BuildMatch3Scene);
+  // The menu's own scene opens when it exists; until then "Menu" leads to the game's start.
+  engine.RegisterScene(kMenuIndex, "Menu", [](Engine& e) {
+    if (!e.LoadScene(kMenuScene)) e.LoadScene(DefaultScene());
+  });
+}
