@@ -167,6 +167,10 @@ bool Harness::Execute(const Words& w, const std::string& line) {
     return true;
   }
   if (cmd == "expect") return Expect(w, line);
+  if (cmd == "quit") {
+    if (w.size() != 1) return Fail("quit takes no arguments");
+    return false;  // the run ends here, successfully
+  }
   if (auto* hook = engine_.Hooks().FindCommand(cmd)) {
     std::string error;
     Words args(w.begin() + 1, w.end());

@@ -13,7 +13,7 @@
 //   wait SECONDS          frames N        key NAME
 //   press T   move T   release [T]   tap T   drag T1 T2 ... Tn
 //   call OBJECT.Operation [ARG]        set OBJECT.field VALUE
-//   dump                  expect POINTER VALUE
+//   dump                  expect POINTER VALUE   quit (ends the run, a window too)
 // A target T is "x,y" in logical screen pixels (origin bottom-left), an object path
 // ("Canvas/PauseButton"), or an address a subsystem registers ("tile:3,2").
 class Harness {

@@ -184,7 +184,8 @@ struct FrameStats {
     std::cerr << "frame stats: " << frames << " frames, " << presented << " presented, "
               << frames / std::max(1e-9, wall) << " fps, "
               << 1000.0 * used / std::max(1L, presented) << " ms CPU per presented frame, "
-              << 1000.0 * used / std::max(1L, frames) << " ms CPU per frame, peak memory "
+              << 1000.0 * used / std::max(1L, frames) << " ms CPU per frame, "
+              << 100.0 * used / std::max(1e-9, wall) << " % of a core, peak memory "
               << PeakKilobytes() / 1024 << " MB\n";
   }
 };

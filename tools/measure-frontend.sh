@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Measures the window front end under Xvfb: frames per second, CPU per frame, time from the
-# process start to the first presented frame, and peak memory, for a busy battle scene; and the
-# same for a bare SDL program drawing a comparable frame (the floor the front end is held to).
-#   tools/measure-frontend.sh [BUILD_DIR] [SECONDS] [SCENE]
+# Measures the window front end under Xvfb against a bare SDL program drawing a comparable frame
+# (the floor), all in one run so that the figures share the machine's load:
+#   - real play: chains drawn with the mouse (bursts, falls, refills), every frame drawn, and
+#     as played (unchanged frames skipped); the move count is checked, so the chains happened;
+#   - an idle board holding special tiles (key, star, bombs) that pulse: CPU per frame;
+#   - an idle plain board: share of one core.
+# Prints CPU per frame, frames per second, the time to the first frame and peak memory.
+#   tools/measure-frontend.sh [BUILD_DIR] [CHAINS] [SCENE] [IDLE_SECONDS]
 set -euo pipefail
 
 build=${1:-build}
-seconds=${2:-8}
+chains=${2:-7}
 scene=${3:-Forest}
+idle=${4:-8}
+seconds=$((chains * 3 + 2))  # the floor runs as long as the chains take
 app="$build/app/hexfray"
 art=${HEXFRAY_ART_ROOT:-/usr/share/games/wesnoth/1.16}
 work=$(mktemp -d)
@@ -117,8 +123,8 @@ int main(int argc, char** argv) {
   double wall = std::chrono::duration<double>(Clock::now() - loop).count();
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  std::printf("frame stats: %ld frames, %ld presented, %.1f fps, %.2f ms CPU per presented frame, %.2f ms CPU per frame, peak memory %ld MB\n",
-              frames, frames, frames / wall, 1000 * (Cpu() - cpu0) / frames, 1000 * (Cpu() - cpu0) / frames, u.ru_maxrss / 1024);
+  std::printf("frame stats: %ld frames, %ld presented, %.1f fps, %.2f ms CPU per presented frame, %.2f ms CPU per frame, %.2f %% of a core, peak memory %ld MB\n",
+              frames, frames, frames / wall, 1000 * (Cpu() - cpu0) / frames, 1000 * (Cpu() - cpu0) / frames, 100 * (Cpu() - cpu0) / wall, u.ru_maxrss / 1024);
   return 0;
 }
 EOF
@@ -127,34 +133,103 @@ g++ -std=c++20 -O2 "$work/floor.cpp" -o "$work/floor" $(pkg-config --cflags --li
 
 display() { xvfb-run -a -s "-screen 0 1080x1920x24" env SDL_AUDIODRIVER=dummy "$@"; }
 
-# Keeps the board busy: presses a tile and drags across its neighbours, again and again.
-drag_loop() {
-  sleep 1
-  local end=$((SECONDS + seconds))
-  while [ $SECONDS -lt $end ]; do
-    for y in 1230 1100 960; do
-      xdotool mousemove --sync 330 $y mousedown 1 mousemove 470 $((y + 60)) sleep 0.1 \
-        mousemove 610 $y sleep 0.1 mousemove 750 $((y + 60)) sleep 0.1 mouseup 1 sleep 0.6 || true
-    done
+# Boards in the harness's notation: columns left to right, each bottom to top.
+# Yellow (0) at (1,1), (2,1), (2,2), (3,2) and (3,3): a chain of five, which leaves a direction
+# bomb; the rest holds no second yellow next to it.
+chain_board="2 4 1 3 2 4 / 4 0 2 1 3 2 / 3 0 0 1 4 3 / 1 2 0 0 4 1 / 2 4 3 2 1 4 / 4 1 2 4 3 2 / 1 3 2 1 2 4"
+# Keys (5), tap bombs (6), a colour prize (7), a direction bomb (12) and time bombs (13).
+special_board="2 4 1 3 2 5 / 4 3 6 1 13 2 / 3 1 0 7 1 3 / 1 2 4 12 4 5 / 2 13 3 2 1 6 / 4 12 2 4 3 2 / 1 3 7 1 2 5"
+plain_board="2 4 1 3 2 4 / 4 3 2 1 0 2 / 3 1 0 4 1 3 / 1 2 4 3 4 1 / 2 0 3 2 1 3 / 4 1 2 4 3 2 / 1 3 0 1 2 4"
+
+# Tile centres in screen pixels: the window fills the 1080 x 1920 screen, y grows downwards.
+# Column c at x = 610 + (c - 3.5) * 140; row r of an even column at 387.6 + 134.4 r from the
+# bottom, of an odd one at 320.4 + 134.4 r.
+tile_x() { awk -v c="$1" 'BEGIN{printf "%d", 610 + (c - 3.5) * 140}'; }
+tile_y() { awk -v c="$1" -v r="$2" 'BEGIN{printf "%d", 1920 - ((c % 2 ? 320.4 : 387.6) + 134.4 * r)}'; }
+
+# One chain per round: the script sets the board and prints a dump, the mouse draws the chain as
+# soon as the dump shows up, and the script waits 150 frames for the burst, the fall and the
+# refill. Then it prints the move count and quits.
+chain_script() {
+  echo "scene $scene"
+  echo "seed 7"
+  echo "pref Moves int 0"
+  echo "frames 2"
+  for _ in $(seq "$chains"); do
+    echo "board $chain_board"
+    echo "dump"
+    for _ in $(seq 150); do echo "#"; done
   done
+  echo "dump"
+  echo "quit"
+}
+
+# Reads the game's standard output; draws the chain on every dump but the last.
+chain_mouse() {
+  local n=0 line path=""
+  for cell in "1 1" "2 1" "2 2" "3 2" "3 3"; do
+    # shellcheck disable=SC2086
+    path+=" mousemove $(tile_x ${cell% *}) $(tile_y $cell) sleep 0.06"
+  done
+  while IFS= read -r line; do
+    case "$line" in
+      "{"*)
+        printf '%s\n' "$line" >"$work/last-dump.json"
+        n=$((n + 1))
+        [ "$n" -le "$chains" ] || continue
+        sleep 0.2
+        # shellcheck disable=SC2086
+        xdotool mousemove --sync $(tile_x 1) $(tile_y 1 1) mousedown 1 $path mouseup 1 || true
+        ;;
+    esac
+  done
+}
+
+# $1: 1 to draw every frame (the worst case), 0 to skip frames that did not change.
+run_chains() {
+  chain_script >"$work/chains.txt"
+  rm -f "$work/save.db" "$work/last-dump.json"
+  HEXFRAY_FORCE_REDRAW=$1 HEXFRAY_FRAME_STATS=1 display bash -c \
+    "$(declare -f tile_x tile_y chain_mouse); work='$work'; chains=$chains
+     mkfifo '$work/out'; chain_mouse <'$work/out' & \
+     '$app' --scene '$scene' --save '$work/save.db' --script '$work/chains.txt' >'$work/out'; wait" \
+    2>&1 | grep -E "first frame|frame stats|missing" || true
+  local moves
+  moves=$(python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['prefs'].get('Moves', 0))" \
+    "$work/last-dump.json" 2>/dev/null || echo 0)
+  echo "chains drawn: $chains, counted as moves: $moves"
+  [ "$moves" -ge 1 ] || { echo "measure-frontend: no chain was made; the figures above are void" >&2; exit 1; }
+}
+
+# $1: the board to leave idle. The script ends after setting it; the window stays for $idle s.
+run_idle() {
+  printf 'scene %s\nseed 7\nframes 2\nboard %s\n' "$scene" "$1" >"$work/idle.txt"
+  rm -f "$work/save.db"
+  HEXFRAY_FRAME_STATS=1 HEXFRAY_QUIT_AFTER=$idle display \
+    "$app" --scene "$scene" --save "$work/save.db" --script "$work/idle.txt" 2>&1 >/dev/null |
+    grep -E "frame stats|missing" || true
 }
 
 echo "== floor: a bare SDL program, software renderer, 1080 x 1920"
 display "$work/floor" "$art" "$seconds" | tee "$work/floor.txt"
+echo "== hexfray --scene $scene, $chains chains drawn with the mouse, every frame drawn"
+run_chains 1 | tee "$work/app.txt"
+echo "== the same, unchanged frames skipped (as played)"
+run_chains 0 | tee "$work/played.txt"
+echo "== idle board with special tiles pulsing, $idle s"
+run_idle "$special_board" | tee "$work/special.txt"
+echo "== idle plain board, $idle s"
+run_idle "$plain_board" | tee "$work/plain.txt"
 
-run_app() {  # $1: 1 to draw every frame (the worst case), 0 to skip frames that did not change
-  HEXFRAY_FORCE_REDRAW=$1 HEXFRAY_FRAME_STATS=1 HEXFRAY_QUIT_AFTER=$seconds display bash -c \
-    "$(declare -f drag_loop); seconds=$seconds; drag_loop & \"$app\" --scene \"$scene\" --save \"$work/save.db\"; wait" \
-    2>&1 | grep -E "first frame|frame stats|missing"
-}
-echo "== hexfray --scene $scene, every frame drawn, mouse chains drawn by xdotool"
-run_app 1 | tee "$work/app.txt"
-echo "== hexfray --scene $scene, unchanged frames skipped (as played)"
-run_app 0
-
-cpu() { sed -n 's/.*, \([0-9.]*\) ms CPU per frame.*/\1/p' "$1"; }
+cpu() { sed -n 's/.*, \([0-9.]*\) ms CPU per frame.*/\1/p' "$1" | tail -1; }
+core() { sed -n 's/.*, \([0-9.]*\) % of a core.*/\1/p' "$1" | tail -1; }
 floor_cpu=$(cpu "$work/floor.txt")
-app_cpu=$(cpu "$work/app.txt")
-if [ -n "$floor_cpu" ] && [ -n "$app_cpu" ]; then
-  echo "== CPU per frame: hexfray $app_cpu ms, floor $floor_cpu ms, ratio $(awk "BEGIN{printf \"%.2f\", $app_cpu/$floor_cpu}") (target at most 1.3)"
-fi
+echo "== side by side (floor $floor_cpu ms CPU per frame)"
+for run in app:"real chains, every frame drawn" played:"real chains, as played" special:"idle, special tiles"; do
+  file="$work/${run%%:*}.txt"
+  ms=$(cpu "$file")
+  [ -n "$ms" ] && [ -n "$floor_cpu" ] &&
+    echo "$(printf '%-32s' "${run#*:}:") $ms ms CPU per frame, $(awk "BEGIN{printf \"%.2f\", $ms/$floor_cpu}") x the floor"
+done
+echo "$(printf '%-32s' "idle, plain board:") $(core "$work/plain.txt") % of a core (floor: $(core "$work/floor.txt") %)"
+echo "targets: real chains at most 1.3 x the floor; idle with special tiles under 1 ms per frame; idle plain board under 0.5 % of a core"

@@ -91,6 +91,11 @@ TEST_F(HarnessTest, WrongValueFailsWithExitCodeOneNamingPointerAndValues) {
   EXPECT_NE(err.str().find("actual 5"), std::string::npos);
 }
 
+TEST_F(HarnessTest, QuitEndsTheRunSuccessfullyAndSkipsTheRest) {
+  EXPECT_EQ(Run("scene Lab\nquit\nexpect /prefs/LastC 6\n"), Harness::kOk) << err.str();
+  EXPECT_TRUE(err.str().empty()) << err.str();
+}
+
 TEST_F(HarnessTest, MalformedLinesStopWithTheirLineNumber) {
   const std::pair<const char*, const char*> cases[] = {
       {"scene Lab\nfly away\n", "test.txt:2: unknown command \"fly\""},
