@@ -15,21 +15,9 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kLongestDemoChain = 6;
 
-const char* KindName(int code) {
-  switch (code) {
-    case TileCode::Yellow:
-      return "yellow";
-    case TileCode::Green:
-      return "green";
-    case TileCode::Heal:
-      return "heal";
-    case TileCode::Purple:
-      return "purple";
-    case TileCode::Defence:
-      return "defence";
-    default:
-      return "special";
-  }
+std::string_view KindName(int code) {
+  const TileCode::Kind* kind = TileCode::KindOf(code);
+  return kind ? kind->name : "special";
 }
 
 struct Path {

@@ -37,6 +37,10 @@ float AdjacencyThreshold(engine::Vec3 t0, engine::Vec3 t6, engine::Vec3 t2) {
   return engine::Vec3::Distance(t0, t6) + engine::Vec3::Distance(t2, t0) / 10;
 }
 
+int TimeBombStartTurns(int row, engine::Random& rng) {
+  return 2 * row + rng.Range(1, 6);
+}
+
 std::string_view RatingText(int length) {
   if (length >= 5) return "Excellent";
   if (length == 4) return "Perfect";
@@ -45,29 +49,16 @@ std::string_view RatingText(int length) {
 }
 
 std::optional<int> AttackState(int code, int length) {
-  switch (code) {
-    case TileCode::Yellow:
-      return 13;
-    case TileCode::Green:
-      return length <= 4 ? 1 : length <= 7 ? 11 : 12;
-    case TileCode::Purple:
-      return 14;
-    default:
-      return std::nullopt;
-  }
+  const TileCode::Kind* kind = TileCode::KindOf(code);
+  if (!kind || kind->attackState == 0) return std::nullopt;
+  if (code == TileCode::Green) return length <= 4 ? kind->attackState : length <= 7 ? 11 : 12;
+  return kind->attackState;
 }
 
 std::optional<double> DamageDelay(int code) {
-  switch (code) {
-    case TileCode::Yellow:
-      return 0.5;
-    case TileCode::Green:
-      return 0.6;
-    case TileCode::Purple:
-      return 1.0;
-    default:
-      return std::nullopt;
-  }
+  const TileCode::Kind* kind = TileCode::KindOf(code);
+  if (!kind || kind->attackState == 0) return std::nullopt;
+  return kind->hitDelay;
 }
 
 int HealAmount(float maxHealth, int length) {

@@ -32,6 +32,9 @@ engine::Vec3 RowOffset(int y, engine::Vec3 cellSize);
 // column 1 (t6), and the third tile of column 0 (t2).
 float AdjacencyThreshold(engine::Vec3 t0, engine::Vec3 t6, engine::Vec3 t2);
 
+// A time bomb's first countdown, by its row: higher bombs take longer to bring down.
+int TimeBombStartTurns(int row, engine::Random& rng);
+
 // "Good", "Perfect", "Excellent" for chains of 3, 4, 5+; empty below 3.
 std::string_view RatingText(int length);
 

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "board/BoardRules.h"
 #include "board/GameManager.h"
 #include "board/Line.h"
 #include "board/Tile.h"
@@ -111,8 +112,9 @@ bool BoardCommand(engine::Engine& engine, const std::vector<std::string>& args,
       Tile* tile = TileAt(*gm, c, r);
       if (!tile) continue;
       tile->SetTileType(codes[c][r]);
-      // A time bomb's count starts as a freshly placed one's would: 1 to 5 above twice its row.
-      if (codes[c][r] == TileCode::TimeBomb) tile->WaitTurns = 2 * r + engine.Rng().Range(1, 6);
+      // A time bomb's count starts as a freshly placed one's would.
+      if (codes[c][r] == TileCode::TimeBomb)
+        tile->WaitTurns = BoardRules::TimeBombStartTurns(r, engine.Rng());
     }
   return true;
 }

@@ -22,23 +22,6 @@ constexpr float kFallStep = 40;      // local units per step at most
 constexpr double kFallWait = 0.01;   // seconds between steps, at least a frame
 constexpr float kFallLength = 0.4f;  // counter end: 41 steps of 0.01 in single precision
 
-const char* ChoiceSkin(int code) {
-  switch (code) {
-    case TileCode::Yellow:
-      return "3";
-    case TileCode::Green:
-      return "5";
-    case TileCode::Heal:
-      return "2";
-    case TileCode::Purple:
-      return "4";
-    case TileCode::Defence:
-      return "1";
-    default:
-      return nullptr;
-  }
-}
-
 template <class T>
 engine::Ref<T> ChildComponent(engine::GameObject& o, const char* name) {
   engine::GameObject* child = o.FindChild(name);
@@ -85,7 +68,7 @@ engine::Routine Tile::Pulse() {
 }
 
 void Tile::SetStartTurns() {
-  if (WaitTurns == 0) WaitTurns = 2 * idx + Rng().Range(1, 6);
+  if (WaitTurns == 0) WaitTurns = BoardRules::TimeBombStartTurns(idx, Rng());
 }
 
 void Tile::SetTileType(int code) {
@@ -110,7 +93,8 @@ void Tile::SetChoice() {
   engine::GameObject* marker = ChoiceAnim.Get();
   if (!marker) return;
   auto* skeleton = marker->GetComponent<engine::SkeletonAnimation>();
-  if (const char* skin = ChoiceSkin(type); skin && skeleton) skeleton->initialSkinName = skin;
+  if (const TileCode::Kind* kind = TileCode::KindOf(type); kind && skeleton)
+    skeleton->initialSkinName = std::string(kind->choiceSkin);
   marker->SetActive(true);
   if (skeleton) skeleton->Initialize(true);
 }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <array>
+#include <string_view>
+
 // The battle board's tile type codes: the one table every subsystem uses.
 namespace TileCode {
 
-inline constexpr int Yellow = 0;   // attack, enemy hit 0.5 s later
-inline constexpr int Green = 1;    // sword attack, hit 0.6 s later
-inline constexpr int Heal = 2;     // heals the hero
-inline constexpr int Purple = 3;   // magic attack, hit 1.0 s later
-inline constexpr int Defence = 4;  // raises the hero's shield
+inline constexpr int Yellow = 0;
+inline constexpr int Green = 1;
+inline constexpr int Heal = 2;
+inline constexpr int Purple = 3;
+inline constexpr int Defence = 4;
 inline constexpr int Key = 5;
 inline constexpr int TapBomb = 6;
 inline constexpr int FirstPrize = 7;  // 7..11: colour prize of colour code - 7
@@ -16,7 +19,30 @@ inline constexpr int DirectionBomb = 12;
 inline constexpr int TimeBomb = 13;
 
 inline constexpr int Count = 14;       // pictures needed per tile: one per code
-inline constexpr int RandomKinds = 5;  // random fill draws 0..4
+inline constexpr int RandomKinds = 5;  // random fill draws 0..4, the kinds below
+
+// What a chain of each random kind does, in code order.
+struct Kind {
+  int code;
+  std::string_view name;        // as the player reads it
+  std::string_view choiceSkin;  // the chain marker's skin on a tile of this kind
+  int attackState;              // the hero's animation "State" for an attack chain; 0: no attack
+  double hitDelay;              // seconds from an attack chain to its hit on the enemy
+};
+inline constexpr std::array<Kind, RandomKinds> Kinds = {{
+    {Yellow, "yellow", "3", 13, 0.5},
+    {Green, "green", "5", 1, 0.6},  // longer sword chains swing harder: BoardRules::AttackState
+    {Heal, "heal", "2", 0, 0},
+    {Purple, "purple", "4", 14, 1.0},
+    {Defence, "defence", "1", 0, 0},
+}};
+static_assert(
+    [] {
+      for (int i = 0; i < RandomKinds; ++i)
+        if (Kinds[i].code != i) return false;
+      return true;
+    }(),
+    "Kinds is indexed by code");
 
 constexpr bool IsValid(int code) {
   return code >= 0 && code < Count;
@@ -33,6 +59,10 @@ constexpr bool IsPrize(int code) {
 }
 constexpr int PrizeColour(int code) {
   return code - FirstPrize;
+}
+// The facts of a random kind; nothing for special codes.
+constexpr const Kind* KindOf(int code) {
+  return IsColour(code) ? &Kinds[code] : nullptr;
 }
 
 }  // namespace TileCode
