@@ -8,11 +8,13 @@
 
 #include "app/Demo.h"
 #include "app/Harness.h"
+#include "app/Match3Autoplay.h"
 #include "app/Scenes.h"
 #include "engine/Audio.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "engine/SqliteStore.h"
+#include "match3/GameSystem.h"
 #include "progression/SaveKeys.h"
 
 #ifdef HEXFRAY_HAS_FRONTEND
@@ -76,6 +78,14 @@ bool LoadStartScene(engine::Engine& engine, const Options& options, std::ostream
   return false;
 }
 
+// The bot of the loaded scene's board plays it to the end.
+int RunAutoplay(engine::Engine& engine, std::ostream& out, std::ostream& err) {
+  if (engine.FindObjectOfType<GameSystem>()) return RunMatch3Autoplay(engine, out);
+  err << "hexfray: --autoplay plays the swap board (--scene Match3); \"" << engine.ActiveSceneName()
+      << "\" has none.\n";
+  return Harness::kScriptError;
+}
+
 #ifdef HEXFRAY_HAS_FRONTEND
 // Draws the scene offscreen at the asked game time (or now, when a script went past it).
 int HeadlessScreenshot(engine::Engine& engine, const Options& options) {
@@ -121,6 +131,9 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
 #ifdef HEXFRAY_HAS_FRONTEND
     if (code == 0 && options->screenshot) code = HeadlessScreenshot(engine, *options);
 #endif
+  } else if (options->autoplay) {
+    if (!LoadStartScene(engine, *options, err)) return Harness::kScriptError;
+    code = RunAutoplay(engine, out, err);
   } else if (options->screenshot && options->headless) {
 #ifdef HEXFRAY_HAS_FRONTEND
     if (!LoadStartScene(engine, *options, err)) return Harness::kScriptError;

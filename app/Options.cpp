@@ -37,6 +37,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.online = false;
     } else if (a == "--online") {
       o.online = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--script") {
@@ -82,6 +84,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 std::string UsageText() {
   return "usage: hexfray [--scene NAME|INDEX] [--seed N] [--save FILE] [--offline|--online]\n"
          "               [--headless [--script FILE|-]] [--screenshot FILE.png --at SECONDS]\n"
+         "               [--autoplay]\n"
          "With a display the game opens a window; without one (or with --headless) it plays a\n"
-         "demo battle by itself and prints what happens. --script drives a scene line by line.\n";
+         "demo battle by itself and prints what happens. --script drives a scene line by line.\n"
+         "--autoplay plays the scene's board to the end without a window (--scene Match3).\n";
 }

@@ -14,6 +14,7 @@ struct Options {
   std::optional<std::string> scene;
   std::optional<std::string> screenshot;
   double screenshotAt = 1.0;
+  bool autoplay = false;  // the scene's bot plays it to the end, headless
   bool help = false;
 };
 

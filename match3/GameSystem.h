@@ -92,6 +92,8 @@ class GameSystem : public engine::Behaviour {
   void DoStarEffect(engine::Vec3 pos, Data::TileTypes type);
   void SetupAudioSource();
   void GotoMenu();
+  // The enemy or the hero is dead: the timed blows stop.
+  bool FightOver() const;
 
   // Counts of what the board has done since it started, for the harness and the bot.
   int swapsMade = 0;
@@ -108,7 +110,6 @@ class GameSystem : public engine::Behaviour {
 
  private:
   void StartSwap(MatchItem* a, MatchItem* b);
-  bool FightOver() const;
   engine::Vec3 EffectPosition(TilePoint point) const;
   void PlayMatchSound(Data::TileTypes type);
   bool started_ = false;  // false when the configuration was refused

@@ -80,6 +80,13 @@ MatchMap FindHint(const TypeGrid& grid) {
   return hints;
 }
 
+std::optional<std::pair<TilePoint, TilePoint>> FirstProductiveSwap(const TypeGrid& grid) {
+  // The first productive trial records both its points into the empty map.
+  MatchMap hints = FindHint(grid);
+  if (hints.size() < 2) return std::nullopt;
+  return std::pair{hints[0].point, hints[1].point};
+}
+
 std::vector<std::pair<TilePoint, TilePoint>> GravitySwaps(const TypeGrid& grid) {
   std::vector<std::pair<TilePoint, TilePoint>> swaps;
   TypeGrid g = grid;

@@ -60,6 +60,10 @@ MatchMap FindMatch(const TypeGrid& grid);
 // item then right), then vertical ones (upper item then lower).
 MatchMap FindHint(const TypeGrid& grid);
 
+// The first swap the hint search finds, the one its first two points make; none when no swap
+// makes a match.
+std::optional<std::pair<TilePoint, TilePoint>> FirstProductiveSwap(const TypeGrid& grid);
+
 // The neighbour swaps that carry every empty slot of each column to its top, keeping the other
 // items in their order: for each empty slot found walking down a column, swaps with each slot
 // above it in turn, up to row 0.
