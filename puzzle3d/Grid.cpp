@@ -121,18 +121,29 @@ void Grid::OnGUI() {
 Tile* Grid::PickAt(engine::Vec2 screen) const {
   engine::Camera* camera = cam ? cam->GetComponent<engine::Camera>() : nullptr;
   if (!camera) return nullptr;
+  // Each line's world transform once; its tiles' faces follow from their local transforms.
   std::vector<TileFace> faces;
   std::vector<Tile*> owners;
-  float radius = 0;
   faces.reserve(items.size());
   owners.reserve(items.size());
-  for (auto& tile : items) {
-    if (!tile || !tile->gameObject().ActiveInHierarchy()) continue;
-    auto* collider = tile->gameObject().GetComponent<HexCollider>();
-    if (!collider) continue;
-    radius = collider->radius;
-    faces.push_back(FaceOf(tile->gameObject()));
-    owners.push_back(tile.Get());
+  float radius = 0;  // every tile is a copy of one template: one collider size
+  for (auto& line : lineList) {
+    if (!line || !line->gameObject().ActiveInHierarchy()) continue;
+    const engine::GameObject& lineObject = line->gameObject();
+    engine::Vec3 origin = lineObject.Position(), scale = lineObject.LossyScale();
+    engine::Quat turn = lineObject.Rotation();
+    for (auto& tile : line->items) {
+      const HexCollider* collider = tile ? tile->collider.Get() : nullptr;
+      if (!collider || !tile->gameObject().ActiveSelf()) continue;
+      const engine::GameObject& o = tile->gameObject();
+      engine::Quat r = turn * o.localRotation;
+      engine::Vec3 s = engine::Vec3::Scale(scale, o.localScale);
+      faces.push_back({origin + turn * engine::Vec3::Scale(scale, o.localPosition),
+                       r * engine::Vec3::Up(), r * engine::Vec3::Right() * s.x,
+                       r * engine::Vec3::Forward() * s.z});
+      owners.push_back(tile.Get());
+      radius = collider->radius;
+    }
   }
   int k = PickFace(camera->ScreenPointToRay(screen), faces, radius, kPickDistance);
   return k < 0 ? nullptr : owners[k];

@@ -22,6 +22,7 @@ void Tile::Awake() {
   hexa = Part(gameObject(), "Hexa");
   shape = Part(gameObject(), "Shape");
   choice = Part(gameObject(), "Choice");
+  collider = gameObject().GetComponent<HexCollider>();
   if (choice) choice->enabled = false;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/Ref.h"
 #include "engine/Render.h"
 #include "engine/Routine.h"
+#include "puzzle3d/Geometry.h"
 
 namespace engine {
 class Template;
@@ -31,7 +32,8 @@ class Tile : public engine::Behaviour {
   std::vector<engine::Ref<Tile>> nearTiles;
   engine::Color color = engine::Color::White();
   engine::Ref<Line> lineScript;
-  bool isMove = false;  // chosen or cleared; waits to re-enter its line
+  engine::Ref<HexCollider> collider;  // the tile object's own, found when it is made
+  bool isMove = false;                // chosen or cleared; waits to re-enter its line
   std::array<engine::Color, 9> colors = {{{1, 0, 0, 1},
                                           {0, 1, 0, 1},
                                           {0, 0, 1, 1},

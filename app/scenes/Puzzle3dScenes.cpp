@@ -34,9 +34,10 @@ constexpr float kHexRadius = 0.4f;
 constexpr float kSqrt3 = 1.7320508f;
 
 // The camera looks straight down (+z of the board runs up the screen). The tube's top is 4
-// above the board, the flat board lies 6 below the height of 8 its camera is moved to.
+// above the board, the flat board lies 15.6 below the height of 8 its camera is moved to, so its
+// ten lines fit the width.
 constexpr Vec3 kTubeCamera{0, 13.2f, 4.9f};
-constexpr Vec3 kFlatBoardAt{0, -6, 0};
+constexpr Vec3 kFlatBoardAt{0, -7.6f, 0};
 constexpr float kFieldOfView = 60;
 
 // Faces the camera, swells and fades: the burst where a tile is cleared.
@@ -85,7 +86,8 @@ GameObject& BuildTile(Engine& e, const engine::Template* burst) {
   GameObject& root = e.CreateObject("Tile");
   root.AddComponent<Puzzle3d::HexCollider>().radius = kHexRadius;
   Face(e, root, "Hexa", "hex3d.body", {2 * kHexRadius, kSqrt3 * kHexRadius}, 0);
-  Face(e, root, "Shape", "", {1.05f * kHexRadius, 1.05f * kHexRadius}, 0.02f);
+  Face(e, root, "Shape", "", {1.05f * kHexRadius, 1.05f * kHexRadius}, 0.02f).backFace =
+      engine::SpriteRenderer::BackFace::Hide;
   Face(e, root, "Choice", "tile.choice", {2.3f * kHexRadius, 2.3f * kHexRadius}, 0.04f).enabled =
       false;
   auto& tile = root.AddComponent<Puzzle3d::Tile>();
