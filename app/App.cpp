@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <sstream>
 
 #include "app/Demo.h"
 #include "app/Harness.h"
@@ -19,6 +20,11 @@
 
 #ifdef HEXFRAY_HAS_FRONTEND
 #include "frontend/Window.h"
+#endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "frontend/Browser.h"
 #endif
 
 std::string DefaultScene() {
@@ -176,3 +182,51 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
   }
   return FinalCommit(engine, code, err);
 }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+engine::Engine* browserEngine = nullptr;
+}
+
+int RunBrowserApp() {
+  browserEngine = new engine::Engine;  // never freed: the page's frames use it
+  engine::Engine& engine = *browserEngine;
+  Options options;
+  options.savePath = std::string(frontend::kBrowserSaveDir) + "/save.db";
+  AppSetup setup = SetUpEngine(engine, options);
+  for (auto& notice : setup.notices)
+    std::cerr << notice << "\n";
+  frontend::ConnectBrowserPage(engine);
+  if (!LoadStartScene(engine, options, std::cerr)) return 2;
+  frontend::WindowOptions window;
+  window.artRoot = frontend::kBrowserArtRoot;
+  return frontend::StartBrowserWindow(engine, window);
+}
+
+// The page's tests read the game through this: the state dump, the logical screen size, and
+// where each tile of the board is on it (logical pixels, origin bottom-left).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hexfray_probe() {
+  static std::string text;
+  if (!browserEngine) return "{}";
+  engine::Engine& engine = *browserEngine;
+  std::ostringstream ignored;
+  Harness harness(engine, ignored, ignored);
+  nlohmann::json state = harness.Dump();
+  nlohmann::json tiles = nlohmann::json::object();
+  if (auto* address = engine.Hooks().FindAddress("tile")) {
+    if (state.contains("board") && state["board"].contains("columns")) {
+      auto& columns = state["board"]["columns"];
+      for (size_t c = 0; c < columns.size(); ++c) {
+        for (size_t r = 0; r < columns[c].size(); ++r) {
+          std::string at = std::to_string(c) + "," + std::to_string(r), error;
+          if (auto p = (*address)(engine, at, error)) tiles[at] = {p->x, p->y};
+        }
+      }
+    }
+  }
+  engine::Vec2 screen = engine.ScreenSize();
+  text = nlohmann::json{{"state", state}, {"tiles", tiles}, {"screen", {screen.x, screen.y}}}.dump(
+      -1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return text.c_str();
+}
+#endif

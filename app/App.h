@@ -26,3 +26,9 @@ inline constexpr int kInternalError = 70;
 // The process: window when there is a display, the harness with --script, the demo otherwise.
 int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err);
+
+#ifdef __EMSCRIPTEN__
+// The page: sets the game up with its save in the page's storage, opens the canvas and returns;
+// the browser runs the frames from then on.
+int RunBrowserApp();
+#endif

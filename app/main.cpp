@@ -5,6 +5,11 @@
 
 #include "app/App.h"
 
+#ifdef __EMSCRIPTEN__
+int main() {
+  return RunBrowserApp();
+}
+#else
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   // A fault the game did not foresee must not pass for a failed expectation (exit code 1).
@@ -15,3 +20,4 @@ int main(int argc, char** argv) {
   }
   return kInternalError;
 }
+#endif

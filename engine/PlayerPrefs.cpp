@@ -144,6 +144,7 @@ bool PlayerPrefs::Commit() {
   dirty_.clear();
   if (failing_) Notify("Saving to " + storage_->Name() + " works again; every change is saved.");
   failing_ = false;
+  if (commitListener_) commitListener_();
   return true;
 }
 

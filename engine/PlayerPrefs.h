@@ -88,6 +88,8 @@ class PlayerPrefs {
   const KindRule& Kinds() const { return kindRule_; }
   // The kind `key` must be kept as, or nothing when any kind will do.
   std::optional<PrefKind> DeclaredKind(std::string_view key) const;
+  // Told after every commit that wrote to the storage: a browser copies the save out then.
+  void SetCommitListener(std::function<void()> listener) { commitListener_ = std::move(listener); }
 
  private:
   template <typename T>
@@ -105,6 +107,7 @@ class PlayerPrefs {
   WrongKindHandler wrongKindHandler_;
   NoticeHandler noticeHandler_;
   KindRule kindRule_;
+  std::function<void()> commitListener_;
 };
 
 }  // namespace engine

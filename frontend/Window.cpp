@@ -6,6 +6,11 @@
 
 #include <sys/resource.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +22,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Services.h"
 #include "frontend/ArtCache.h"
+#include "frontend/Browser.h"
 #include "frontend/Input.h"
 #include "frontend/Manifest.h"
 #include "frontend/SceneDrawer.h"
@@ -306,6 +312,12 @@ class WindowLoop {
 
   void FirstFrameShown() {
     first_ = false;
+#ifdef __EMSCRIPTEN__
+    // The page's loading bar gives way to the canvas now, and tests read the time.
+    EM_ASM({
+      if (Module["hexfrayFirstFrame"]) Module["hexfrayFirstFrame"]();
+    });
+#endif
     stats_.Restart();  // start-up counts as the first frame's time, not as frame cost
     if (report_ && !screenshot_)
       std::cerr << "first frame presented at "
@@ -350,6 +362,18 @@ class WindowLoop {
   int code_ = 0;
 };
 
+#ifdef __EMSCRIPTEN__
+// The canvas's size on the page in device pixels; `otherwise` while the page shows none.
+SDL_Point CanvasPixels(SDL_Point otherwise) {
+  double cssW = 0, cssH = 0;
+  if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS ||
+      cssW < 1 || cssH < 1)
+    return otherwise;
+  double ratio = emscripten_get_device_pixel_ratio();
+  return {static_cast<int>(cssW * ratio + 0.5), static_cast<int>(cssH * ratio + 0.5)};
+}
+#endif
+
 SDL_Window* OpenWindow(const engine::Engine& engine, const WindowOptions& options) {
   ChooseFramebuffer();
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // touches come as finger events only
@@ -358,6 +382,13 @@ SDL_Window* OpenWindow(const engine::Engine& engine, const WindowOptions& option
   engine::Vec2 logical = engine.ScreenSize();
   SDL_Point size = InitialWindowSize(logical.x, logical.y);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+  // The page sizes the canvas to the whole screen; the window has its device pixels, so the
+  // picture is as sharp as the phone's screen (SDL's own high-density mode leaves the software
+  // frame buffer at the lower count). The page's frames follow later changes (BrowserFrame).
+  size = CanvasPixels(size);
+  flags = 0;
+#endif
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* w = SDL_CreateWindow("Hexfray", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.x, size.y, flags);
@@ -400,6 +431,73 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
   return code;
 }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// Everything a page's window needs between animation frames; it lives as long as the page.
+struct BrowserRun {
+  WindowOptions options;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  Presenter presenter;
+  std::unique_ptr<WindowLoop> loop;
+  double busyMs = 0;
+  long frames = 0;
+};
+
+void BrowserFrame(void* data) {
+  auto* run = static_cast<BrowserRun*>(data);
+  double start = emscripten_get_now();
+  // A turned phone or a resized page: the window follows the canvas.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(run->window, &w, &h);
+  SDL_Point want = CanvasPixels({w, h});
+  if (want.x != w || want.y != h) SDL_SetWindowSize(run->window, want.x, want.y);
+  bool goOn = run->loop->Frame();
+  run->busyMs += emscripten_get_now() - start;
+  ++run->frames;
+  // What a frame costs the page's one thread, for the page's figures and the smoke test.
+  EM_ASM(
+      {
+        Module["hexfrayFrames"] = $0;
+        Module["hexfrayBusyMs"] = $1;
+      },
+      static_cast<int>(run->frames), run->busyMs);
+  if (!goOn) {
+    run->loop->Finish();
+    emscripten_cancel_main_loop();
+  }
+}
+
+}  // namespace
+
+int StartBrowserWindow(engine::Engine& engine, const WindowOptions& options) {
+  auto* run = new BrowserRun;  // never freed: the page's frames use it until the page goes
+  run->options = options;
+  run->window = OpenWindow(engine, run->options);
+  if (!run->window) {
+    std::cerr << "hexfray: no window can be opened: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  bool vsync = false;
+  run->renderer = CreateRenderer(run->window, vsync);
+  std::string error;
+  if (!run->renderer || !run->presenter.Init(run->renderer, run->options, error)) {
+    std::cerr << "hexfray: " << (run->renderer ? error : std::string(SDL_GetError())) << "\n";
+    return 1;
+  }
+  auto sound = std::make_unique<SoundBackend>(run->presenter.manifest, run->presenter.root);
+  SoundBackend* live = sound->Open() ? sound.get() : nullptr;
+  if (live) engine.Audio().SetBackend(std::move(sound));
+  run->loop = std::make_unique<WindowLoop>(engine, run->options, run->window, run->renderer,
+                                           run->presenter, live);
+  // 0 frames a second: one frame per animation frame of the browser.
+  emscripten_set_main_loop_arg(BrowserFrame, run, 0, 0);
+  return 0;
+}
+
+#endif
 
 bool RenderScenePng(engine::Engine& engine, const std::string& path, int width, int height,
                     const WindowOptions& options, std::string& error) {

@@ -148,6 +148,30 @@ TEST(PlayerPrefsTest, WhileSavingFailsTheFrameCommitRetriesAtItsOwnPace) {
               ElementsAre(ElementsAre(PrefRecord{"LastC", 3 * PlayerPrefs::kRetryFrames - 1})));
 }
 
+// The browser copies the save out on this call: only a commit that wrote may make it.
+TEST(PlayerPrefsTest, CommitListenerHearsOnlyCommitsThatWrote) {
+  auto owned = std::make_unique<FakeStorage>(std::vector<PrefRecord>{});
+  FakeStorage& storage = *owned;
+  PlayerPrefs prefs;
+  int heard = 0;
+  prefs.SetCommitListener([&heard] { ++heard; });
+  prefs.SetInt("Coin", 5);
+  EXPECT_TRUE(prefs.Commit());
+  EXPECT_EQ(heard, 0) << "no storage yet";
+
+  ASSERT_TRUE(prefs.Attach(std::move(owned)));
+  prefs.SetInt("Coin", 6);
+  EXPECT_TRUE(prefs.Commit());
+  EXPECT_EQ(heard, 1);
+  EXPECT_TRUE(prefs.Commit());
+  EXPECT_EQ(heard, 1) << "nothing dirty, nothing written";
+
+  storage.refuse = true;
+  prefs.SetInt("Coin", 7);
+  EXPECT_FALSE(prefs.Commit());
+  EXPECT_EQ(heard, 1) << "a failed commit wrote nothing";
+}
+
 TEST(PlayerPrefsTest, ReadingAnotherKindReportsInDebugAndReadsTheDefault) {
   PlayerPrefs prefs;
   std::vector<std::string> reports;

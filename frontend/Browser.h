@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Engine.h"
+#include "frontend/Window.h"
+
+namespace frontend {
+
+// Where the page keeps what survives a reload: the save lives in this folder, which the page
+// fills from its storage before the game starts (web/hexfray-page.js).
+inline constexpr const char* kBrowserSaveDir = "/save";
+// Where the page's bundle puts the game's data and the art package's files.
+inline constexpr const char* kBrowserArtRoot = "/art";
+
+// The page's services for the game: reachability from the browser's online state, and the save
+// copied to the page's storage after every commit that wrote and when the page is hidden.
+void ConnectBrowserPage(engine::Engine& engine);
+
+// Opens the canvas window and hands its frames to the browser, one per animation frame; returns
+// at once with 0, or 1 when no window could be opened. The engine must outlive the page.
+int StartBrowserWindow(engine::Engine& engine, const WindowOptions& options);
+
+}  // namespace frontend

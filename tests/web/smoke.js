@@ -1,0 +1,247 @@
+// The web build's smoke test in headless Chromium, through the DevTools protocol on a pipe:
+// the first frame shows the board, a touch drag over three tiles counts a move, and a reload
+// keeps the save. Prints the figures (load to first frame, time per frame) and a screenshot.
+// Usage: node tests/web/smoke.js SITE_DIR [SCREENSHOT.png]
+// Environment: HEXFRAY_CHROMIUM (default: chromium on PATH).
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+
+const site = process.argv[2];
+const screenshotPath = process.argv[3];
+if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
+  console.error('usage: node tests/web/smoke.js SITE_DIR [SCREENSHOT.png]');
+  process.exit(2);
+}
+
+let passed = 0;
+let failed = 0;
+function check(ok, what) {
+  if (ok) {
+    passed++;
+    console.log('ok: ' + what);
+  } else {
+    failed++;
+    console.log('FAILED: ' + what);
+  }
+}
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.txt': 'text/plain',
+};
+function serve() {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const file = path.join(site, path.normalize(decodeURIComponent(url.pathname)).replace(/^[/\\.]+/, '') || 'index.html');
+    if (!file.startsWith(path.resolve(site)) && !file.startsWith(site)) {
+      res.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, body) => {
+      if (error) {
+        res.writeHead(404).end();
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(body);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The DevTools protocol over --remote-debugging-pipe: JSON messages ended by a zero byte.
+class Browser {
+  constructor() {
+    const binary = process.env.HEXFRAY_CHROMIUM || 'chromium';
+    this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hexfray-smoke-'));
+    const args = [
+      '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--user-data-dir=' + this.profile, '--remote-debugging-pipe', '--window-size=412,915',
+      '--autoplay-policy=no-user-gesture-required', 'about:blank',
+    ];
+    // Chromium's sandbox refuses to start as root; nowhere else is it switched off.
+    if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
+    this.child = childProcess.spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    this.child.stderr.on('data', () => {});
+    this.nextId = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    let buffered = Buffer.alloc(0);
+    this.child.stdio[4].on('data', (chunk) => {
+      buffered = Buffer.concat([buffered, chunk]);
+      let end;
+      while ((end = buffered.indexOf(0)) >= 0) {
+        const message = JSON.parse(buffered.subarray(0, end).toString('utf8'));
+        buffered = buffered.subarray(end + 1);
+        if (message.id && this.pending.has(message.id)) {
+          const { resolve, reject } = this.pending.get(message.id);
+          this.pending.delete(message.id);
+          if (message.error) reject(new Error(JSON.stringify(message.error)));
+          else resolve(message.result);
+        } else if (message.method) {
+          for (const listen of this.listeners) listen(message);
+        }
+      }
+    });
+  }
+  send(method, params = {}, sessionId) {
+    const id = this.nextId++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    this.child.stdio[3].write(JSON.stringify(message) + '\0');
+    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject }));
+  }
+  async close() {
+    const gone = new Promise((resolve) => {
+      if (this.child.exitCode !== null || this.child.signalCode !== null) resolve();
+      else this.child.once('exit', resolve);
+    });
+    try { this.child.kill('SIGKILL'); } catch (e) { /* already gone */ }
+    await gone;
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 3 });
+  }
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function main() {
+  const server = await serve();
+  const url = 'http://127.0.0.1:' + server.address().port + '/index.html';
+  const browser = new Browser();
+  const logs = [];
+  const timeout = setTimeout(() => {
+    console.log('FAILED: the smoke test ran out of time');
+    console.log(logs.slice(-20).join('\n'));
+    browser.close().finally(() => process.exit(1));
+  }, 180000);
+  try {
+    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
+    const page = (method, params) => browser.send(method, params, sessionId);
+    browser.listeners.push((m) => {
+      if (m.sessionId !== sessionId) return;
+      if (m.method === 'Runtime.consoleAPICalled')
+        logs.push('console: ' + m.params.args.map((a) => a.value !== undefined ? a.value : a.description).join(' '));
+      if (m.method === 'Runtime.exceptionThrown') logs.push('exception: ' + JSON.stringify(m.params.exceptionDetails).slice(0, 400));
+    });
+    await page('Runtime.enable');
+    await page('Page.enable');
+    // A phone: its screen in CSS pixels, two device pixels to each, and touch.
+    await page('Emulation.setDeviceMetricsOverride', { width: 412, height: 915, deviceScaleFactor: 2, mobile: true });
+    await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+
+    const evaluate = async (expression) => {
+      const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+      if (r.exceptionDetails) throw new Error(expression + ': ' + JSON.stringify(r.exceptionDetails).slice(0, 300));
+      return r.result.value;
+    };
+    const waitFor = async (expression, ms, what) => {
+      const until = Date.now() + ms;
+      for (;;) {
+        const value = await evaluate(expression).catch(() => undefined);
+        if (value) return value;
+        if (Date.now() > until) throw new Error('waited ' + ms + ' ms for ' + what);
+        await sleep(100);
+      }
+    };
+    const probe = async () => JSON.parse(await evaluate('Module.UTF8ToString(Module._hexfray_probe())'));
+    const load = async () => {
+      await page('Page.navigate', { url });
+      return waitFor('window.Module && Module.hexfrayFirstFrameMs', 60000, 'the first frame');
+    };
+
+    // The first frame, and what the page looks like then.
+    const firstFrameMs = await load();
+    console.log('figure: page load to first frame ' + Math.round(firstFrameMs) + ' ms');
+    await sleep(1500);  // the battle's start: enemies walk in, the board settles
+    const colours = await evaluate(`(() => {
+      const c = document.getElementById('canvas');
+      const g = c.getContext('2d');
+      const d = g.getImageData(0, 0, c.width, c.height).data;
+      const seen = new Set();
+      for (let i = 0; i < d.length; i += 4 * 97) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+      return { count: seen.size, width: c.width, height: c.height, cssWidth: c.clientWidth };
+    })()`);
+    check(colours.width === 2 * colours.cssWidth, 'the canvas has the device pixel ratio (' + colours.width + ' pixels for ' + colours.cssWidth + ' CSS pixels)');
+    check(colours.count > 200, 'the first frame shows a picture (' + colours.count + ' colours sampled)');
+    if (screenshotPath) {
+      const shot = await page('Page.captureScreenshot', { format: 'png' });
+      fs.writeFileSync(screenshotPath, Buffer.from(shot.data, 'base64'));
+    }
+
+    let state = await probe();
+    const columns = state.state.board ? state.state.board.columns : null;
+    check(!!columns && columns.length > 0 && Object.keys(state.tiles).length > 0, 'the board is drawn with its tiles');
+
+    // Three neighbouring tiles of one plain kind: neighbours are the nearest tiles on screen.
+    const tiles = [];
+    columns.forEach((column, c) => column.forEach((t, r) => {
+      const at = state.tiles[c + ',' + r];
+      if (at && t.code <= 4) tiles.push({ c, r, code: t.code, x: at[0], y: at[1] });
+    }));
+    let nearest = Infinity;
+    for (const a of tiles) for (const b of tiles) if (a !== b) nearest = Math.min(nearest, Math.hypot(a.x - b.x, a.y - b.y));
+    const near = (a, b) => a !== b && Math.hypot(a.x - b.x, a.y - b.y) <= nearest * 1.2;
+    let chain = null;
+    for (const a of tiles) for (const b of tiles) for (const d of tiles) {
+      if (!chain && a.code === b.code && b.code === d.code && near(a, b) && near(b, d) && a !== d) chain = [a, b, d];
+    }
+    check(!!chain, 'the board has a chain of three to draw');
+
+    const movesBefore = state.state.behaviours.GameManager.GameManager.DoneTurns;
+    const savedBefore = state.state.prefs.Moves || 0;
+    const box = await evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height }; })()`);
+    const [lw, lh] = state.screen;
+    const scale = Math.min(box.w / lw, box.h / lh);
+    const css = (t) => ({ x: box.x + (box.w - lw * scale) / 2 + t.x * scale, y: box.y + (box.h - lh * scale) / 2 + (lh - t.y) * scale });
+    const touch = (type, p) => page('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1 }] : [] });
+    // A finger moves in small steps, as a real one reports it.
+    let at = css(chain[0]);
+    await touch('touchStart', at);
+    for (const next of chain.slice(1).map(css)) {
+      for (let i = 1; i <= 8; i++) {
+        await touch('touchMove', { x: at.x + (next.x - at.x) * i / 8, y: at.y + (next.y - at.y) * i / 8 });
+        await sleep(16);
+      }
+      at = next;
+    }
+    await touch('touchEnd');
+    const counted = await waitFor(`(() => { const s = JSON.parse(Module.UTF8ToString(Module._hexfray_probe())); return s.state.behaviours.GameManager.GameManager.DoneTurns > ${movesBefore} && s; })()`, 10000, 'the move to count').catch(() => null);
+    check(!!counted, 'a touch drag over three tiles counts a move');
+    state = await probe();
+    const savedAfter = state.state.prefs.Moves || 0;
+    check(savedAfter === savedBefore + 1, 'the move is in the save (Moves ' + savedBefore + ' -> ' + savedAfter + ')');
+
+    // Time per frame on the page's one thread, against the wall time of the frames.
+    const a = await evaluate('({ f: Module.hexfrayFrames, b: Module.hexfrayBusyMs, t: performance.now() })');
+    await sleep(3000);
+    const b = await evaluate('({ f: Module.hexfrayFrames, b: Module.hexfrayBusyMs, t: performance.now() })');
+    const frames = b.f - a.f;
+    console.log('figure: ' + frames + ' frames in ' + Math.round(b.t - a.t) + ' ms, ' + ((b.b - a.b) / Math.max(1, frames)).toFixed(2) + ' ms of the page thread per frame');
+    check(frames > 10, 'the page keeps running frames');
+
+    // The save survives a reload: what the page stored comes back.
+    await sleep(500);  // the copy to the page's storage runs after the commit
+    await load();
+    state = await probe();
+    const reloaded = state.state.prefs.Moves || 0;
+    check(reloaded === savedAfter, 'a reload keeps the save (Moves ' + reloaded + ')');
+  } catch (error) {
+    check(false, String(error && error.message || error));
+  } finally {
+    clearTimeout(timeout);
+    if (failed) console.log(logs.slice(-20).join('\n'));
+    await browser.close();
+    server.close();
+  }
+  console.log(passed + ' passed, ' + failed + ' failed');
+  process.exit(failed ? 1 : 0);
+}
+
+main();

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Builds the game for the web and serves the page on 127.0.0.1 for a local browser.
+# Usage: bash tools/web.sh [--build-only] [--port N]
+# Environment: HEXFRAY_WEB_BUILD_DIR (default build/web), HEXFRAY_WERROR (ON or OFF), and those
+# of tools/web-common.sh. The page is build/web/site; the libraries come from tools/web-deps.sh.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/tools/web-common.sh"
+
+serve=1
+port=8017
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --build-only) serve=0 ;;
+    --port)
+      port="${2:?--port needs a number}"
+      shift
+      ;;
+    *)
+      echo "usage: bash tools/web.sh [--build-only] [--port N]" >&2
+      exit 2
+      ;;
+  esac
+  shift
+done
+
+bash "$root/tools/setup.sh"
+bash "$root/tools/web-deps.sh"
+web_install "${web_packages[@]}" vorbis-tools
+web_make_node_wrapper
+
+build="${HEXFRAY_WEB_BUILD_DIR:-build/web}"
+[[ "$build" == /* ]] || build="$root/$build"
+mkdir -p "$build"
+
+# The host's own tool says which art files the manifest uses.
+echo "web: the manifest's file list" >&2
+cmake -S "$root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXFRAY_TESTS=OFF \
+  -DHEXFRAY_BENCHMARKS=OFF >"$build/host.log" 2>&1 || {
+  tail -20 "$build/host.log" >&2
+  exit 1
+}
+cmake --build "$build/host" --target hexfray_art_files -j"$web_jobs" >>"$build/host.log" 2>&1 || {
+  tail -40 "$build/host.log" >&2
+  exit 1
+}
+art_tool="$build/host/frontend/hexfray_art_files"
+art_root=$("$art_tool" --root)
+"$art_tool" >"$build/art-files.txt"
+
+echo "web: the game" >&2
+mapfile -t cmake_args < <(web_cmake_args)
+cmake -S "$root" -B "$build/game" -G Ninja "${cmake_args[@]}" \
+  -DHEXFRAY_WEB_PREFIX="$web_prefix" -DHEXFRAY_TESTS=OFF -DHEXFRAY_BENCHMARKS=OFF \
+  -DHEXFRAY_WERROR="${HEXFRAY_WERROR:-OFF}" \
+  -DSQLite3_INCLUDE_DIR="$web_prefix/include" -DSQLite3_LIBRARY="$web_prefix/lib/libsqlite3.a" \
+  -Dnlohmann_json_DIR="$web_prefix/share/cmake/nlohmann_json" >"$build/game.log" 2>&1 || {
+  tail -30 "$build/game.log" >&2
+  exit 1
+}
+if ! cmake --build "$build/game" --target hexfray -j"$web_jobs" >>"$build/game.log" 2>&1; then
+  grep -E -A5 'error|FAILED' "$build/game.log" | head -60 >&2
+  echo "web: the game did not build (log $build/game.log)" >&2
+  exit 1
+fi
+
+# The data: the game's own files under /assets, the art package's under /art. Sounds go as
+# Vorbis, which the mixer recognises by content whatever the name says.
+echo "web: the data" >&2
+stage="$build/stage"
+rm -rf "$stage"
+mkdir -p "$stage/assets" "$stage/art"
+(cd "$root/assets" && find . -type f \( -name '*.json' -o -path './data/*' \) -print0 |
+  xargs -0 -I{} cp --parents {} "$stage/assets/")
+while IFS= read -r file; do
+  mkdir -p "$stage/art/$(dirname "$file")"
+  if [[ "$file" == *.wav ]] && command -v oggenc >/dev/null; then
+    oggenc -Q -q 4 -o "$stage/art/$file" "$art_root/$file" 2>/dev/null
+  else
+    cp -L "$art_root/$file" "$stage/art/$file"
+  fi
+done <"$build/art-files.txt"
+
+site="$build/site"
+rm -rf "$site"
+mkdir -p "$site"
+python3 /usr/share/emscripten/tools/file_packager.py "$site/hexfray.data" --preload "$stage@/" \
+  --js-output="$site/hexfray-data.js" >/dev/null 2>&1
+cp "$build/game/app/hexfray.js" "$build/game/app/hexfray.wasm" "$site/"
+cp "$root/web/index.html" "$root/web/hexfray-page.js" "$root/web/hexfray.css" "$site/"
+cp "$root/LICENSE" "$site/LICENSE.txt"
+bash "$root/tools/web-credits.sh" "$art_root" "$build/art-files.txt" >"$site/credits.html"
+
+size() { stat -c %s "$1"; }
+gzsize() { gzip -9 -c "$1" | wc -c; }
+{
+  echo "web: page in $site"
+  printf 'web: wasm %d bytes (%d compressed), data %d bytes (%d compressed), %d art files\n' \
+    "$(size "$site/hexfray.wasm")" "$(gzsize "$site/hexfray.wasm")" \
+    "$(size "$site/hexfray.data")" "$(gzsize "$site/hexfray.data")" \
+    "$(wc -l <"$build/art-files.txt")"
+} >&2
+
+if [[ $serve -eq 1 ]]; then
+  echo "web: serving on http://127.0.0.1:$port/ (Ctrl-C ends)" >&2
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+fi
