@@ -36,12 +36,11 @@ bool AdService::ShowAppOpen() {
   return Show(AdvertKind::AppOpen, settings_.appOpenSeconds, settings_.appOpenUnit);
 }
 
-bool AdService::ShowRewarded(std::function<void()> onCompleted, std::shared_ptr<LifeToken> owner) {
+bool AdService::ShowRewarded(const Lifetime& owner, std::function<void()> onCompleted) {
   if (!Show(AdvertKind::Rewarded, static_cast<float>(settings_.rewardedSeconds),
             settings_.rewardedUnit))
     return false;
-  onCompleted_ = std::move(onCompleted);
-  owner_ = std::move(owner);
+  onCompleted_ = OwnedCallback(owner, std::move(onCompleted));
   return true;
 }
 
@@ -56,8 +55,7 @@ std::optional<AdvertKind> AdService::Showing() const {
 bool AdService::Show(AdvertKind kind, float seconds, const std::string& unit) {
   if (IsShowing()) return false;
   // A panel removed from outside leaves nothing to finish; its reward is lost.
-  onCompleted_ = nullptr;
-  owner_.reset();
+  onCompleted_ = {};
   kind_ = kind;
   left_ = std::max<Ticks>(0, SecondsToTicks(seconds));
   lastUnit_ = unit.empty() ? kUnitNames[static_cast<int>(kind)] : unit;
@@ -115,9 +113,7 @@ void AdService::Tap() {
 void AdService::Close(bool completed) {
   bool rewardedKind = kind_ == AdvertKind::Rewarded;
   auto callback = std::move(onCompleted_);
-  auto owner = std::move(owner_);
-  onCompleted_ = nullptr;
-  owner_.reset();
+  onCompleted_ = {};
   kind_.reset();
   engine_.Destroy(panel_.Get());
   panel_ = nullptr;
@@ -128,7 +124,7 @@ void AdService::Close(bool completed) {
     return;
   }
   ++rewarded_;
-  if (callback && (!owner || owner->alive)) callback();
+  callback();
 }
 
 void AdvertPanel::Update() {

@@ -32,8 +32,8 @@ class AdService {
   // Close after their time (a setting) or on a tap. False when refused.
   bool ShowInterstitial();
   bool ShowAppOpen();
-  // onCompleted runs once the countdown has ended, unless the owner is gone by then.
-  bool ShowRewarded(std::function<void()> onCompleted, std::shared_ptr<LifeToken> owner = nullptr);
+  // onCompleted runs once the countdown has ended, unless its owner is gone by then.
+  bool ShowRewarded(const Lifetime& owner, std::function<void()> onCompleted);
 
   // A tap on the panel: closes it, or skips a rewarded advert without its reward.
   void Tap();
@@ -62,8 +62,7 @@ class AdService {
   Ref<GameObject> panel_;
   Ref<Text> countdown_;
   Ticks left_ = 0;
-  std::function<void()> onCompleted_;
-  std::shared_ptr<LifeToken> owner_;
+  OwnedCallback onCompleted_;
   int shown_[3] = {0, 0, 0};
   int rewarded_ = 0, skipped_ = 0;
   std::size_t nextLine_ = 0;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cassert>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace engine {
 
@@ -26,6 +28,25 @@ class Lifetime {
 
  private:
   std::shared_ptr<LifeToken> token_;
+};
+
+// A callback registered by an object: it runs only while that owner lives and is dropped with
+// it, as timed calls are, so a callback that captures its owner never runs on a removed one.
+class OwnedCallback {
+ public:
+  OwnedCallback() = default;
+  OwnedCallback(const Lifetime& owner, std::function<void()> fn)
+      : owner_(owner.Token()), fn_(std::move(fn)) {}
+
+  bool Alive() const { return fn_ && owner_ && owner_->alive; }
+  // Runs the callback unless its owner is gone.
+  void operator()() const {
+    if (Alive()) fn_();
+  }
+
+ private:
+  std::shared_ptr<LifeToken> owner_;
+  std::function<void()> fn_;
 };
 
 // A reference that knows when its target has been removed: it compares equal to nullptr from

@@ -56,8 +56,8 @@ Tween& Tween::SetDelay(float seconds) {
   return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> fn) {
-  onComplete_ = std::move(fn);
+Tween& Tween::OnComplete(const Lifetime& owner, std::function<void()> fn) {
+  onComplete_ = OwnedCallback(owner, std::move(fn));
   return *this;
 }
 
@@ -126,7 +126,7 @@ bool Tween::Advance(Ticks ticks) {
   if (!done) return true;
   auto callback = std::move(onComplete_);
   Finish();
-  if (callback) callback();
+  callback();
   return false;
 }
 

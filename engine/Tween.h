@@ -33,8 +33,9 @@ class Tween : public Lifetime {
   // back at the start value.
   Tween& SetLoops(int legs, LoopType type = LoopType::Restart);
   Tween& SetDelay(float seconds);
-  // Called once after the last leg; not when the tween is killed or its target removed.
-  Tween& OnComplete(std::function<void()> fn);
+  // Called once after the last leg; not when the tween is killed, its target removed or the
+  // callback's owner removed.
+  Tween& OnComplete(const Lifetime& owner, std::function<void()> fn);
 
   // Stops the tween where it stands, or first jumps to its end value when `complete`.
   void Kill(bool complete = false);
@@ -68,7 +69,7 @@ class Tween : public Lifetime {
   Ease ease_ = Ease::Linear;
   LoopType loopType_ = LoopType::Restart;
   long long legs_ = 1;  // -1 for ever
-  std::function<void()> onComplete_;
+  OwnedCallback onComplete_;
   std::uint64_t createdFrame_ = 0;
   bool started_ = false;
   bool finished_ = false;

@@ -38,6 +38,7 @@ bool Graphic::ContainsScreenPoint(Vec2 screen) const {
 
 void Button::Click() {
   if (!interactable || !IsActiveAndEnabled()) return;
+  std::erase_if(onClick, [](const OwnedCallback& h) { return !h.Alive(); });
   auto handlers = onClick;  // a handler may add more
   for (auto& h : handlers)
     h();

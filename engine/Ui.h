@@ -55,9 +55,12 @@ class HitArea : public Graphic {
 class Button : public Behaviour {
  public:
   bool interactable = true;
-  std::vector<std::function<void()>> onClick;
+  std::vector<OwnedCallback> onClick;
 
-  void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
+  // The handler belongs to `owner` and goes with it.
+  void AddListener(const Lifetime& owner, std::function<void()> fn) {
+    onClick.emplace_back(owner, std::move(fn));
+  }
   void Click();
   std::uint32_t PointerHandlers() const override { return kPointerClick; }
   void OnPointerClick(const PointerEvent&) override { Click(); }

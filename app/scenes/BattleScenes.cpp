@@ -117,7 +117,7 @@ void BuildHintButton(Engine& e, GameObject& canvas, GameManager& gm) {
   badge.SetActive(e.Prefs().GetInt(SaveKeys::ShowHint) != 0);
   button.AddComponent<HintBadge>().badge = &badge;
   engine::Ref<GameManager> controller(&gm);
-  button.AddComponent<engine::Button>().AddListener([controller, &e] {
+  button.AddComponent<engine::Button>().AddListener(gm, [controller, &e] {
     if (!controller) return;
     // Once the free hint is used, the hint is the advert reward; the house advert would run here.
     if (e.Prefs().GetInt(SaveKeys::ShowHint) == 0)

@@ -25,8 +25,10 @@ class AdsTest : public ::testing::Test {
     s.advertSortingOrder = 1000;
     s.advertLines = {"First line", "Second line"};
     engine.Platform().SetSettings(s);
+    engine.CreateObject("Owner").DontDestroyOnLoad();
   }
   AdService& Ads() { return engine.Platform().Ads(); }
+  GameObject& Owner() { return *engine.FindIncludingInactive("Owner"); }
   std::string PanelText(const char* child) {
     GameObject* o = Ads().Panel() ? Ads().Panel()->FindChild(child) : nullptr;
     return o ? o->GetComponent<Text>()->text : "<none>";
@@ -87,7 +89,9 @@ TEST_F(AdsTest, PanelIsTopmostSurvivesSceneChangesAndClosesOnATap) {
   engine.Step(1.0 / 60.0);
   EXPECT_TRUE(Ads().IsShowing());
   int clicks = 0;
-  engine.Find("MenuCanvas/PlayButton")->GetComponent<Button>()->AddListener([&] { ++clicks; });
+  engine.Find("MenuCanvas/PlayButton")->GetComponent<Button>()->AddListener(Owner(), [&] {
+    ++clicks;
+  });
   Tap();
   EXPECT_FALSE(Ads().IsShowing());
   EXPECT_EQ(clicks, 0) << "the tap was the advert's";
@@ -100,7 +104,7 @@ TEST_F(AdsTest, PanelIsTopmostSurvivesSceneChangesAndClosesOnATap) {
 
 TEST_F(AdsTest, RewardedCountsDownAndReportsCompletionOnce) {
   int rewards = 0;
-  ASSERT_TRUE(Ads().ShowRewarded([&] { ++rewards; }));
+  ASSERT_TRUE(Ads().ShowRewarded(Owner(), [&] { ++rewards; }));
   EXPECT_EQ(Ads().LastUnit(), "unit.rewarded");
   EXPECT_EQ(PanelText("Countdown"), "Reward in 5");
   engine.RunFrames(kFramesPerSecond - 1);
@@ -121,7 +125,7 @@ TEST_F(AdsTest, RewardedCountsDownAndReportsCompletionOnce) {
 
 TEST_F(AdsTest, TapBeforeTheEndSkipsTheReward) {
   int rewards = 0;
-  ASSERT_TRUE(Ads().ShowRewarded([&] { ++rewards; }));
+  ASSERT_TRUE(Ads().ShowRewarded(Owner(), [&] { ++rewards; }));
   engine.RunFrames(4 * kFramesPerSecond);
   Tap();
   EXPECT_FALSE(Ads().IsShowing());
@@ -133,7 +137,7 @@ TEST_F(AdsTest, TapBeforeTheEndSkipsTheReward) {
 TEST_F(AdsTest, RewardOfAnOwnerThatIsGoneIsNotDelivered) {
   GameObject& owner = engine.CreateObject("GameManager");
   bool called = false;
-  ASSERT_TRUE(Ads().ShowRewarded([&] { called = true; }, owner.Token()));
+  ASSERT_TRUE(Ads().ShowRewarded(owner, [&] { called = true; }));
   engine.Destroy(&owner);
   engine.RunFrames(5 * kFramesPerSecond);
   EXPECT_FALSE(Ads().IsShowing());
@@ -142,7 +146,7 @@ TEST_F(AdsTest, RewardOfAnOwnerThatIsGoneIsNotDelivered) {
 
 TEST_F(AdsTest, PanelRemovedFromOutsideFreesTheService) {
   bool called = false;
-  ASSERT_TRUE(Ads().ShowRewarded([&] { called = true; }));
+  ASSERT_TRUE(Ads().ShowRewarded(Owner(), [&] { called = true; }));
   engine.Destroy(Ads().Panel());
   EXPECT_FALSE(Ads().IsShowing());
   EXPECT_TRUE(Ads().ShowInterstitial());

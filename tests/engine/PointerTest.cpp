@@ -119,6 +119,23 @@ TEST_F(PointerTest, PressedObjectRemovedBeforeReleaseGetsNothingMore) {
   EXPECT_TRUE(Take().empty());
 }
 
+TEST(ButtonTest, ListenersGoWithTheirOwners) {
+  Engine engine;
+  GameObject& button = engine.CreateObject("Button");
+  auto& clickable = button.AddComponent<Button>();
+  GameObject& menu = engine.CreateObject("Menu");
+  GameObject& shop = engine.CreateObject("Shop");
+  std::vector<std::string> log;
+  clickable.AddListener(menu, [&] { log.push_back("menu"); });
+  clickable.AddListener(shop, [&] { log.push_back("shop"); });
+  clickable.Click();
+  engine.Destroy(&shop);
+  engine.RunFrames(1);
+  clickable.Click();
+  EXPECT_EQ(log, (std::vector<std::string>{"menu", "shop", "menu"}));
+  EXPECT_EQ(clickable.onClick.size(), 1u) << "the removed owner's listener is dropped";
+}
+
 TEST(SwipeStepsTest, NeverJumpFartherThanTheStepAndEndOnTheSample) {
   struct Case {
     Vec2 from, to;

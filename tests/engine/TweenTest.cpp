@@ -58,7 +58,7 @@ TEST_F(TweenTest, MoveReachesItsTargetExactlyAtTheDurationWithItsEase) {
   GameObject& o = Object({1, 0, 0});
   int completed = 0;
   Ref<Tween> t =
-      &engine.Tweens().MoveLocal(o, {5, 4, 0}, 0.2f).SetEase(Ease::OutQuad).OnComplete([&] {
+      &engine.Tweens().MoveLocal(o, {5, 4, 0}, 0.2f).SetEase(Ease::OutQuad).OnComplete(o, [&] {
         ++completed;
       });
   engine.RunFrames(6);  // half way: out-quad has covered three quarters
@@ -98,7 +98,7 @@ TEST_P(YoyoTest, CountedBackAndForthEndsWhereTheLastLegEnds) {
                       .Scale(o, 1.2f, 0.2f)
                       .SetEase(Ease::OutQuad)
                       .SetLoops(GetParam().legs, LoopType::Yoyo)
-                      .OnComplete([&] { ++done; });
+                      .OnComplete(o, [&] { ++done; });
   for (int leg = 1; leg <= GetParam().legs; ++leg) {
     engine.RunFrames(12);
     float expected = leg % 2 == 1 ? 1.2f : 1.0f;
@@ -144,7 +144,7 @@ TEST_F(TweenTest, TweenOfARemovedObjectIsDroppedWithoutCallingBack) {
   GameObject& o = Object();
   auto& image = o.AddComponent<Image>();
   bool called = false;
-  engine.Tweens().MoveLocal(o, {1, 1, 0}, 0.5f).OnComplete([&] { called = true; });
+  engine.Tweens().MoveLocal(o, {1, 1, 0}, 0.5f).OnComplete(o, [&] { called = true; });
   engine.Tweens().ColorTo(image, {1, 0, 0, 1}, 0.5f);
   engine.Tweens().Scale(o, 2.0f, 0.5f).SetLoops(-1, LoopType::Yoyo);
   engine.RunFrames(10);
@@ -206,11 +206,23 @@ TEST_F(TweenTest, ColoursOfPicturesLabelsSpritesAndSkeletons) {
   EXPECT_EQ(image.color, (Color{0.2f, 0.4f, 0.6f, 1})) << "back where it started";
 }
 
+TEST_F(TweenTest, CompletionOfARemovedOwnerIsDropped) {
+  GameObject& target = Object();
+  GameObject& owner = Object();
+  int called = 0;
+  engine.Tweens().MoveLocal(target, {1, 0, 0}, 0.2f).OnComplete(owner, [&] { ++called; });
+  engine.Tweens().MoveLocal(target, {1, 0, 0}, 0.2f).OnComplete(target, [&] { ++called; });
+  engine.Destroy(&owner);
+  engine.RunFrames(30);
+  EXPECT_EQ(target.localPosition, (Vec3{1, 0, 0})) << "the tween itself plays on";
+  EXPECT_EQ(called, 1);
+}
+
 TEST_F(TweenTest, PathRunsThroughEveryPointAndEndsOnTheLast) {
   GameObject& o = Object({50, -20, 0});
   const Vec3 mid{0, 100, 0}, last{-200, 400, 0};
   bool done = false;
-  engine.Tweens().MoveLocalPath(o, {{50, -20, 0}, mid, last}, 0.8f).OnComplete([&] {
+  engine.Tweens().MoveLocalPath(o, {{50, -20, 0}, mid, last}, 0.8f).OnComplete(o, [&] {
     done = true;
   });
   float nearest = 1e9f;
@@ -233,7 +245,7 @@ TEST_F(TweenTest, KillStopsOrCompletesAndDelayWaits) {
   GameObject& a = Object();
   GameObject& b = Object();
   int callbacks = 0;
-  engine.Tweens().MoveLocal(a, {1, 0, 0}, 1).OnComplete([&] { ++callbacks; });
+  engine.Tweens().MoveLocal(a, {1, 0, 0}, 1).OnComplete(a, [&] { ++callbacks; });
   engine.Tweens().MoveLocal(b, {2, 0, 0}, 1).SetDelay(0.5f);
   engine.RunFrames(30);
   EXPECT_EQ(b.localPosition, (Vec3{}));
