@@ -15,6 +15,8 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "engine/SqliteStore.h"
+#include "level/GameData.h"
+#include "level/LevelLibrary.h"
 #include "match3/GameSystem.h"
 #include "progression/SaveKeys.h"
 
@@ -27,13 +29,15 @@
 #include "frontend/Browser.h"
 #endif
 
-std::string DefaultScene() {
-  return "Forest";
-}
-
 std::filesystem::path AssetDir() {
   if (const char* env = std::getenv("HEXFRAY_ASSETS"); env && *env) return env;
   return HEXFRAY_ASSET_DIR;
+}
+
+std::string DefaultScene() {
+  const LevelData* level =
+      LevelLibrary::Instance ? LevelLibrary::Instance->data.levels.Find(kDefaultLevel) : nullptr;
+  return level ? level->Map : std::string(Levels::Maps.front());
 }
 
 AppSetup SetUpEngine(engine::Engine& engine, const Options& options) {
@@ -51,6 +55,17 @@ AppSetup SetUpEngine(engine::Engine& engine, const Options& options) {
   sfx.ExposeVolume("SFXVol");
   sfx.SetOutput(&master);
   std::vector<std::string> errors;
+  std::optional<std::filesystem::path> levelSet;
+  if (options.levels) levelSet = *options.levels;
+  GameData data = LoadGameData(AssetDir(), levelSet, errors);
+  if (!errors.empty()) {
+    // Refused before the save is opened, so a bad set never touches it.
+    for (auto& e : errors)
+      setup.fatal.push_back("hexfray: the levels cannot be played: " + e);
+    errors.clear();
+    return setup;
+  }
+  LevelLibrary::Install(engine, std::move(data));
   engine.Platform().SetDataFolder(AssetDir() / "data");
   if (!engine.Platform().LoadSettings(AssetDir() / "settings.json", errors))
     for (auto& e : errors)
@@ -78,9 +93,15 @@ int RunScript(engine::Engine& engine, const Options& options, std::istream& in, 
 }
 
 bool LoadStartScene(engine::Engine& engine, const Options& options, std::ostream& err) {
-  std::string scene = options.scene ? *options.scene : DefaultScene();
-  if (engine.LoadSceneNow(scene)) return true;
-  err << "hexfray: there is no scene \"" << scene << "\".\n";
+  if (options.scene) {
+    if (engine.LoadSceneNow(*options.scene)) return true;
+    err << "hexfray: there is no scene \"" << *options.scene << "\".\n";
+    return false;
+  }
+  std::string error;
+  if (StartLevel(engine, options.level.value_or(kDefaultLevel), options.tournament, true, error))
+    return true;
+  err << "hexfray: " << error << ".\n";
   return false;
 }
 
@@ -126,6 +147,9 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
   }
   engine::Engine engine;
   AppSetup setup = SetUpEngine(engine, *options);
+  for (auto& fault : setup.fatal)
+    err << fault << "\n";
+  if (!setup.fatal.empty()) return 2;
   for (auto& notice : setup.notices)
     err << notice << "\n";
   if (setup.saveRefused) return Harness::kScriptError;

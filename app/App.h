@@ -13,10 +13,14 @@ struct AppSetup {
   // One sentence each for the player: a save moved aside, a settings file with faults.
   std::vector<std::string> notices;
   bool saveRefused = false;  // --save names something that is no save: the run must not start
+  // Faults that stop the run before anything is played or saved (a refused level set).
+  std::vector<std::string> fatal;
 };
 AppSetup SetUpEngine(engine::Engine& engine, const Options& options);
 
-// The scene a run starts in when none is asked for.
+// The level a run opens when neither a level nor a scene is asked for.
+inline constexpr int kDefaultLevel = 1;
+// That level's battle scene, for scenes that lead back to the game's start.
 std::string DefaultScene();
 
 // Exit codes beyond the harness's own (0 passed, 1 an expect failed, 2 bad input of any kind).

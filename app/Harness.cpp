@@ -282,8 +282,20 @@ std::optional<Vec2> Harness::Resolve(const std::string& target) {
 }
 
 GameObject* Harness::FindObject(const std::string& path, std::string& error) const {
+  // A subsystem's object address: "hero", "enemy:2".
+  size_t colon = path.find(':');
+  std::string name = path.substr(0, colon);
+  if (auto* address = engine_.Hooks().FindObjectAddress(name)) {
+    std::string arg = colon == std::string::npos ? std::string() : path.substr(colon + 1);
+    return (*address)(engine_, arg, error);
+  }
   if (GameObject* o = engine_.FindIncludingInactive(path)) return o;
-  error = "no object \"" + path + "\" in scene \"" + engine_.ActiveSceneName() + "\"";
+  // A behaviour's class name stands for the first object, in creation order, that carries one.
+  for (GameObject* o : engine_.AllObjects())
+    for (auto* b : o->GetComponents<engine::Behaviour>())
+      if (path == b->TypeName()) return o;
+  error = "no object \"" + path + "\" in scene \"" + engine_.ActiveSceneName() +
+          "\", nor a behaviour of that class";
   return nullptr;
 }
 

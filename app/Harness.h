@@ -15,7 +15,11 @@
 //   call OBJECT.Operation [ARG]        set OBJECT.field VALUE
 //   dump                  expect POINTER VALUE   quit (ends the run, a window too)
 // A target T is "x,y" in logical screen pixels (origin bottom-left), an object path
-// ("Canvas/PauseButton"), or an address a subsystem registers ("tile:3,2").
+// ("Canvas/PauseButton"), or an address a subsystem registers ("tile:3,2"). The OBJECT of call
+// and set, and a target, may also be an object address a subsystem registers ("hero",
+// "enemy:2") or a behaviour's class name, for the first object that carries one
+// ("set PcControl.Health 40"). Subsystems add commands of their own ("board ...",
+// "level N [tournament]", "levels FILE").
 class Harness {
  public:
   enum ExitCode { kOk = 0, kExpectFailed = 1, kScriptError = 2 };

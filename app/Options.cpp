@@ -11,6 +11,11 @@ bool ParseNumber(const std::string& s, unsigned long long& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+bool ParseLevel(const std::string& s, int& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
 bool ParseSeconds(const std::string& s, double& out) {
   double seconds = 0;
   if (!engine::ParseReal(s, seconds) || !(seconds >= 0)) return false;
@@ -53,6 +58,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       auto v = value("a scene name or build index");
       if (!v) return std::nullopt;
       o.scene = *v;
+    } else if (a == "--level") {
+      auto v = value("a level number");
+      if (!v) return std::nullopt;
+      int n = 0;
+      if (!ParseLevel(*v, n)) {
+        error = "--level needs a level number, not \"" + *v + "\".";
+        return std::nullopt;
+      }
+      o.level = n;
+    } else if (a == "--tournament") {
+      o.tournament = true;
+    } else if (a == "--levels") {
+      auto v = value("a level set file");
+      if (!v) return std::nullopt;
+      o.levels = *v;
     } else if (a == "--screenshot") {
       auto v = value("a PNG file name");
       if (!v) return std::nullopt;
@@ -78,14 +98,22 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
   }
+  if (o.scene && (o.level || o.tournament)) {
+    error = "--scene opens a scene without a level; use --level or --scene, not both.";
+    return std::nullopt;
+  }
   return o;
 }
 
 std::string UsageText() {
-  return "usage: hexfray [--scene NAME|INDEX] [--seed N] [--save FILE] [--offline|--online]\n"
+  return "usage: hexfray [--level N [--tournament]] [--levels FILE] [--scene NAME|INDEX]\n"
+         "               [--seed N] [--save FILE] [--offline|--online]\n"
          "               [--headless [--script FILE|-]] [--screenshot FILE.png --at SECONDS]\n"
          "               [--autoplay]\n"
          "With a display the game opens a window; without one (or with --headless) it plays a\n"
          "demo battle by itself and prints what happens. --script drives a scene line by line.\n"
+         "--level opens a level (1 unless another is asked for), --tournament in tournament\n"
+         "mode; --levels plays the levels of FILE instead of the shipped 120; --scene opens a\n"
+         "scene without a level.\n"
          "--autoplay plays the scene's board to the end without a window (--scene Match3).\n";
 }

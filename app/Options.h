@@ -12,6 +12,9 @@ struct Options {
   std::optional<std::string> savePath;
   std::optional<bool> online;  // --online / --offline override the real check
   std::optional<std::string> scene;
+  std::optional<int> level;           // opens this level as the map would
+  bool tournament = false;            // ... in tournament mode
+  std::optional<std::string> levels;  // a level set file in place of the shipped one
   std::optional<std::string> screenshot;
   double screenshotAt = 1.0;
   bool autoplay = false;  // the scene's bot plays it to the end, headless

@@ -4,6 +4,7 @@
 #include "app/scenes/Match3Scene.h"
 #include "app/scenes/Puzzle3dScenes.h"
 #include "board/BoardScript.h"
+#include "level/LevelScript.h"
 #include "match3/Match3Script.h"
 #include "puzzle3d/TubeScript.h"
 
@@ -17,4 +18,5 @@ void RegisterScriptHooks(engine::ScriptHooks& hooks) {
   RegisterBoardScriptHooks(hooks);
   Puzzle3d::RegisterTubeScriptHooks(hooks);
   RegisterMatch3ScriptHooks(hooks);
+  RegisterLevelScriptHooks(hooks);
 }

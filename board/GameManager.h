@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -17,6 +18,8 @@ class Line;
 class Polyline;
 class PcControl;
 class NpcControl;
+class CameraControler;
+struct LevelData;
 
 // The one controller of a battle scene. Its fields and operations are grouped by concern; each
 // concern's operations live in their own GameManager<Concern>.cpp.
@@ -101,25 +104,68 @@ class GameManager : public engine::Behaviour {
   engine::Ref<NpcControl> npcControl;
   engine::Ref<engine::Animator> anim;  // the hero's
   engine::Ref<engine::AudioSource> AUS;
+  // The level's enemies in fighting order, and their animators in the same order.
+  std::vector<engine::Ref<NpcControl>> Enemies;
+  std::vector<engine::Ref<engine::Animator>> Eanimators;
+  int ActiveEnemy = 0;
+  int AllEnemies = 0;
+  int StarCondition = 0;  // the level's move budget for stars
+  static int DeadEnemies;
 
   void IncreaseEnemyTurn();
+  void SetPlayerTurns();
+  void GoToNextEnemy();
+  engine::Routine RandomMonsterAttack(float delayTime);
 
   // --- Damage (combat owns them) ------------------------------------------------------------
   bool IsDefence = false;
   bool DefAvtive = false;
   int DefenceTileCount = 0;
   int EdamageCount = 0;
+  bool GreenActive = false;
+  bool YellowActive = false;
+  bool PurpleActive = false;
+  bool RedActive = false;
+  // The hero's effect overlays, taken from the hero when it is created.
+  engine::Ref<engine::GameObject> SpecialEffect, SpeYellow, SpePurple, SpeRed, SpeDef;
+  // The shield over the first enemy while a key or bomb objective is open.
+  engine::Ref<engine::GameObject> DeactiveSheild;
 
   void ApplyDamageOnEnemy();
   void ApplyHeavyDamageOnEnemy();
 
-  // --- Level start and end (level flow owns them) --------------------------------------------
-  bool GameStarted = false;
-  bool GameFinished = false;
+  // --- Level start (level/GameManagerLevelStart.cpp) ----------------------------------------
+  const engine::Template* HeroPrefab = nullptr;
+  const engine::Template* FemalePrefab = nullptr;
+  engine::Ref<engine::GameObject> HeroIns, FemaleIns;
+  std::array<const engine::Template*, 3> EnemiesPrefab{};  // Soldier, Mage, Dragon
+  engine::Ref<engine::GameObject> EnemyGenPos;             // moves along the row as enemies stand
+  bool GameStarted = false;  // the board takes input and the hint button shows
+  bool IsInitialized = false;
   bool HaveKey = false;
   bool HaveTimeBomb = false;
+  bool HaveDialog = false;
   int NeededKeys = 0;
   int TimeBombs = 0;
+  engine::Ref<engine::GameObject> KeyBG, BombBG;  // the objectives' counters
+  int LevelIDX = 0;
+  float Attackpower2 = 0;
+  float AttackPower3 = 0;
+  engine::Ref<CameraControler> Cam;
+  engine::AudioMixer* Master = nullptr;
+  engine::AudioMixer* SFX = nullptr;
+  engine::Ref<engine::Slider> MusicSlider, SFXSlider;
+  engine::Ref<engine::GameObject> Timer, CoinBG, PauseButton, ConnectingPanel;
+  engine::Ref<engine::Text> CoinText;
+  std::vector<engine::Ref<Line>> templine;
+  float dis = 0;  // whole-number world step between a column's first two rows
+  float dif = 0;  // whole-number world step between the first two columns' bottom rows
+
+  // --- Level end (level flow owns them; the level start sets them) ----------------------------
+  bool GameFinished = false;
+  int BaseReward = 100;
+  int Val = 0;  // tournament score multiplier
+  engine::Ref<engine::GameObject> StarsAnim;
 
   // --- Lessons (level flow owns them) -------------------------------------------------------
   int TutNumber = 0;
@@ -129,16 +175,36 @@ class GameManager : public engine::Behaviour {
   std::vector<engine::Ref<Tile>> TutTile;
 
   void NextTut(float Delay);
+  void ShowTut();
+  void ShowSoldierTut();
+  void ShowMageTut();
+  void ShowDragonTut();
+  void ShowKeyTut();
+  void ShowBombTut();
+  // The level-1 preset tiles over the random start board.
+  void ApplyTutorialBoard();
+  // The dialog holder's texts for this level, and the two-bubble dialog itself.
+  void SetLevelDialogs();
+  engine::Routine ShowDialog();
 
   // --- Objectives: keys, time bombs, direction bombs, prizes (objectives own them) ------------
   int CollectedKeys = 0;
   int DeactiveBombs = 0;
+  std::vector<engine::Vec3> KeysPos;
   std::vector<engine::Vec3> Tpos;
   std::vector<int> BombTurns;
   std::vector<engine::Ref<Tile>> DirectBombLineTiles;
   engine::Ref<Tile> DirBomb;
   float BombRemoveTime = 0;
 
+  void AddKeys();
+  void KeyposSetter();
+  engine::Routine KeyRemover();
+  void KeyChecker();
+  void AddTimeBomb();
+  engine::Routine tileposSetter(int type);
+  engine::Routine BombRemover();
+  engine::Routine tileChecker(int type);
   void SetBackKeys();
   void UpdateTimeBombs();
   void Checktiles();
@@ -200,4 +266,13 @@ class GameManager : public engine::Behaviour {
 
   // Hints
   void PlaceHintEffect(Tile* tile, engine::Ref<engine::GameObject>& slot);
+
+  // Level start
+  void CreateHero();
+  void GetLevelData();
+  void GetTypeData();
+  void InitializeLevel();
+  void StartObjectives();
+  void OpenLessons();
+  const LevelData& Level() const;
 };

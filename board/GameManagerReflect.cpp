@@ -3,6 +3,8 @@
 #include "board/Line.h"
 #include "board/Polyline.h"
 #include "board/Tile.h"
+#include "combat/CameraControler.h"
+#include "combat/NpcControl.h"
 #include "combat/PcControl.h"
 
 namespace {
@@ -98,6 +100,36 @@ void ReflectShared(engine::Reflection& r, GameManager& g) {
   r.Field("BombRemoveTime", g.BombRemoveTime);
 }
 
+void ReflectLevelStart(engine::Reflection& r, GameManager& g) {
+  r.Field("IsInitialized", g.IsInitialized);
+  r.Field("HeroIns", g.HeroIns);
+  r.Field("FemaleIns", g.FemaleIns);
+  r.Field("EnemyGenPos", g.EnemyGenPos);
+  r.Field("HaveDialog", g.HaveDialog);
+  r.Value("KeyBG", [&g] { return g.KeyBG && g.KeyBG->ActiveSelf(); });
+  r.Value("BombBG", [&g] { return g.BombBG && g.BombBG->ActiveSelf(); });
+  r.Field("LevelIDX", g.LevelIDX);
+  r.Field("Attackpower2", g.Attackpower2);
+  r.Field("AttackPower3", g.AttackPower3);
+  r.Field("Cam", g.Cam);
+  r.Value("Timer", [&g] { return g.Timer && g.Timer->ActiveSelf(); });
+  r.Value("CoinBG", [&g] { return g.CoinBG && g.CoinBG->ActiveSelf(); });
+  r.Value("PauseButton", [&g] { return g.PauseButton && g.PauseButton->ActiveSelf(); });
+  r.Value("templine", [&g] { return Names(g.templine); });
+  r.Field("dis", g.dis);
+  r.Field("dif", g.dif);
+  r.Value("Enemies", [&g] { return Names(g.Enemies); });
+  r.Field("ActiveEnemy", g.ActiveEnemy);
+  r.Field("AllEnemies", g.AllEnemies);
+  r.Field("StarCondition", g.StarCondition);
+  r.Field("DeadEnemies", GameManager::DeadEnemies);
+  r.Field("npcControl", g.npcControl);
+  r.Value("DeactiveSheild",
+          [&g] { return g.DeactiveSheild ? nlohmann::json(g.DeactiveSheild->Path()) : nullptr; });
+  r.Field("BaseReward", g.BaseReward);
+  r.Field("Val", g.Val);
+}
+
 }  // namespace
 
 void GameManager::Reflect(engine::Reflection& r) {
@@ -106,7 +138,10 @@ void GameManager::Reflect(engine::Reflection& r) {
   ReflectResolution(r, *this);
   ReflectRegenAndHints(r, *this);
   ReflectShared(r, *this);
+  ReflectLevelStart(r, *this);
   r.Operation("InitArena", [this] { InitArena(); });
+  r.Operation("SetPlayerTurns", [this] { SetPlayerTurns(); });
+  r.Operation("GoToNextEnemy", [this] { GoToNextEnemy(); });
   r.Operation("RemoveLast", [this] { RemoveLast(); });
   r.Operation("FindMatch", [this] { FindMatch(); });
   r.Operation("ResetPuzzle", [this] { ResetPuzzle(); });

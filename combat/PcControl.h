@@ -1,31 +1,77 @@
 #pragma once
 
+#include "combat/HeroData.h"
 #include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "engine/Ui.h"
 
-// The hero of a battle. Only what the board's chain effects use is here so far; creation from
-// the statistics tables, the frame step and the health display come with the combat work.
+// The hero of a battle: its statistics come from its table at the upgrade levels the player has
+// bought, plus the selected sword. Walking, animation and sounds are driven by the battle
+// controller; the hero itself keeps its health in range and shows it.
 class PcControl : public engine::Behaviour {
  public:
+  // Which hero this template is; decides which upgrade levels are read.
+  bool Hero = false;
+  bool Female = false;
+  bool Hero2 = false;  // not read by the battle
+
   float AttackPower = 0;
   float Health = 0;
-  float Defence = 0;
+  float Defence = 0;  // added by every SetHealthDamage, heals and hits alike
+  HeroData Data;
+
+  // Effect overlays on the hero, handed to the battle controller.
+  engine::Ref<engine::GameObject> SPGreen, Spyellow, SPPurple, SPRed, SpBlue;
+  engine::AudioClip* Attack01 = nullptr;   // small attack
+  engine::AudioClip* Attack02 = nullptr;   // medium attack
+  engine::AudioClip* Attack03 = nullptr;   // large attack
+  engine::AudioClip* Hit = nullptr;        // hit by an enemy
+  engine::AudioClip* Def = nullptr;        // the shield takes a hit
   engine::AudioClip* DefActive = nullptr;  // shield raised
   engine::AudioClip* Potion = nullptr;     // heal
+
+  engine::Ref<engine::Image> HPBarFill;
+  engine::Ref<engine::Text> HealthText;
+  float HT = 0;  // the displayed health, a whole number counting toward the rounded Health
   engine::Ref<engine::Animator> anim;
 
-  // The hero's maximum health.
+  // The hero's maximum health, taken when the hero first runs; the battle has one hero.
   static float tempHealth;
 
-  // The defence is added to heals and hits alike.
+  // "State" values of the hero's animator.
+  enum State {
+    kIdle = 0,
+    kSwordSmall = 1,
+    kHit = 2,
+    kDead = 3,
+    kShield = 5,
+    kWalk = 7,
+    kArrive = 8,  // also the heal
+    kShieldHit = 9,
+    kMageHit = 10,
+    kSwordMedium = 11,
+    kSwordLarge = 12,
+    kYellowMagic = 13,
+    kPurpleMagic = 14,
+  };
+
   void SetHealthDamage(float damage) { Health = Health + Defence + damage; }
-  // Notifications with no effect of their own.
+  // Notifications with no effect of their own (the board and the match-3 board call them).
   void Attack() {}
   void HeavyAttack() {}
   void Damage() {}
 
+  void Awake() override;
+  void Start() override;
+  void Update() override;
   void Reflect(engine::Reflection& r) override;
   const char* TypeName() const override { return "PcControl"; }
+
+ private:
+  void LoadStats();
+  void WearSword();
+  engine::Routine HTSetter();
 };

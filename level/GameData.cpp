@@ -23,10 +23,9 @@ GameData LoadGameData(const std::filesystem::path& assetDir,
   data.heroes = ReadHeroTables(heroes, HeroRules(), errors);
   engine::DataFile enemies = engine::DataFile::Load(assetDir / GameDataFiles::kEnemies);
   data.enemies = ReadHeroTables(enemies, EnemyRules(), errors);
-  engine::DataFile levels =
-      engine::DataFile::Load(levelSet ? *levelSet : assetDir / GameDataFiles::kLevels);
   std::size_t before = errors.size();
-  data.levels = ReadLevelSet(levels, data.enemies, errors);
+  data.levels = LoadLevelSetFile(levelSet ? *levelSet : assetDir / GameDataFiles::kLevels,
+                                 data.enemies, errors);
   // A refused level would be reported twice, once more as missing.
   if (!levelSet && errors.size() == before) CheckCompleteSet(data.levels, errors);
   return data;
@@ -36,4 +35,10 @@ LevelSet ParseLevelSet(const std::string& name, const std::string& text, const H
                        std::vector<std::string>& errors) {
   engine::DataFile file = engine::DataFile::Parse(name, text);
   return ReadLevelSet(file, enemies, errors);
+}
+
+LevelSet LoadLevelSetFile(const std::filesystem::path& file, const HeroTables& enemies,
+                          std::vector<std::string>& errors) {
+  engine::DataFile data = engine::DataFile::Load(file);
+  return ReadLevelSet(data, enemies, errors);
 }

@@ -28,6 +28,10 @@ GameData LoadGameData(const std::filesystem::path& assetDir,
                       const std::optional<std::filesystem::path>& levelSet,
                       std::vector<std::string>& errors);
 
+// One level set file, checked against the enemy tables a run already has.
+LevelSet LoadLevelSetFile(const std::filesystem::path& file, const HeroTables& enemies,
+                          std::vector<std::string>& errors);
+
 // The same from texts already in memory (tests, tools); `name` stands for the file in messages.
 LevelSet ParseLevelSet(const std::string& name, const std::string& text, const HeroTables& enemies,
                        std::vector<std::string>& errors);

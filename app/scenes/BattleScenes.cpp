@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "app/scenes/BattleCast.h"
 #include "board/BoardLayout.h"
 #include "board/GameManager.h"
 #include "board/Glow.h"
@@ -134,19 +135,15 @@ void BuildBattleScene(Engine& e, const std::string& environment) {
   const engine::Template& explosion = e.DefineTemplate("Explosion", BuildExplosion);
   const engine::Template& glow = e.DefineTemplate("HintGlow", BuildHintGlow);
 
-  GameObject& camera = e.CreateObject("Main Camera");
-  camera.localPosition = {0, 0, -10};
-  camera.AddComponent<engine::Camera>();
-
   GameObject& controller = e.CreateObject("GameManager");
   GameManager& gm = controller.AddComponent<GameManager>();
   gm.cellItemPrefab = &tile;
   gm.explosionPrefab = &explosion;
   gm.HintEffect = &glow;
 
+  BuildBattleWorld(e, gm, environment);
   GameObject& canvas = e.CreateObject("Canvas");
   canvas.AddComponent<engine::Canvas>();
-  AddImage(Child(e, canvas, "Background", {540, 960, 0}), "bg." + environment, {1080, 1920});
   BoardLayout::Rect frame = BoardLayout::FrameBounds(gm.totalCols, gm.totalRows);
   AddImage(Child(e, canvas, "BoardFrame", frame.Centre()), "board.frame", frame.Size());
   BoardLayout::BuildPuzzleArea(e, canvas, gm);
@@ -159,6 +156,7 @@ void BuildBattleScene(Engine& e, const std::string& environment) {
   BuildRating(e, canvas, gm);
   BuildNoMatchPanel(e, canvas, gm);
   BuildHintButton(e, canvas, gm);
+  BuildBattleHud(e, gm, canvas);
 }
 
 }  // namespace

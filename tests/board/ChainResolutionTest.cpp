@@ -112,8 +112,8 @@ TEST_F(ChainResolutionTest, GreenChainsSwingHarderWithLength) {
 }
 
 TEST_F(ChainResolutionTest, HealChainsHealOncePerTileRoundedHalfToEven) {
-  PcControl::tempHealth = 125;
   for (auto [length, healed] : {std::pair{3, 3 * 2}, {5, 5 * 5}}) {
+    PcControl::tempHealth = 125;  // after the hero's first frame, which takes its own maximum
     hero->Health = 10;
     Resolve(TileCode::Heal, length);
     EXPECT_FLOAT_EQ(hero->Health, 10.0f + healed) << length;

@@ -1,0 +1,321 @@
+#include "app/scenes/BattleCast.h"
+
+#include <array>
+#include <string_view>
+
+#include "board/GameManager.h"
+#include "combat/CameraControler.h"
+#include "combat/NpcControl.h"
+#include "combat/PcControl.h"
+#include "combat/RageBar.h"
+#include "engine/Animation.h"
+#include "engine/Audio.h"
+#include "engine/Render.h"
+#include "engine/Ui.h"
+#include "fx/Scaler.h"
+#include "level/LevelData.h"
+#include "level/LevelLibrary.h"
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+// The world as the camera shows it: half the screen's height is this many world units, so one
+// unit is 1920 / 2 / 4.4 = 218 logical pixels and the screen is 4.95 units wide.
+constexpr float kViewHalfHeight = 4.4f;
+constexpr float kPixelsPerUnit = 1920 / 2 / kViewHalfHeight;
+constexpr float kViewWidth = 1080 / kPixelsPerUnit;
+// Feet on the ground line just above the board; characters are this tall.
+constexpr float kGroundY = 1.05f;
+constexpr float kCharacterSize = 1.1f;
+// The first enemy stands here; the hero starts a short walk to its left.
+constexpr float kFirstEnemyX = 0.5f;
+constexpr float kHeroStartX = kFirstEnemyX - 1.45f;
+// The camera looks this far ahead of the hero, so the hero and a row of three enemies fit once
+// the hero stands before the first one.
+constexpr float kLookAhead = 1.69f;
+// Displays above a character's head, in logical pixels of their own (world units x 218).
+constexpr float kDisplayAboveCentre = 0.86f;
+constexpr float kDisplayScale = 1 / kPixelsPerUnit;
+
+// Draw order of the world: backdrop, characters, their effects, their displays.
+enum Order { kBackdrop = -10, kCharacter = 1, kEffect = 5, kDisplay = 10 };
+
+GameObject& Child(Engine& e, GameObject& parent, std::string name, Vec3 at = {}) {
+  GameObject& o = e.CreateObject(std::move(name), &parent);
+  o.localPosition = at;
+  return o;
+}
+
+engine::Image& Picture(GameObject& o, std::string sprite, Vec2 size, int order = 0) {
+  auto& image = o.AddComponent<engine::Image>();
+  image.sprite = std::move(sprite);
+  image.size = size;
+  image.raycastTarget = false;
+  image.sortingOrder = order;
+  return image;
+}
+
+engine::Text& Label(GameObject& o, std::string text, float fontSize, Vec2 size, int order = 0) {
+  auto& label = o.AddComponent<engine::Text>();
+  label.text = std::move(text);
+  label.fontSize = fontSize;
+  label.size = size;
+  label.bold = true;
+  label.sortingOrder = order;
+  return label;
+}
+
+// A bar whose fill shrinks from the right: background, then the fill over it.
+engine::Image& Bar(Engine& e, GameObject& parent, const char* name, std::string fill, Vec2 size,
+                   Vec3 at) {
+  GameObject& bar = Child(e, parent, name, at);
+  Picture(bar, "ui.bar.back", size, kDisplay);
+  GameObject& inner = Child(e, bar, std::string(name) + "Fill", {-size.x / 2 + 4, 0, 0});
+  auto& image = Picture(inner, std::move(fill), {size.x - 8, size.y - 8}, kDisplay);
+  image.pivot = {0, 0.5f};
+  image.filled = true;
+  image.fillMethod = engine::FillMethod::Horizontal;
+  return image;
+}
+
+GameObject& Display(Engine& e, GameObject& root) {
+  GameObject& display = Child(e, root, "Canvas", {0, kDisplayAboveCentre, 0});
+  display.localScale = {kDisplayScale, kDisplayScale, 1};
+  return display;
+}
+
+engine::SkeletonAnimation& Body(Engine& e, GameObject& root, std::string skeleton) {
+  auto& body = Child(e, root, "Body").AddComponent<engine::SkeletonAnimation>();
+  body.skeleton = std::move(skeleton);
+  body.size = {kCharacterSize, kCharacterSize};
+  body.sortingOrder = kCharacter;
+  return body;
+}
+
+engine::Ref<GameObject> Overlay(Engine& e, GameObject& root, const char* name, const char* sprite,
+                                engine::Color tint) {
+  GameObject& o = Child(e, root, name);
+  auto& glow = o.AddComponent<engine::SpriteRenderer>();
+  glow.sprite = sprite;
+  glow.size = {kCharacterSize * 1.3f, kCharacterSize * 1.3f};
+  glow.color = tint;
+  glow.sortingOrder = kEffect;
+  return &o;
+}
+
+const HeroData& Table(const HeroTables* tables, std::string_view name) {
+  static const HeroData kNone;
+  if (!tables) return kNone;
+  auto it = tables->find(name);
+  return it == tables->end() ? kNone : it->second;
+}
+
+const HeroTables* Heroes() {
+  return LevelLibrary::Instance ? &LevelLibrary::Instance->data.heroes : nullptr;
+}
+const HeroTables* EnemyTables() {
+  return LevelLibrary::Instance ? &LevelLibrary::Instance->data.enemies : nullptr;
+}
+
+GameObject& BuildHero(Engine& e, bool female) {
+  GameObject& root = e.CreateObject(female ? "Female" : "Hero");
+  root.tag = "Player";
+  root.AddComponent<engine::Animator>().controller = "hero";
+  root.AddComponent<engine::AudioSource>().playOnAwake = false;  // footsteps while walking
+  Body(e, root, female ? "hero.female" : "hero.male");
+  Child(e, root, "CameraTarget", {kLookAhead, 0, 0});  // the camera follows the second child
+  auto& hero = root.AddComponent<PcControl>();
+  hero.Hero = !female;
+  hero.Female = female;
+  hero.Data = Table(Heroes(), female ? "Female" : "Hero");
+  hero.SPGreen = Overlay(e, root, "SPGreen", "fx.spark", {0.45f, 1, 0.4f, 1});
+  hero.Spyellow = Overlay(e, root, "Spyellow", "fx.spark", {1, 0.9f, 0.3f, 1});
+  hero.SPPurple = Overlay(e, root, "SPPurple", "fx.blast", {0.8f, 0.45f, 1, 1});
+  hero.SPRed = Overlay(e, root, "SPRed", "fx.heal", {1, 0.5f, 0.55f, 1});
+  hero.SpBlue = Overlay(e, root, "SpBlue", "fx.shield", {0.5f, 0.75f, 1, 1});
+  auto& audio = e.Audio();
+  hero.Attack01 = audio.LoadClip("Attack01");
+  hero.Attack02 = audio.LoadClip("Attack02");
+  hero.Attack03 = audio.LoadClip("Attack03");
+  hero.Hit = audio.LoadClip(female ? "FemaleHit" : "Hit");
+  hero.Def = audio.LoadClip("Def");
+  hero.DefActive = audio.LoadClip("DefActive");
+  hero.Potion = audio.LoadClip("Potion");
+  GameObject& display = Display(e, root);
+  hero.HPBarFill = &Bar(e, display, "HPBar", "ui.bar.fill.health", {220, 30}, {});
+  hero.HealthText =
+      &Label(Child(e, display, "HealthText", {0, 38, 0}), "", 30, {240, 40}, kDisplay);
+  return root;
+}
+
+engine::Ref<GameObject> Icon(Engine& e, GameObject& display, const char* name, const char* sprite,
+                             float x) {
+  GameObject& icon = Child(e, display, name, {x, 66, 0});
+  Picture(icon, sprite, {44, 44}, kDisplay);
+  icon.SetActive(false);
+  return &icon;
+}
+
+GameObject& BuildEnemy(Engine& e, std::string_view name) {
+  GameObject& root = e.CreateObject(std::string(name));
+  root.AddComponent<engine::Animator>().controller = "enemy";
+  Body(e, root, "enemy." + std::string(name));
+  GameObject& shield = Child(e, root, "Shield");  // the second child: the objective's shield
+  auto& cover = shield.AddComponent<engine::SpriteRenderer>();
+  cover.sprite = "fx.shield";
+  cover.size = {kCharacterSize * 1.25f, kCharacterSize * 1.25f};
+  cover.color = {0.6f, 0.85f, 1, 0.85f};
+  cover.sortingOrder = kEffect;
+  shield.SetActive(false);
+  auto& enemy = root.AddComponent<NpcControl>();
+  enemy.EnemyName = std::string(name);
+  enemy.IsMage = name == "Mage";
+  enemy.Data = Table(EnemyTables(), name);
+  auto& audio = e.Audio();
+  std::string kind(name);
+  enemy.Attack01 = audio.LoadClip(kind + "Attack");
+  enemy.Hit = audio.LoadClip(kind + "Hit");
+  enemy.Dead = audio.LoadClip(kind + "Dead");
+  enemy.Def = audio.LoadClip("Def");
+  enemy.DefActive = audio.LoadClip("DefActive");
+  enemy.Potion = audio.LoadClip("Potion");
+
+  GameObject& display = Display(e, root);
+  enemy.Canvas = &display;
+  enemy.HPBarfill = &Bar(e, display, "HPBar", "ui.bar.fill.health", {200, 28}, {});
+  enemy.HealthText =
+      &Label(Child(e, display, "HealthText", {0, 36, 0}), "", 28, {230, 36}, kDisplay);
+  GameObject& rage = Child(e, display, "RageBar", {0, -30, 0});
+  engine::Image& rageFill = Bar(e, rage, "Rage", "ui.bar.fill.rage", {170, 20}, {});
+  rage.AddComponent<Scaler>();
+  rage.AddComponent<RageBar>().img = &rageFill;
+  enemy.RageBar = &rageFill;
+  rageFill.fillAmount = 0;
+  GameObject& counter = Child(e, display, "WaitingTurns", {124, -14, 0});
+  Picture(counter, "ui.badge", {56, 56}, kDisplay);
+  enemy.WaitingTurnsText = &Label(counter, "", 32, {56, 56}, kDisplay);
+  enemy.Green = Icon(e, display, "Green", "tile.1", -50);
+  enemy.Yellow = Icon(e, display, "Yellow", "tile.0", 0);
+  enemy.Purple = Icon(e, display, "Purple", "tile.3", 50);
+  return root;
+}
+
+// Two copies side by side, the second mirrored, so the camera can follow the hero down the row
+// of enemies without running off the picture.
+void BuildBackdrop(Engine& e, const std::string& environment, float cameraX) {
+  for (int i = 0; i < 2; ++i) {
+    GameObject& part = e.CreateObject(i == 0 ? "Backdrop" : "Backdrop2");
+    part.localPosition = {cameraX + i * kViewWidth, 0, 5};
+    auto& sprite = part.AddComponent<engine::SpriteRenderer>();
+    sprite.sprite = "bg." + environment;
+    sprite.size = {kViewWidth, 2 * kViewHalfHeight};
+    sprite.flipX = i == 1;
+    sprite.sortingOrder = kBackdrop;
+  }
+}
+
+GameObject& Spot(Engine& e, const char* name, Vec3 at) {
+  GameObject& o = e.CreateObject(name);
+  o.localPosition = at;
+  return o;
+}
+
+GameObject& HudItem(Engine& e, GameObject& canvas, const char* name, const char* sprite, Vec3 at,
+                    Vec2 size) {
+  GameObject& item = Child(e, canvas, name, at);
+  Picture(item, sprite, size);
+  return item;
+}
+
+void BuildHud(Engine& e, GameObject& canvas, GameManager& gm) {
+  GameObject& coins = HudItem(e, canvas, "CoinBG", "ui.panel", {170, 1850, 0}, {280, 90});
+  HudItem(e, coins, "CoinIcon", "ui.coin", {-95, 0, 0}, {70, 70});
+  auto& coinText = Label(Child(e, coins, "CoinText", {30, 0, 0}), "0", 44, {190, 70});
+  coinText.alignment = engine::Text::Align::Left;
+  gm.CoinBG = &coins;
+  gm.CoinText = &coinText;
+
+  GameObject& pause = HudItem(e, canvas, "PauseButton", "ui.pause", {990, 1850, 0}, {110, 110});
+  pause.GetComponent<engine::Image>()->raycastTarget = true;
+  pause.AddComponent<engine::Button>();  // the pause panel's navigation binds its click
+  gm.PauseButton = &pause;
+
+  GameObject& timer = HudItem(e, canvas, "Timer", "ui.panel", {170, 1850, 0}, {280, 90});
+  Label(Child(e, timer, "TimerText"), "2:00", 48, {260, 80});
+  timer.SetActive(false);
+  gm.Timer = &timer;
+
+  auto counter = [&](const char* name, const char* icon) -> GameObject& {
+    GameObject& bg = HudItem(e, canvas, name, "ui.panel", {540, 1850, 0}, {230, 90});
+    HudItem(e, bg, "Icon", icon, {-60, 0, 0}, {70, 70});
+    Label(Child(e, bg, "Text", {35, 0, 0}), "0/3", 44, {130, 70});
+    bg.SetActive(false);
+    return bg;
+  };
+  gm.KeyBG = &counter("KeyBG", "ui.key");
+  gm.BombBG = &counter("BombBG", "ui.bomb");
+
+  GameObject& connecting =
+      HudItem(e, canvas, "ConnectingPanel", "ui.panel", {540, 960, 0}, {700, 220});
+  Label(Child(e, connecting, "Text"), "Connecting...", 60, {640, 100});
+  connecting.SetActive(false);
+  gm.ConnectingPanel = &connecting;
+}
+
+// The pause panel's volume sliders; the panel itself opens with the pause.
+void BuildVolumeSliders(Engine& e, GameObject& canvas, GameManager& gm) {
+  GameObject& panel = HudItem(e, canvas, "PausePanel", "ui.panel", {540, 960, 0}, {800, 520});
+  auto slider = [&](const char* name, float y) {
+    GameObject& o = HudItem(e, panel, name, "ui.bar.back", {0, y, 0}, {600, 40});
+    auto& s = o.AddComponent<engine::Slider>();
+    s.minValue = -80;  // decibels: silent
+    s.maxValue = 0;    // full volume
+    return engine::Ref<engine::Slider>(&s);
+  };
+  gm.MusicSlider = slider("MusicSlider", 80);
+  gm.SFXSlider = slider("SFXSlider", -80);
+  panel.SetActive(false);
+}
+
+}  // namespace
+
+void BuildBattleWorld(Engine& e, GameManager& gm, const std::string& environment) {
+  float cameraX = kHeroStartX + kLookAhead;
+  GameObject& camera = e.CreateObject("FXCamera");
+  camera.localPosition = {cameraX, 0, -10};
+  auto& lens = camera.AddComponent<engine::Camera>();
+  lens.orthographicSize = kViewHalfHeight;
+  camera.AddComponent<CameraControler>();
+  BuildBackdrop(e, environment, cameraX);
+
+  gm.HeroPrefab = &e.DefineTemplate("Battle.Hero",
+                                    [](Engine& en) -> GameObject& { return BuildHero(en, false); });
+  gm.FemalePrefab = &e.DefineTemplate(
+      "Battle.Female", [](Engine& en) -> GameObject& { return BuildHero(en, true); });
+  for (size_t i = 0; i < Levels::EnemyNames.size(); ++i) {
+    std::string_view name = Levels::EnemyNames[i];
+    gm.EnemiesPrefab[i] =
+        &e.DefineTemplate("Battle." + std::string(name),
+                          [name](Engine& en) -> GameObject& { return BuildEnemy(en, name); });
+  }
+  Spot(e, "Player", {kHeroStartX, kGroundY + kCharacterSize / 2, 0});
+  gm.EnemyGenPos = &Spot(e, "EnemyGenPos", {kFirstEnemyX, kGroundY + kCharacterSize / 2, 0});
+
+  auto& audio = e.Audio();
+  auto& music = gm.gameObject().AddComponent<engine::AudioSource>();
+  music.clip = audio.LoadClip("Music");
+  music.loop = true;
+  music.playOnAwake = false;
+  music.outputMixer = &audio.Mixer("Master");
+  gm.Master = &audio.Mixer("Master");
+  gm.SFX = &audio.Mixer("SFX");
+}
+
+void BuildBattleHud(Engine& e, GameManager& gm, GameObject& canvas) {
+  BuildHud(e, canvas, gm);
+  BuildVolumeSliders(e, canvas, gm);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "engine/ScriptHooks.h"
+
+// The harness's level commands ("level N [tournament]", "levels FILE"), the object addresses
+// "hero" and "enemy:K" (K from 1, by StackPos) and the dump sections "hero", "enemies" and
+// "level".
+void RegisterLevelScriptHooks(engine::ScriptHooks& hooks);
