@@ -77,6 +77,26 @@ const engine::Color kStarTints[Data::colourCount] = {
     {0.55f, 0.8f, 1, 1}, {0.8f, 0.6f, 1, 1},   {1, 0.9f, 0.4f, 1},
 };
 
+// New items wait above the board before they fall: the part of an item above the board's top
+// edge is not drawn, so they slide into view from under the edge.
+class BoardEdgeClip : public engine::Behaviour {
+ public:
+  engine::Ref<GameSystem> board;
+  void LateUpdate() override {
+    if (!board) return;
+    constexpr float kTopEdge = Data::tileHeight / 2.0f * GameSystem::cellHeight;
+    for (auto& tile : board->tiles) {
+      if (!tile || !tile->icon) continue;
+      float bottom = tile->gameObject().localPosition.y - kItemSize / 2;
+      float shown = engine::Clamp01((kTopEdge - bottom) / kItemSize);
+      tile->icon->filled = shown < 1;
+      tile->icon->fillMethod = engine::FillMethod::Vertical;
+      tile->icon->fillAmount = shown;
+    }
+  }
+  const char* TypeName() const override { return "BoardEdgeClip"; }
+};
+
 // The board's one way out: GotoMenu has no input of its own.
 class Match3Controls : public engine::Behaviour {
  public:
@@ -113,9 +133,6 @@ void BuildMatch3Scene(Engine& e) {
   AddImage(board, "match3.board", kBoardSize);
   gs.grid = &Child(e, board, "grid");
   gs.effectArea = &Child(e, canvas, "effectArea", kBoardAt);
-  // Drawn after the board, the fight's panel hides the new items until they fall into view.
-  GameObject& top = Child(e, canvas, "Fight", {540, (kTopOfBoard + 1920) / 2, 0});
-  AddImage(top, "bg.Forest", {1080, 1920 - kTopOfBoard});
 
   GameObject& message = Child(e, canvas, "Message", kBoardAt);
   auto& text = message.AddComponent<engine::Text>();
@@ -124,6 +141,7 @@ void BuildMatch3Scene(Engine& e) {
   gs.messageLabel = &text;
 
   controller.AddComponent<Match3Controls>().board = &gs;
+  controller.AddComponent<BoardEdgeClip>().board = &gs;
 }
 
 }  // namespace
