@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game for the web and serves the page on 127.0.0.1 for a local browser.
 # Usage: bash tools/web.sh [--build-only] [--port N]
-# Environment: HEXFRAY_WEB_BUILD_DIR (default build/web), HEXFRAY_WERROR (ON or OFF), and those
-# of tools/web-common.sh. The page is build/web/site; the libraries come from tools/web-deps.sh.
+# Environment: HEXFRAY_WEB_BUILD_DIR (default build/web), HEXFRAY_WERROR (ON or OFF),
+# HEXFRAY_WEB_HOST_BUILD (a native build folder to take the art list tool from), and those of
+# tools/web-common.sh. The page is build/web/site; the libraries come from tools/web-deps.sh.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/tools/web-common.sh"
@@ -33,18 +34,23 @@ build="${HEXFRAY_WEB_BUILD_DIR:-build/web}"
 [[ "$build" == /* ]] || build="$root/$build"
 mkdir -p "$build"
 
-# The host's own tool says which art files the manifest uses.
+# The host's own tool says which art files the manifest uses. A native build folder that is
+# already there (HEXFRAY_WEB_HOST_BUILD, e.g. build/release) saves building the front end again.
 echo "web: the manifest's file list" >&2
-cmake -S "$root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXFRAY_TESTS=OFF \
-  -DHEXFRAY_BENCHMARKS=OFF >"$build/host.log" 2>&1 || {
-  tail -20 "$build/host.log" >&2
-  exit 1
-}
-cmake --build "$build/host" --target hexfray_art_files -j"$web_jobs" >>"$build/host.log" 2>&1 || {
+host="${HEXFRAY_WEB_HOST_BUILD:-$build/host}"
+[[ "$host" == /* ]] || host="$root/$host"
+if [[ ! -f "$host/CMakeCache.txt" ]]; then
+  cmake -S "$root" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXFRAY_TESTS=OFF \
+    -DHEXFRAY_BENCHMARKS=OFF >"$build/host.log" 2>&1 || {
+    tail -20 "$build/host.log" >&2
+    exit 1
+  }
+fi
+cmake --build "$host" --target hexfray_art_files -j"$web_jobs" >>"$build/host.log" 2>&1 || {
   tail -40 "$build/host.log" >&2
   exit 1
 }
-art_tool="$build/host/frontend/hexfray_art_files"
+art_tool="$host/frontend/hexfray_art_files"
 art_root=$("$art_tool" --root)
 "$art_tool" >"$build/art-files.txt"
 

@@ -46,6 +46,10 @@
   var Module = {
     canvas: canvas,
     preRun: [function () {
+      // "?redraw=1" draws every frame, changed or not: the worst case, for measuring.
+      if (new URLSearchParams(location.search).get('redraw') === '1') {
+        Module.ENV.HEXFRAY_FORCE_REDRAW = '1';
+      }
       // The save folder comes back from the page's storage before the game opens its save.
       var FS = Module.FS;
       FS.mkdir(saveDir);

@@ -151,8 +151,8 @@ async function main() {
       }
     };
     const probe = async () => JSON.parse(await evaluate('Module.UTF8ToString(Module._hexfray_probe())'));
-    const load = async () => {
-      await page('Page.navigate', { url });
+    const load = async (query = '') => {
+      await page('Page.navigate', { url: url + query });
       return waitFor('window.Module && Module.hexfrayFirstFrameMs', 60000, 'the first frame');
     };
 
@@ -219,12 +219,15 @@ async function main() {
     check(savedAfter === savedBefore + 1, 'the move is in the save (Moves ' + savedBefore + ' -> ' + savedAfter + ')');
 
     // Time per frame on the page's one thread, against the wall time of the frames.
-    const a = await evaluate('({ f: Module.hexfrayFrames, b: Module.hexfrayBusyMs, t: performance.now() })');
-    await sleep(3000);
-    const b = await evaluate('({ f: Module.hexfrayFrames, b: Module.hexfrayBusyMs, t: performance.now() })');
-    const frames = b.f - a.f;
-    console.log('figure: ' + frames + ' frames in ' + Math.round(b.t - a.t) + ' ms, ' + ((b.b - a.b) / Math.max(1, frames)).toFixed(2) + ' ms of the page thread per frame');
-    check(frames > 10, 'the page keeps running frames');
+    const measure = async (what) => {
+      const a = await evaluate('({ f: Module.hexfrayFrames, b: Module.hexfrayBusyMs, t: performance.now() })');
+      await sleep(3000);
+      const b = await evaluate('({ f: Module.hexfrayFrames, b: Module.hexfrayBusyMs, t: performance.now() })');
+      const frames = b.f - a.f;
+      console.log('figure: ' + what + ': ' + frames + ' frames in ' + Math.round(b.t - a.t) + ' ms, ' + ((b.b - a.b) / Math.max(1, frames)).toFixed(2) + ' ms of the page thread per frame');
+      return frames;
+    };
+    check(await measure('as played, after a chain') > 10, 'the page keeps running frames');
 
     // The save survives a reload: what the page stored comes back.
     await sleep(500);  // the copy to the page's storage runs after the commit
@@ -232,6 +235,11 @@ async function main() {
     state = await probe();
     const reloaded = state.state.prefs.Moves || 0;
     check(reloaded === savedAfter, 'a reload keeps the save (Moves ' + reloaded + ')');
+
+    // The worst case: every frame drawn whether it changed or not.
+    await load('?redraw=1');
+    await sleep(1500);
+    check(await measure('every frame drawn') > 10, 'the page runs frames drawing every one');
   } catch (error) {
     check(false, String(error && error.message || error));
   } finally {
