@@ -26,9 +26,9 @@ class SpriteRenderer : public Renderable {
   Color color;
   Vec2 size{1, 1};  // in local units
   bool flipX = false;
-  // Seen from behind (the camera on the side of its local +z): drawn as is, dimmed or left out.
-  enum class BackFace { Show, Dim, Hide };
-  BackFace backFace = BackFace::Show;
+  // Left out when seen from behind (the camera on the side of its local +z), as the far side of
+  // a solid is.
+  bool hideBack = false;
 };
 
 // A straight segment between two points, drawn with a width that runs from start to end.

@@ -7,11 +7,13 @@
 #include "engine/Animation.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
+#include "frontend/Perspective.h"
 
 namespace frontend {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+constexpr float kPerspectiveKink = 3;  // logical pixels a corner may move to square a picture
 
 SDL_Color ToSdl(engine::Color c) {
   auto q = [](float v) { return static_cast<Uint8>(engine::Clamp01(v) * 255 + 0.5f); };
@@ -254,19 +256,18 @@ void SceneDrawer::DrawText(const engine::Text& t) {
 
 void SceneDrawer::DrawSprite(const engine::SpriteRenderer& sr) {
   if (sr.sprite.empty()) return;
-  engine::Color color = sr.color;
-  if (sr.backFace != engine::SpriteRenderer::BackFace::Show && camera_ &&
-      !engine::FacesCamera(*camera_, sr.gameObject())) {
-    if (sr.backFace == engine::SpriteRenderer::BackFace::Hide) return;
-    color = {color.r * 0.3f, color.g * 0.3f, color.b * 0.34f, color.a};
-  }
+  if (sr.hideBack && camera_ && !engine::FacesCamera(*camera_, sr.gameObject())) return;
   engine::Vec2 half{sr.size.x / 2, sr.size.y / 2};
   Quad q = Project(sr.gameObject(), {-half.x, -half.y}, half);
+  // Perspective often leaves a picture a rectangle but for a few pixels: copied as one, it
+  // costs far less than a textured fill, and a kink of 3 px on a tile of the tube does not show.
+  if (camera_ && !camera_->orthographic && !engine::CanvasOf(sr.gameObject()))
+    SquareUp(q.p, kPerspectiveKink * view_.scale);
   Sprite s = art_.Picture(sr.sprite, RoundPx(Dist(q.p[0], q.p[1])), RoundPx(Dist(q.p[0], q.p[3])));
   if (sr.flipX)
-    Textured(q, s, 1, 0, 0, 1, color);
+    Textured(q, s, 1, 0, 0, 1, sr.color);
   else
-    Textured(q, s, 0, 0, 1, 1, color);
+    Textured(q, s, 0, 0, 1, 1, sr.color);
 }
 
 void SceneDrawer::DrawLine(const engine::LineSegment& line) {

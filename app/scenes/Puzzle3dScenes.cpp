@@ -33,12 +33,13 @@ constexpr int kFirstIndex = 20;
 constexpr float kHexRadius = 0.4f;
 constexpr float kSqrt3 = 1.7320508f;
 
-// The camera looks straight down (+z of the board runs up the screen). The tube's top is 4
-// above the board, the flat board lies 15.6 below the height of 8 its camera is moved to, so its
-// ten lines fit the width.
-constexpr Vec3 kTubeCamera{0, 13.2f, 4.9f};
-constexpr Vec3 kFlatBoardAt{0, -7.6f, 0};
-constexpr float kFieldOfView = 60;
+// The camera looks straight down (+z of the board runs up the screen) from far off through a
+// narrow view: the tube's sides and far end still shrink, while most tiles stay within a few
+// pixels of a rectangle, which the front end copies instead of filling pixel by pixel. The
+// flat board lies 33 below the height of 8 its camera is moved to, so its ten lines fit.
+constexpr Vec3 kTubeCamera{0, 30.5f, 4.9f};
+constexpr Vec3 kFlatBoardAt{0, -25, 0};
+constexpr float kFieldOfView = 30;
 
 // Faces the camera, swells and fades: the burst where a tile is cleared.
 class ClearBurst : public engine::Behaviour {
@@ -67,7 +68,7 @@ engine::SpriteRenderer& Face(Engine& e, GameObject& tile, const char* name, std:
   auto& sr = o.AddComponent<engine::SpriteRenderer>();
   sr.sprite = std::move(sprite);
   sr.size = size;
-  sr.backFace = engine::SpriteRenderer::BackFace::Dim;
+  sr.hideBack = true;  // the back of the tube is hidden
   return sr;
 }
 
@@ -86,8 +87,7 @@ GameObject& BuildTile(Engine& e, const engine::Template* burst) {
   GameObject& root = e.CreateObject("Tile");
   root.AddComponent<Puzzle3d::HexCollider>().radius = kHexRadius;
   Face(e, root, "Hexa", "hex3d.body", {2 * kHexRadius, kSqrt3 * kHexRadius}, 0);
-  Face(e, root, "Shape", "", {1.05f * kHexRadius, 1.05f * kHexRadius}, 0.02f).backFace =
-      engine::SpriteRenderer::BackFace::Hide;
+  Face(e, root, "Shape", "", {1.05f * kHexRadius, 1.05f * kHexRadius}, 0.02f);
   Face(e, root, "Choice", "tile.choice", {2.3f * kHexRadius, 2.3f * kHexRadius}, 0.04f).enabled =
       false;
   auto& tile = root.AddComponent<Puzzle3d::Tile>();
