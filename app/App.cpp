@@ -187,11 +187,16 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
         if (*options->script != "-") scriptFile.open(*options->script);
         std::istream* source = *options->script == "-" ? &in : &scriptFile;
         auto lineNumber = std::make_shared<int>(0);
-        window.beforeFrame = [&harness, source, lineNumber](engine::Engine&) {
+        auto done = std::make_shared<bool>(false);
+        window.beforeFrame = [&harness, source, lineNumber, done](engine::Engine&) {
           std::string line;
-          if (!std::getline(*source, line)) return true;  // the script is done; keep the window
+          if (*done || !std::getline(*source, line)) {
+            *done = true;
+            return true;  // the script is done; keep the window
+          }
           return harness->RunLine(line, ++*lineNumber);
         };
+        window.wantsEveryFrame = [done] { return !*done; };
       } else if (!LoadStartScene(engine, *options, err)) {
         return Harness::kScriptError;
       }

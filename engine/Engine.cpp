@@ -318,6 +318,17 @@ void Engine::Step(double realSeconds) {
     hook();
 }
 
+std::optional<Ticks> Engine::NextDueTime() const {
+  bool waiting = pendingScene_ || !pendingAwake_.empty() || tweens_->Running() ||
+                 std::any_of(behaviours_.begin(), behaviours_.end(), [](const Behaviour* b) {
+                   return b->IsAlive() && !b->started_ && b->awoken_ && b->IsActiveAndEnabled();
+                 });
+  if (waiting) return clock_.Now();
+  std::optional<Ticks> due = scheduler_.NextDue();
+  if (due) return std::max(*due, clock_.Now());
+  return std::nullopt;
+}
+
 void Engine::RunFor(double seconds, double step) {
   Ticks end = clock_.UnscaledNow() + SecondsToTicks(seconds);
   while (clock_.UnscaledNow() < end)

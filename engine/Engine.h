@@ -122,6 +122,13 @@ class Engine {
   // of templates and scene builds.
   void FlushAwake();
 
+  // The game time of the next moment at which a frame must run for the game to go on: the
+  // next timed call or routine resumption; now while a tween runs, a routine waits for the next
+  // frame, a behaviour waits to start or a scene to load; nothing when none is pending. Between
+  // such moments only input changes the game (behaviours' Update aside, which the caller
+  // watches by what it draws).
+  std::optional<Ticks> NextDueTime() const;
+
   Clock& GameClock() { return clock_; }
   const Clock& GameClock() const { return clock_; }
   Scheduler& Schedule() { return scheduler_; }

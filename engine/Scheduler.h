@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +37,11 @@ class Scheduler {
   void Purge();
   void Clear();
 
+  // Due time of the earliest timed call or routine resumption; nothing when none is pending.
+  std::optional<Ticks> NextDue() const {
+    if (queue_.empty()) return std::nullopt;
+    return queue_.front().due;  // the heap keeps the earliest first
+  }
   std::size_t PendingCount() const { return queue_.size(); }
   std::size_t RoutineCount() const { return routines_.size(); }
 

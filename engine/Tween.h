@@ -85,6 +85,8 @@ class TweenManager {
   TweenManager& operator=(const TweenManager&) = delete;
 
   void Advance(float dt);
+  // Any tween still moving something (waiting ones included).
+  bool Running() const { return !tweens_.empty(); }
 
   // Position: world, or local to the parent.
   Tween& Move(GameObject& object, Vec3 to, float duration);

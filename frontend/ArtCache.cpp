@@ -12,9 +12,12 @@ constexpr size_t kMaxScaledPerPicture = 4;
 constexpr size_t kMaxTexts = 600;
 constexpr int kBigPicturePixels = 256 * 1024;
 constexpr std::uint64_t kKeepBigFrames = 300;
-// More new sizes than this within the window: the picture is animated in size.
+// More new sizes than this within the window: the picture is animated in size, and its copies
+// are made at sizes rounded to kAnimatedStep pixels.
 constexpr int kMaxSizeChanges = 6;
 constexpr std::uint64_t kChurnWindowFrames = 120;
+constexpr int kAnimatedStep = 4;
+constexpr size_t kMaxAnimatedCopies = 16;
 
 Texture ToTexture(SDL_Renderer* r, SDL_Surface* s, bool pixelArt) {
   if (!s) return nullptr;
@@ -137,23 +140,32 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
   e.lastUse = frame_;
   Sprite base{e.texture.get(), e.base ? e.base->w : 0, e.base ? e.base->h : 0, e.opaque};
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || (w == base.w && h == base.h)) return base;
+  // A size asked on two frames in a row gets a copy made at that size. A picture whose size
+  // keeps changing (a pulse) gets copies at sizes rounded to a few pixels instead, made once
+  // and drawn at their own size: the pulse steps by those pixels, and no frame scales it.
+  auto asked = std::make_pair(w, h);
+  bool stable = e.lastAsked == asked;
+  e.lastAsked = asked;
+  if (frame_ >= e.churnSince + kChurnWindowFrames) {
+    // Animated while it keeps changing: judged again once per window.
+    e.animated = e.sizeChanges > kMaxSizeChanges;
+    e.churnSince = frame_;
+    e.sizeChanges = 0;
+  }
+  if (!stable) ++e.sizeChanges;
+  bool animated = e.animated || e.sizeChanges > kMaxSizeChanges;
+  if (animated) {
+    float aspect = static_cast<float>(h) / static_cast<float>(w);
+    w = std::max(kAnimatedStep, (w + kAnimatedStep / 2) / kAnimatedStep * kAnimatedStep);
+    h = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * aspect)));
+  }
   auto key = std::make_pair(w, h);
   if (auto it = e.scaled.find(key); it != e.scaled.end()) {
     it->second.lastUse = frame_;
     return {it->second.texture.get(), w, h, it->second.opaque};
   }
-  // Sizes that change every frame (a pulse, a tween) are left to the renderer's scaling, and a
-  // picture whose size keeps changing gets no copies at all: making one costs more than the
-  // frames it would serve.
-  bool stable = e.lastAsked == key;
-  e.lastAsked = key;
-  if (frame_ >= e.churnSince + kChurnWindowFrames) {
-    e.churnSince = frame_;
-    e.sizeChanges = 0;
-  }
-  if (!stable) ++e.sizeChanges;
-  if (!stable || e.sizeChanges > kMaxSizeChanges) return base;
-  if (e.scaled.size() >= kMaxScaledPerPicture) {
+  if (!animated && !stable) return base;
+  if (e.scaled.size() >= (animated ? kMaxAnimatedCopies : kMaxScaledPerPicture)) {
     auto oldest = std::min_element(e.scaled.begin(), e.scaled.end(), [](auto& a, auto& b) {
       return a.second.lastUse < b.second.lastUse;
     });

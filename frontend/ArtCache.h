@@ -73,7 +73,8 @@ class ArtCache {
     };
     std::map<std::pair<int, int>, Scaled> scaled;
     std::pair<int, int> lastAsked{0, 0};
-    int sizeChanges = 0;  // new sizes asked since churnSince
+    int sizeChanges = 0;    // new sizes asked since churnSince
+    bool animated = false;  // changed size all through the last window
     std::uint64_t churnSince = 0;
   };
   Entry& PictureEntry(const std::string& id);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/Animation.h"
 #include "engine/Render.h"
@@ -35,6 +36,20 @@ void HashBytes(std::uint64_t& h, const T& v) {
     h = (h ^ p[i]) * 1099511628211ull;
 }
 
+// How long the drawn movements that end take, in seconds.
+constexpr float kLungeSeconds = 0.45f, kCastSeconds = 0.6f, kHitSeconds = 0.35f,
+                kFadeSeconds = 1.2f;
+
+// Whether a drawn movement still changes the picture `t` seconds after it began.
+bool MotionMoves(const std::string& motion, double t) {
+  if (motion == "bob" || motion == "walk") return true;
+  if (motion == "lunge") return t < kLungeSeconds;
+  if (motion == "cast") return t < kCastSeconds;
+  if (motion == "hit") return t < kHitSeconds;
+  if (motion == "fade") return t < kFadeSeconds;
+  return false;
+}
+
 }  // namespace
 
 int RoundPx(float v) {
@@ -63,7 +78,8 @@ engine::Vec2 View::ToLogical(float px, float py) const {
 
 SDL_FPoint SceneDrawer::ProjectPoint(const engine::GameObject& o, engine::Vec3 world,
                                      bool& ok) const {
-  if (engine::CanvasOf(o) || !camera_) return view_.ToOutput(world.x, world.y);
+  (void)o;
+  if (screenSpace_ || !camera_) return view_.ToOutput(world.x, world.y);
   engine::Vec3 s = camera_->WorldToScreenPoint(world);
   if (!camera_->orthographic && s.z <= camera_->nearClip) ok = false;
   return view_.ToOutput(s.x, s.y);
@@ -82,6 +98,7 @@ SceneDrawer::Quad SceneDrawer::Project(const engine::GameObject& o, engine::Vec2
 void SceneDrawer::Textured(const Quad& q, const Sprite& s, float u0, float v0, float u1, float v1,
                            engine::Color c, SDL_BlendMode blend) {
   if (!s.texture || !q.visible || c.a <= 0.002f) return;
+  HashBytes(motionHash_, q.p);
   Cmd cmd;
   cmd.texture = s.texture;
   cmd.mod = ToSdl(c);
@@ -103,11 +120,18 @@ void SceneDrawer::Textured(const Quad& q, const Sprite& s, float u0, float v0, f
     if ((p[0].x > p[1].x) != (u0 > u1)) flip |= SDL_FLIP_HORIZONTAL;
     if ((p[0].y > p[3].y) != (v0 > v1)) flip |= SDL_FLIP_VERTICAL;
     cmd.flip = static_cast<SDL_RendererFlip>(flip);
-    // Whole pixels keep blits unscaled when the size matches the texture.
+    // Whole pixels keep blits unscaled when the size is near the texture's (a pulsing
+    // picture's copies come in steps of a few pixels): drawn at its own size, same centre.
+    constexpr float kSnapPx = 3;
+    if (std::fabs(cmd.dst.w - cmd.src.w) <= kSnapPx &&
+        std::fabs(cmd.dst.h - cmd.src.h) <= kSnapPx) {
+      cmd.dst.x += (cmd.dst.w - cmd.src.w) / 2;
+      cmd.dst.y += (cmd.dst.h - cmd.src.h) / 2;
+      cmd.dst.w = static_cast<float>(cmd.src.w);
+      cmd.dst.h = static_cast<float>(cmd.src.h);
+    }
     cmd.dst.x = std::round(cmd.dst.x);
     cmd.dst.y = std::round(cmd.dst.y);
-    if (std::fabs(cmd.dst.w - cmd.src.w) < 1.0f) cmd.dst.w = static_cast<float>(cmd.src.w);
-    if (std::fabs(cmd.dst.h - cmd.src.h) < 1.0f) cmd.dst.h = static_cast<float>(cmd.src.h);
     cmds_.push_back(cmd);
     return;
   }
@@ -127,6 +151,8 @@ void SceneDrawer::Textured(const Quad& q, const Sprite& s, float u0, float v0, f
 void SceneDrawer::Polygon(const std::vector<SDL_FPoint>& pts,
                           const std::vector<engine::Color>& colors) {
   if (pts.size() < 3) return;
+  for (const SDL_FPoint& p : pts)
+    HashBytes(motionHash_, p);
   Cmd cmd;
   cmd.geometry = true;
   cmd.firstVertex = static_cast<int>(vertices_.size());
@@ -279,7 +305,7 @@ void SceneDrawer::DrawLine(const engine::LineSegment& line) {
   if (!ok) return;
   // Pixels per world unit at the line's start, across the screen.
   SDL_FPoint pr = ProjectPoint(o, a + engine::Vec3{1, 0, 0}, ok);
-  float ppu = engine::CanvasOf(o) ? view_.scale : Dist(pa, pr);
+  float ppu = screenSpace_ ? view_.scale : Dist(pa, pr);
   float wa = line.startWidth * ppu / 2, wb = line.endWidth * ppu / 2;
   float dx = pb.x - pa.x, dy = pb.y - pa.y, len = std::hypot(dx, dy);
   if (len < 0.01f || (wa <= 0 && wb <= 0)) return;
@@ -340,7 +366,10 @@ void SceneDrawer::DrawSkeleton(const engine::SkeletonAnimation& sk, double now) 
   double t = std::max(0.0, now - m.since);
   int n = static_cast<int>(a.frames.size());
   int index = static_cast<int>(t * a.fps);
-  index = (a.loop && sk.loop) ? index % n : std::min(index, n - 1);
+  bool looping = a.loop && sk.loop;
+  if (n > 1 && a.fps > 0 && (looping || index < n - 1))
+    NoteChangeAt(m.since + (std::floor(t * a.fps) + 1) / a.fps);
+  index = looping ? index % n : std::min(index, n - 1);
 
   // Drawn movement for sets whose art has few or no frames for this animation.
   float dx = 0, dy = 0, alpha = 1, flash = 0, scale = skin.scale;
@@ -352,24 +381,25 @@ void SceneDrawer::DrawSkeleton(const engine::SkeletonAnimation& sk, double now) 
   } else if (motion == "walk") {
     dy = 0.03f * std::fabs(std::sin(ft * 2 * kPi / 0.5f));
   } else if (motion == "lunge") {
-    float k = engine::Clamp01(ft / 0.45f);
+    float k = engine::Clamp01(ft / kLungeSeconds);
     dx = 0.22f * std::sin(k * kPi) * facing;
     dy = 0.04f * std::sin(k * kPi);
   } else if (motion == "cast") {
-    float k = engine::Clamp01(ft / 0.6f);
+    float k = engine::Clamp01(ft / kCastSeconds);
     dy = 0.05f * std::sin(k * kPi);
     flash = 0.5f * std::sin(k * kPi);
   } else if (motion == "hit") {
-    float k = engine::Clamp01(ft / 0.35f);
+    float k = engine::Clamp01(ft / kHitSeconds);
     dx = -0.05f * std::sin(ft * 60) * (1 - k) * facing;
     flash = (1 - k) * 0.9f;
   } else if (motion == "fade") {
-    float k = engine::Clamp01(ft / 1.2f);
+    float k = engine::Clamp01(ft / kFadeSeconds);
     alpha = 1 - k;
     dy = -0.08f * k;
   } else if (motion == "guard") {
     dx = -0.04f * facing;
   }
+  if (MotionMoves(motion, t)) NoteChangeAt(now);
   float w = sk.size.x * scale, h = sk.size.y * scale;
   engine::Vec2 min{-w / 2 + dx * sk.size.x, -h / 2 + dy * sk.size.y};
   if (set->anchor == "bottom") min.y = -sk.size.y / 2 + dy * sk.size.y;
@@ -426,8 +456,12 @@ void SceneDrawer::Build(const engine::Engine& engine, const View& view) {
   camera_ = engine.MainCamera();
   clear_ = camera_ ? camera_->background : engine::Color{0.08f, 0.07f, 0.1f, 1};
   double now = engine.GameClock().Time();
+  nextChange_ = std::numeric_limits<double>::infinity();
+  std::uint64_t motionBefore = motionHash_;
+  motionHash_ = 14695981039346656037ull;
   for (const engine::DrawItem& item : engine::BuildDrawList(engine)) {
     engine::Renderable* r = item.renderable;
+    screenSpace_ = item.screenSpace;
     if (auto* text = dynamic_cast<engine::Text*>(r))
       DrawText(*text);
     else if (auto* img = dynamic_cast<engine::Image*>(r))
@@ -439,6 +473,7 @@ void SceneDrawer::Build(const engine::Engine& engine, const View& view) {
     else if (auto* line = dynamic_cast<engine::LineSegment*>(r))
       DrawLine(*line);
   }
+  moving_ = motionHash_ != motionBefore;
   previous_.swap(hashes_);
   hashes_.clear();
   for (const Cmd& c : cmds_)
@@ -512,15 +547,44 @@ void SceneDrawer::DrawBackground(SDL_Renderer* r) const {
   }
 }
 
-void SceneDrawer::DrawRange(SDL_Renderer* r, size_t from, size_t to) const {
+SDL_Rect SceneDrawer::ScreenRect() const {
   SDL_FRect screen{view_.offsetX, view_.offsetY, view_.logicalW * view_.scale,
                    view_.logicalH * view_.scale};
-  SDL_Rect clip{static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)),
-                static_cast<int>(std::ceil(screen.w)), static_cast<int>(std::ceil(screen.h))};
+  return {static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)),
+          static_cast<int>(std::ceil(screen.w)), static_cast<int>(std::ceil(screen.h))};
+}
+
+SDL_Rect SceneDrawer::Box(size_t i) const {
+  const Cmd& c = cmds_[i];
+  float x0 = c.dst.x, y0 = c.dst.y, x1 = c.dst.x + c.dst.w, y1 = c.dst.y + c.dst.h;
+  if (c.geometry) {
+    x0 = y0 = 1e9f;
+    x1 = y1 = -1e9f;
+    for (int v = 0; v < c.vertexCount; ++v) {
+      SDL_FPoint p = vertices_[c.firstVertex + v].position;
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+  }
+  // A pixel more each way: edges that are blended reach into their neighbours.
+  int ix0 = static_cast<int>(std::floor(x0)) - 1, iy0 = static_cast<int>(std::floor(y0)) - 1;
+  int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
+  return {ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)};
+}
+
+void SceneDrawer::DrawRange(SDL_Renderer* r, size_t from, size_t to, const SDL_Rect* only) const {
+  SDL_Rect clip = ScreenRect();
+  if (only) SDL_IntersectRect(&clip, only, &clip);
   SDL_RenderSetClipRect(r, &clip);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   for (size_t i = from; i < to && i < cmds_.size(); ++i) {
     const Cmd& c = cmds_[i];
+    if (only) {
+      SDL_Rect box = Box(i);
+      if (!SDL_HasIntersection(&box, &clip)) continue;
+    }
     if (c.geometry) {
       // Geometry carries its colour in the vertices.
       if (c.texture) {
@@ -543,16 +607,25 @@ void SceneDrawer::DrawRange(SDL_Renderer* r, size_t from, size_t to) const {
   SDL_RenderSetClipRect(r, nullptr);
 }
 
-void SceneDrawer::Execute(SDL_Renderer* r) {
+size_t SceneDrawer::StablePrefix() const {
   constexpr int kStableFrames = 20;
-  constexpr size_t kWorthCaching = 3;
-  // The leading commands unchanged for a while, and whether the cached ones still hold.
   size_t prefix = 0;
   while (prefix < stable_.size() && stable_[prefix] >= kStableFrames)
     ++prefix;
+  return prefix;
+}
+
+bool SceneDrawer::WorthBaking(size_t prefix) const {
+  constexpr size_t kWorthCaching = 3;
+  return prefix >= kWorthCaching && prefix > cachedCount_ + (cachedCount_ ? 8 : 0);
+}
+
+void SceneDrawer::Execute(SDL_Renderer* r) {
+  // The leading commands unchanged for a while, and whether the cached ones still hold.
+  size_t prefix = StablePrefix();
   if (cachedCount_ > prefix || cacheW_ != view_.outputW || cacheH_ != view_.outputH)
     cachedCount_ = 0;
-  bool bake = prefix >= kWorthCaching && prefix > cachedCount_ + (cachedCount_ ? 8 : 0);
+  bool bake = WorthBaking(prefix);
   if (bake) {
     if (!cache_ || cacheW_ != view_.outputW || cacheH_ != view_.outputH) {
       cache_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -573,10 +646,73 @@ void SceneDrawer::Execute(SDL_Renderer* r) {
     SDL_SetTextureBlendMode(cache_.get(), SDL_BLENDMODE_NONE);
     SDL_RenderCopy(r, cache_.get(), nullptr, nullptr);
     DrawRange(r, cachedCount_, cmds_.size());
-    return;
+  } else {
+    DrawBackground(r);
+    DrawRange(r, 0, cmds_.size());
   }
-  DrawBackground(r);
-  DrawRange(r, 0, cmds_.size());
+  KeepDrawn();
+}
+
+void SceneDrawer::KeepDrawn() {
+  drawnHashes_ = hashes_;
+  drawnBoxes_.clear();
+  for (size_t i = 0; i < cmds_.size(); ++i)
+    drawnBoxes_.push_back(Box(i));
+  drawnW_ = view_.outputW;
+  drawnH_ = view_.outputH;
+}
+
+bool SceneDrawer::ExecuteDamaged(SDL_Renderer* r, std::vector<SDL_Rect>& damage) {
+  damage.clear();
+  // Only the same commands in the same order, over the same cached ones, can be mended in place.
+  if (drawnHashes_.size() != hashes_.size() || drawnW_ != view_.outputW ||
+      drawnH_ != view_.outputH || WorthBaking(StablePrefix()))
+    return false;
+  SDL_Rect screen = ScreenRect();
+  long area = 0;
+  auto add = [&](SDL_Rect box) {
+    if (!SDL_IntersectRect(&box, &screen, &box)) return;
+    // Rectangles that mostly overlap are drawn as one; a chain of neighbours is not, or their
+    // union would grow over the whole board.
+    auto size = [](const SDL_Rect& q) { return static_cast<long>(q.w) * q.h; };
+    for (size_t k = 0; k < damage.size(); ++k) {
+      SDL_Rect both;
+      SDL_UnionRect(&damage[k], &box, &both);
+      if (size(both) > size(damage[k]) + size(box)) continue;
+      box = both;
+      damage.erase(damage.begin() + static_cast<long>(k));
+      k = static_cast<size_t>(-1);
+    }
+    damage.push_back(box);
+  };
+  for (size_t i = 0; i < hashes_.size(); ++i) {
+    if (hashes_[i] == drawnHashes_[i]) continue;
+    if (i < cachedCount_) return false;  // the cached picture itself is out of date
+    add(drawnBoxes_[i]);
+    add(Box(i));
+  }
+  for (const SDL_Rect& d : damage)
+    area += static_cast<long>(d.w) * d.h;
+  // Past a third of the screen, drawing it whole costs no more.
+  if (area * 3 > static_cast<long>(screen.w) * screen.h) return false;
+  for (const SDL_Rect& d : damage) {
+    if (cachedCount_ > 0) {
+      SDL_RenderSetClipRect(r, &d);
+      SDL_SetTextureBlendMode(cache_.get(), SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(r, cache_.get(), &d, &d);
+      DrawRange(r, cachedCount_, cmds_.size(), &d);
+    } else {
+      SDL_Color bg = ToSdl(clear_);
+      SDL_RenderSetClipRect(r, &d);
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+      SDL_RenderFillRect(r, &d);
+      DrawRange(r, 0, cmds_.size(), &d);
+    }
+  }
+  SDL_RenderSetClipRect(r, nullptr);
+  KeepDrawn();
+  return true;
 }
 
 }  // namespace frontend

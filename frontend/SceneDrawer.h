@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -47,6 +48,16 @@ class SceneDrawer {
   // Draws the frame. Leading commands that have not changed for a while are kept drawn in a
   // cached picture, so a busy frame redraws only what lies above them.
   void Execute(SDL_Renderer* renderer);
+  // Draws over the last frame drawn only where this one differs, and lists those rectangles of
+  // the output; false (nothing drawn) when the whole frame must be drawn instead. Needs a target
+  // that keeps its pixels between frames.
+  bool ExecuteDamaged(SDL_Renderer* renderer, std::vector<SDL_Rect>& damage);
+  // Game time at which the last built frame would look different by time alone (an animation's
+  // next frame, a drawn movement); infinity when only the game's own changes can alter it.
+  double NextChange() const { return nextChange_; }
+  // Whether anything moved since the frame built before, by as little as a fraction of a pixel:
+  // a change too small to draw now (a slow pulse) still shows a few frames later.
+  bool Moving() const { return moving_; }
   size_t CommandCount() const { return cmds_.size(); }
   size_t CachedCount() const { return cachedCount_; }
 
@@ -94,9 +105,22 @@ class SceneDrawer {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   std::map<std::uint64_t, MotionState> motion_;  // by object serial
+  double nextChange_ = 0;
+  bool screenSpace_ = false;  // the item being built is on a canvas
+  std::uint64_t motionHash_ = 0;
+  bool moving_ = true;
+  void NoteChangeAt(double t) { nextChange_ = std::min(nextChange_, t); }
 
   void DrawBackground(SDL_Renderer* r) const;
-  void DrawRange(SDL_Renderer* r, size_t from, size_t to) const;
+  void DrawRange(SDL_Renderer* r, size_t from, size_t to, const SDL_Rect* only = nullptr) const;
+  SDL_Rect ScreenRect() const;
+  SDL_Rect Box(size_t i) const;  // what command i covers in the output
+  void KeepDrawn();
+  size_t StablePrefix() const;
+  bool WorthBaking(size_t prefix) const;
+  std::vector<std::uint64_t> drawnHashes_;  // of the frame last drawn, with what each covered
+  std::vector<SDL_Rect> drawnBoxes_;
+  int drawnW_ = 0, drawnH_ = 0;
   std::uint64_t CommandHash(const Cmd& c) const;
   std::vector<std::uint64_t> hashes_, previous_;
   std::vector<int> stable_;  // frames each command has stayed the same

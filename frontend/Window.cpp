@@ -12,10 +12,13 @@
 #endif
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "engine/Audio.h"
@@ -181,14 +184,14 @@ namespace {
 struct FrameStats {
   Clock::time_point start = Clock::now();
   double cpu = CpuSeconds();
-  long frames = 0, presented = 0;
+  long frames = 0, presented = 0, mended = 0;
 
   void Restart() { *this = FrameStats{}; }
   void Print() const {
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
     double used = CpuSeconds() - cpu;
-    std::cerr << "frame stats: " << frames << " frames, " << presented << " presented, "
-              << frames / std::max(1e-9, wall) << " fps, "
+    std::cerr << "frame stats: " << frames << " frames, " << presented << " presented (" << mended
+              << " mended in place), " << frames / std::max(1e-9, wall) << " fps, "
               << 1000.0 * used / std::max(1L, presented) << " ms CPU per presented frame, "
               << 1000.0 * used / std::max(1L, frames) << " ms CPU per frame, "
               << 100.0 * used / std::max(1e-9, wall) << " % of a core, peak memory "
@@ -226,14 +229,22 @@ class WindowLoop {
         std::chrono::duration<double>(frameStart - stats_.start).count() >= quitAfter_)
       running_ = false;
     if (!running_ || (options_.beforeFrame && !options_.beforeFrame(engine_))) return false;
+    if (statsRestartAt_ && frameStart >= *statsRestartAt_) {
+      statsRestartAt_.reset();
+      stats_.Restart();  // the warm-up is over: the scene's pictures are made at their sizes
+    }
     ++stats_.frames;
     double dt = std::chrono::duration<double>(frameStart - last_).count();
     last_ = frameStart;
-    engine_.Step(screenshot_ ? 1.0 / 60.0 : std::clamp(dt, 0.0, 0.1));
+    engine_.Step(screenshot_ ? 1.0 / 60.0 : std::clamp(dt, 0.0, maxStep_));
+    maxStep_ = kMaxStep;
+    presented_ = false;
     if (engine_.QuitRequested()) return false;
     bool shotNow = screenshot_ && engine_.GameClock().Time() + 1e-9 >= options_.screenshotAt;
     // A hidden window draws nothing; a screenshot run draws only the frame it pictures.
     if (!hidden_ && (!screenshot_ || shotNow)) Draw(view, shotNow);
+    bool moving = !hidden_ && p_.drawer->Moving();
+    quietFrames_ = presented_ || moving ? 0 : quietFrames_ + 1;
     return running_;
   }
 
@@ -291,10 +302,21 @@ class WindowLoop {
     std::uint64_t hash = p_.drawer->Hash();
     // What is already shown is not drawn again.
     if (hash != lastHash_ || dirty_ || shotNow || forceRedraw_) {
-      p_.drawer->Execute(renderer_);
+      // Where the window keeps its pixels, a frame that differs in a few places (a pulse, a
+      // label) is mended there and only those rectangles are sent to the display.
+      bool mended = patchable_ && !dirty_ && !shotNow && !forceRedraw_ &&
+                    p_.drawer->ExecuteDamaged(renderer_, damage_);
+      if (!mended) p_.drawer->Execute(renderer_);
       if (shotNow) Screenshot(view);
-      SDL_RenderPresent(renderer_);
+      if (mended) {
+        ++stats_.mended;
+        SDL_RenderFlush(renderer_);
+        SDL_UpdateWindowSurfaceRects(window_, damage_.data(), static_cast<int>(damage_.size()));
+      } else {
+        SDL_RenderPresent(renderer_);
+      }
       ++stats_.presented;
+      presented_ = true;
       lastHash_ = hash;
       dirty_ = false;
       if (first_) FirstFrameShown();
@@ -319,6 +341,7 @@ class WindowLoop {
     });
 #endif
     stats_.Restart();  // start-up counts as the first frame's time, not as frame cost
+    if (statsFrom_ > 0) statsRestartAt_ = Clock::now() + ToDuration(statsFrom_);
     if (report_ && !screenshot_)
       std::cerr << "first frame presented at "
                 << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() -
@@ -340,7 +363,35 @@ class WindowLoop {
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     next_ += period;
     if (next_ < now - period) next_ = now;  // fell behind: do not rush to catch up
+    // Frames that would change nothing are not run: the loop waits for input or for the next
+    // moment something is due, and the step after the wait covers all of it.
+    if (auto wait = IdleSeconds(); wait && now + ToDuration(*wait) > next_) {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(*wait * 1000)));
+      auto woke = Clock::now();
+      maxStep_ = std::max(kMaxStep, std::chrono::duration<double>(woke - last_).count() + 0.001);
+      next_ = woke;
+      return;
+    }
     if (next_ > now) std::this_thread::sleep_until(next_);
+  }
+
+  static Clock::duration ToDuration(double seconds) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  }
+
+  // How long nothing will change without input; nothing when the next frame may change.
+  std::optional<double> IdleSeconds() const {
+    // Two quiet frames in a row: a change that a behaviour makes every frame shows at once.
+    if (forceRedraw_ || screenshot_ || quietFrames_ < 2) return std::nullopt;
+    if (options_.wantsEveryFrame && options_.wantsEveryFrame()) return std::nullopt;
+    double now = engine_.GameClock().Time();
+    double until = hidden_ ? std::numeric_limits<double>::infinity() : p_.drawer->NextChange();
+    if (auto due = engine_.NextDueTime()) until = std::min(until, engine::TicksToSeconds(*due));
+    double scale = engine_.GameClock().TimeScale();
+    double wait = kMaxIdleWait;
+    if (scale > 0 && std::isfinite(until)) wait = std::min(wait, (until - now) / scale);
+    if (wait <= 0) return std::nullopt;
+    return wait;
   }
 
   engine::Engine& engine_;
@@ -353,8 +404,23 @@ class WindowLoop {
   bool screenshot_ = options_.screenshotPath.has_value();
   bool report_ = options_.reportFirstFrame || EnvFlag("HEXFRAY_FRAME_STATS");
   double quitAfter_ = EnvSeconds("HEXFRAY_QUIT_AFTER");  // measurement runs end by themselves
-  bool forceRedraw_ = EnvFlag("HEXFRAY_FORCE_REDRAW");   // the worst case: every frame drawn
-  bool running_ = true, hidden_ = false, dirty_ = true, first_ = true;
+  double statsFrom_ = EnvSeconds("HEXFRAY_STATS_FROM");  // and may leave out a warm-up
+  std::optional<Clock::time_point> statsRestartAt_;
+  bool forceRedraw_ = EnvFlag("HEXFRAY_FORCE_REDRAW");  // the worst case: every frame drawn
+  // The longest step after an ordinary frame; a stall longer than this is not played as time.
+  static constexpr double kMaxStep = 0.1;
+  // An idle loop still looks now and then, for changes a behaviour makes without being due.
+  static constexpr double kMaxIdleWait = 0.5;
+  bool running_ = true, hidden_ = false, dirty_ = true, first_ = true, presented_ = false;
+  int quietFrames_ = 0;  // frames in a row that showed nothing new and moved nothing
+  // The plain software renderer draws straight into the window's own pixels, which stay.
+  bool patchable_ = [this] {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+           std::strcmp(info.name, "software") == 0;
+  }();
+  std::vector<SDL_Rect> damage_;
+  double maxStep_ = kMaxStep;
   std::uint64_t lastHash_ = 0;
   std::string scene_;
   Clock::time_point last_ = Clock::now(), next_ = last_;

@@ -14,6 +14,9 @@ struct WindowOptions {
   double screenshotAt = 1.0;
   // Called before every frame (the harness feeds script lines here); false ends the run.
   std::function<bool(engine::Engine&)> beforeFrame;
+  // True while the caller needs every frame run (a script with lines left); otherwise a frame
+  // that would change nothing is not run, and the loop waits for input or the next due moment.
+  std::function<bool()> wantsEveryFrame;
   std::string artRoot;       // overrides the manifest's search for the art package
   std::string manifestPath;  // empty: the game's assets/art.json
   bool fullscreen = false;

@@ -205,7 +205,7 @@ run_chains() {
 run_idle() {
   printf 'scene %s\nseed 7\nframes 2\nboard %s\n' "$scene" "$1" >"$work/idle.txt"
   rm -f "$work/save.db"
-  HEXFRAY_FRAME_STATS=1 HEXFRAY_QUIT_AFTER=$idle display \
+  HEXFRAY_FRAME_STATS=1 HEXFRAY_STATS_FROM=2 HEXFRAY_QUIT_AFTER=$idle display \
     "$app" --scene "$scene" --save "$work/save.db" --script "$work/idle.txt" 2>&1 >/dev/null |
     grep -E "frame stats|missing" || true
 }

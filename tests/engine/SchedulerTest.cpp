@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Tween.h"
 
 namespace engine {
 namespace {
@@ -161,6 +162,29 @@ TEST_F(SchedulerTest, NothingRunsInTheFrameThatScheduledIt) {
   EXPECT_EQ(counts.calls, 0);
   engine.Step(kFrame);
   EXPECT_EQ(counts.calls, 1);
+}
+
+// The window sleeps until this moment when nothing is drawn differently: it must name every
+// pending reason to run a frame, and nothing once they are gone.
+TEST_F(SchedulerTest, NextDueTimeNamesTheEarliestReasonToRunAFrame) {
+  engine.Step(kFrame);
+  EXPECT_FALSE(engine.NextDueTime().has_value());
+  Probe& p = MakeProbe();
+  EXPECT_EQ(engine.NextDueTime(), engine.GameClock().Now()) << "a behaviour waits to start";
+  engine.Step(kFrame);
+  EXPECT_FALSE(engine.NextDueTime().has_value());
+  p.CallLater(0.4);
+  p.CallOtherLater(0.2);
+  EXPECT_EQ(engine.NextDueTime(), engine.GameClock().Now() + SecondsToTicks(0.2));
+  engine.RunFor(0.5);
+  EXPECT_FALSE(engine.NextDueTime().has_value());
+  engine.Tweens().Scale(p.gameObject(), 2.0f, 0.3f);
+  EXPECT_EQ(engine.NextDueTime(), engine.GameClock().Now()) << "a tween runs";
+  engine.RunFor(0.5);
+  EXPECT_FALSE(engine.NextDueTime().has_value());
+  p.Run(p.EveryFrame(&counts));
+  ASSERT_TRUE(engine.NextDueTime().has_value());
+  EXPECT_LE(*engine.NextDueTime(), engine.GameClock().Now() + 1) << "a routine waits a frame";
 }
 
 struct RhythmCase {

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "frontend/ArtCache.h"
@@ -181,24 +183,79 @@ TEST_F(DrawerTest, EveryShippedPictureComposesToItsOwnArt) {
 }
 
 // A pulse asks for a new size nearly every frame: the picture must not be made again for each.
-TEST_F(DrawerTest, APictureThatKeepsChangingSizeGetsNoScaledCopies) {
-  std::set<SDL_Texture*> made{art_->Picture("tile.5", 0, 0).texture};
-  for (int frame = 0; frame < 60; ++frame) {
+// Its copies come at sizes rounded to a few pixels, each made once and then reused.
+TEST_F(DrawerTest, APictureThatKeepsChangingSizeIsMadeOnceForEachRoundedSize) {
+  std::map<int, SDL_Texture*> bySize;
+  for (int frame = 0; frame < 90; ++frame) {
     int size = 100 + (frame % 30) / 2;  // every size asked on two frames in a row
     Sprite s = art_->Picture("tile.5", size, size);
     art_->EndFrame();
-    if (frame < 16)
-      made.insert(s.texture);
-    else
-      EXPECT_TRUE(made.contains(s.texture)) << "a new copy at frame " << frame;
+    if (frame < 20) continue;  // until it counts as changing size
+    EXPECT_EQ(s.w % 4, 0) << s.w;
+    auto [it, added] = bySize.emplace(s.w, s.texture);
+    EXPECT_EQ(it->second, s.texture) << "made again at " << s.w;
   }
-  // A steady size still gets its own copy.
+  EXPECT_LE(bySize.size(), 5u);
+  // A steady size still gets its own copy at exactly that size.
   Sprite still;
   for (int frame = 0; frame < 130; ++frame) {
     still = art_->Picture("tile.0", 90, 90);
     art_->EndFrame();
   }
   EXPECT_EQ(still.w, 90);
+}
+
+// A frame mended in place must be the very picture a whole redraw would make.
+TEST_F(DrawerTest, AFrameMendedInPlaceMatchesOneDrawnWhole) {
+  e_.Find("Hero")->GetComponent<engine::SkeletonAnimation>()->enabled = false;
+  View view = View::Fit(270, 480, 1080, 1920);
+  auto draw = [&] {
+    drawer_->Build(e_, view);
+    drawer_->Execute(renderer_);
+    SDL_RenderFlush(renderer_);
+  };
+  engine::GameObject* shape = e_.Find("Tile3_3/Shape");
+  ASSERT_NE(shape, nullptr);
+  for (int i = 0; i < 25; ++i) {  // long enough for what does not pulse to be cached
+    float k = i % 2 ? 1.1f : 1.0f;
+    shape->localScale = {k, k, 1};
+    draw();
+  }
+  shape->localScale = {1.2f, 1.2f, 1};
+  drawer_->Build(e_, view);
+  std::vector<SDL_Rect> damage;
+  ASSERT_TRUE(drawer_->ExecuteDamaged(renderer_, damage));
+  SDL_RenderFlush(renderer_);
+  ASSERT_FALSE(damage.empty());
+  long area = 0;
+  for (const SDL_Rect& d : damage)
+    area += static_cast<long>(d.w) * d.h;
+  EXPECT_LT(area, 270 * 480 / 10) << "only around the one tile";
+  Surface mended = MakeSurface(270, 480);
+  SDL_BlitSurface(target_.get(), nullptr, mended.get(), nullptr);
+  SDL_FillRect(target_.get(), nullptr, 0);
+  draw();
+  // Drawing through the cached picture may round a blend differently by a few levels; a fault
+  // (something left out, a stale rectangle) differs by far more.
+  int differ = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 270; ++x) {
+      auto px = [&](SDL_Surface* s) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+      };
+      Uint32 a = px(mended.get()), b = px(target_.get());
+      for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) >
+            3) {
+          ++differ;
+          break;
+        }
+    }
+  EXPECT_EQ(differ, 0);
+  // Another object in the list changes the commands' order: that frame is drawn whole.
+  e_.CreateObject("Extra", e_.Find("Canvas")).AddComponent<engine::Image>().size = {50, 50};
+  drawer_->Build(e_, view);
+  EXPECT_FALSE(drawer_->ExecuteDamaged(renderer_, damage));
 }
 
 }  // namespace

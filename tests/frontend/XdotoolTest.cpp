@@ -84,6 +84,7 @@ int RunGesture(const Gesture& g, const std::string& out) {
     bool released = !log.empty() && log.back().rfind("up:", 0) == 0;
     return !released && frame < 600;
   };
+  o.wantsEveryFrame = [] { return true; };  // the gesture starts and ends by frame counts
   int code = RunWindow(e, o);
   std::ofstream f(out);
   for (auto& line : log)
