@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "combat/NpcControl.h"
+#include "combat/PcControl.h"
 #include "engine/EventSystem.h"
 #include "match3/GameSystem.h"
 #include "match3/MatchItem.h"
@@ -70,8 +72,12 @@ int RunMatch3Autoplay(engine::Engine& engine, std::ostream& out, int maxMoves) {
     WaitUntilReady(engine, *gs);
     out << "Move " << moves << ": " << swap->first.ToString() << " with " << swap->second.ToString()
         << ", " << gs->clearSteps - steps << " clearing step(s), " << gs->itemsCleared - cleared
-        << " items.\n";
+        << " items";
+    if (gs->npcControl) out << "; the enemy's health is " << gs->npcControl->Health;
+    out << ".\n";
   }
+  if (gs->npcControl && gs->npcControl->Health <= 0) out << "The enemy is dead.\n";
+  if (gs->pcControl && gs->pcControl->Health <= 0) out << "The hero is dead.\n";
   out << "The autoplay made " << moves << " moves in " << engine.GameClock().Time()
       << " s of game time: " << gs->clearSteps << " clearing steps, " << gs->itemsCleared
       << " items cleared.\n";

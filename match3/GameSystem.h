@@ -101,6 +101,11 @@ class GameSystem : public engine::Behaviour {
   int clearSteps = 0;
   int itemsCleared = 0;
   int hintsDrawn = 0;
+  // Blows so far: the scene's animations follow them.
+  int heroStrikes = 0;   // the hero's Attack, once per clearing step
+  int enemyHits = 0;     // the enemy's Damage
+  int enemyStrikes = 0;  // the enemy's blows begun
+  int heroHits = 0;      // the hero's Damage
 
   // --- Engine steps (GameSystemReflect.cpp for Reflect) --------------------------------------
   void Start() override;

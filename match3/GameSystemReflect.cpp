@@ -1,3 +1,5 @@
+#include "combat/NpcControl.h"
+#include "combat/PcControl.h"
 #include "match3/GameSystem.h"
 #include "match3/MatchItem.h"
 
@@ -18,6 +20,13 @@ void GameSystem::Reflect(engine::Reflection& r) {
   r.Field("clearSteps", clearSteps);
   r.Field("itemsCleared", itemsCleared);
   r.Field("hintsDrawn", hintsDrawn);
+  r.Field("heroStrikes", heroStrikes);
+  r.Field("enemyHits", enemyHits);
+  r.Field("enemyStrikes", enemyStrikes);
+  r.Field("heroHits", heroHits);
+  r.Field("pcControl", pcControl);
+  r.Field("npcControl", npcControl);
+  r.Value("FightOver", [this] { return FightOver(); });
   r.Field("configurationError", configurationError);
   r.Operation("OnClickAction", [this](const nlohmann::json& j) {
     // The item names itself by its slot; anything else is not an item of this board.

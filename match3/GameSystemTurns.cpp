@@ -1,3 +1,4 @@
+#include "combat/NpcControl.h"
 #include "combat/PcControl.h"
 #include "engine/Animation.h"
 #include "match3/GameSystem.h"
@@ -43,6 +44,7 @@ void GameSystem::ReadyGameTurn() {
 engine::Routine GameSystem::RandomMonsterAttack(float delayTime) {
   co_await engine::Wait{delayTime};
   while (!FightOver()) {
+    if (npcControl) ++enemyStrikes;
     StartCoroutine(AttackPlayer(kEnemyBlowLanding));
     co_await engine::Wait{Rng().Range(kEnemyBlowMin, kEnemyBlowMax)};
   }
@@ -52,16 +54,24 @@ engine::Routine GameSystem::AttackPlayer(float delayTime) {
   co_await engine::Wait{delayTime};
   if (FightOver() || !pcControl) co_return;
   pcControl->Damage();
+  ++heroHits;
 }
 
 engine::Routine GameSystem::AttackMonster(float delayTime) {
   if (FightOver()) co_return;
-  if (pcControl) pcControl->Attack();
+  if (pcControl) {
+    pcControl->Attack();
+    ++heroStrikes;
+  }
   co_await engine::Wait{delayTime};
+  if (FightOver() || !npcControl) co_return;
+  npcControl->Damage();
+  ++enemyHits;
 }
 
 bool GameSystem::FightOver() const {
-  return pcControl && pcControl->Health <= 0;
+  return (npcControl && (npcControl->IsDead || npcControl->Health <= 0)) ||
+         (pcControl && pcControl->Health <= 0);
 }
 
 void GameSystem::DoStarEffect(Vec3 pos, Data::TileTypes type) {

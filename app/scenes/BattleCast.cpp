@@ -281,27 +281,54 @@ void BuildVolumeSliders(Engine& e, GameObject& canvas, GameManager& gm) {
   panel.SetActive(false);
 }
 
+GameObject& ViewCamera(Engine& e, float x) {
+  GameObject& camera = e.CreateObject("FXCamera");
+  camera.localPosition = {x, 0, -10};
+  camera.AddComponent<engine::Camera>().orthographicSize = kViewHalfHeight;
+  return camera;
+}
+
 }  // namespace
+
+const engine::Template& HeroTemplate(Engine& e, bool female) {
+  return e.DefineTemplate(female ? "Battle.Female" : "Battle.Hero",
+                          [female](Engine& en) -> GameObject& { return BuildHero(en, female); });
+}
+
+const engine::Template& EnemyTemplate(Engine& e, std::string_view name) {
+  std::string kind(name);
+  return e.DefineTemplate("Battle." + kind,
+                          [kind](Engine& en) -> GameObject& { return BuildEnemy(en, kind); });
+}
+
+FightCast BuildFightView(Engine& e, const std::string& environment, bool female,
+                         std::string_view enemy) {
+  constexpr float kApart = 1.0f;  // each side of the view's centre
+  ViewCamera(e, 0);
+  BuildBackdrop(e, environment, 0);
+  constexpr float kStandY = kGroundY + kCharacterSize / 2;
+  GameObject& hero =
+      e.Instantiate(HeroTemplate(e, female), {-kApart, kStandY, 0}, engine::Quat::Identity());
+  GameObject& foe =
+      e.Instantiate(EnemyTemplate(e, enemy), {kApart, kStandY, 0}, engine::Quat::Identity());
+  // No chain effects, no rage and no turns in this fight: their overlays and counters stay off.
+  auto* pc = hero.GetComponent<PcControl>();
+  for (auto& overlay : {pc->SPGreen, pc->Spyellow, pc->SPPurple, pc->SPRed, pc->SpBlue})
+    if (overlay) overlay->SetActive(false);
+  for (const char* part : {"Canvas/RageBar", "Canvas/WaitingTurns"})
+    if (GameObject* o = foe.FindChild(part)) o->SetActive(false);
+  return {pc, foe.GetComponent<NpcControl>()};
+}
 
 void BuildBattleWorld(Engine& e, GameManager& gm, const std::string& environment) {
   float cameraX = kHeroStartX + kLookAhead;
-  GameObject& camera = e.CreateObject("FXCamera");
-  camera.localPosition = {cameraX, 0, -10};
-  auto& lens = camera.AddComponent<engine::Camera>();
-  lens.orthographicSize = kViewHalfHeight;
-  camera.AddComponent<CameraControler>();
+  ViewCamera(e, cameraX).AddComponent<CameraControler>();
   BuildBackdrop(e, environment, cameraX);
 
-  gm.HeroPrefab = &e.DefineTemplate("Battle.Hero",
-                                    [](Engine& en) -> GameObject& { return BuildHero(en, false); });
-  gm.FemalePrefab = &e.DefineTemplate(
-      "Battle.Female", [](Engine& en) -> GameObject& { return BuildHero(en, true); });
-  for (size_t i = 0; i < Levels::EnemyNames.size(); ++i) {
-    std::string_view name = Levels::EnemyNames[i];
-    gm.EnemiesPrefab[i] =
-        &e.DefineTemplate("Battle." + std::string(name),
-                          [name](Engine& en) -> GameObject& { return BuildEnemy(en, name); });
-  }
+  gm.HeroPrefab = &HeroTemplate(e, false);
+  gm.FemalePrefab = &HeroTemplate(e, true);
+  for (size_t i = 0; i < Levels::EnemyNames.size(); ++i)
+    gm.EnemiesPrefab[i] = &EnemyTemplate(e, Levels::EnemyNames[i]);
   Spot(e, "Player", {kHeroStartX, kGroundY + kCharacterSize / 2, 0});
   gm.EnemyGenPos = &Spot(e, "EnemyGenPos", {kFirstEnemyX, kGroundY + kCharacterSize / 2, 0});
 

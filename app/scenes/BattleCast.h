@@ -1,13 +1,30 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/Engine.h"
 
 class GameManager;
+class PcControl;
+class NpcControl;
 
 // The battle's world: the camera, the backdrop, the hero's and the enemies' templates with their
 // bars and labels, and the spots they stand on. Plays the scene editor for the level start.
 void BuildBattleWorld(engine::Engine& e, GameManager& gm, const std::string& environment);
+// The battle's hero templates ("Battle.Hero", "Battle.Female") and enemy templates
+// ("Battle.Soldier", ...), defined on first use.
+const engine::Template& HeroTemplate(engine::Engine& e, bool female);
+const engine::Template& EnemyTemplate(engine::Engine& e, std::string_view name);
+
+// A fight without the battle's board: the battle's camera and backdrop with the hero and one
+// enemy standing on its ground line, face to face. The swap board shows its fight this way.
+struct FightCast {
+  PcControl* hero = nullptr;
+  NpcControl* enemy = nullptr;
+};
+FightCast BuildFightView(engine::Engine& e, const std::string& environment, bool female,
+                         std::string_view enemy);
+
 // The screen's counters, buttons and panels, on the canvas above the board.
 void BuildBattleHud(engine::Engine& e, GameManager& gm, engine::GameObject& canvas);

@@ -3,13 +3,20 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/scenes/BattleCast.h"
+#include "combat/NpcControl.h"
+#include "combat/PcControl.h"
+#include "engine/Animation.h"
+#include "engine/Audio.h"
 #include "engine/ImmediateGui.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Render.h"
 #include "engine/Tween.h"
 #include "engine/Ui.h"
 #include "fx/DelayDestroy.h"
 #include "match3/GameSystem.h"
 #include "match3/MatchItem.h"
+#include "progression/SaveKeys.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -27,7 +34,9 @@ constexpr const char* kMenuScene = "MenuAncient";
 constexpr Vec3 kBoardAt{540, 660, 0};
 constexpr Vec2 kBoardSize{1060, 1060};
 constexpr float kItemSize = 124;
-constexpr float kTopOfBoard = kBoardAt.y + kBoardSize.y / 2;
+// Where the fight takes place and whom the hero meets there.
+constexpr const char* kEnvironment = "Forest";
+constexpr const char* kEnemy = "Soldier";
 
 engine::Image& AddImage(GameObject& o, std::string sprite, Vec2 size, bool hit = false) {
   auto& image = o.AddComponent<engine::Image>();
@@ -97,6 +106,60 @@ class BoardEdgeClip : public engine::Behaviour {
   const char* TypeName() const override { return "BoardEdgeClip"; }
 };
 
+// The hero's and the enemy's animations and sounds follow the board's blows: the board itself
+// only calls Attack and Damage, which have no look of their own.
+class FightPresenter : public engine::Behaviour {
+ public:
+  engine::Ref<GameSystem> board;
+
+  void Update() override {
+    if (!board) return;
+    PcControl* hero = board->pcControl.Get();
+    NpcControl* enemy = board->npcControl.Get();
+    if (hero && Grew(heroStrikes_, board->heroStrikes))
+      Show(hero->anim.Get(), heroUntil_, PcControl::kSwordSmall, hero->Attack01);
+    if (hero && Grew(heroHits_, board->heroHits))
+      Show(hero->anim.Get(), heroUntil_, PcControl::kHit, hero->Hit);
+    if (enemy && Grew(enemyStrikes_, board->enemyStrikes))
+      Show(EnemyAnimator(enemy), enemyUntil_, kEnemyAttack, enemy->Attack01);
+    if (enemy && Grew(enemyHits_, board->enemyHits)) {
+      bool dead = enemy->Health <= 0;
+      Show(EnemyAnimator(enemy), enemyUntil_, dead ? kEnemyDead : kEnemyHit,
+           dead ? enemy->Dead : enemy->Hit);
+    }
+    BackToIdle(hero ? hero->anim.Get() : nullptr, heroUntil_, PcControl::kDead);
+    BackToIdle(enemy ? EnemyAnimator(enemy) : nullptr, enemyUntil_, kEnemyDead);
+  }
+  const char* TypeName() const override { return "FightPresenter"; }
+
+ private:
+  // The enemy's "State" values.
+  static constexpr int kEnemyAttack = 1, kEnemyHit = 2, kEnemyDead = 3;
+  static constexpr double kActionHold = 0.8;  // seconds an action shows before idle
+
+  static bool Grew(int& seen, int now) {
+    bool grew = now > seen;
+    seen = now;
+    return grew;
+  }
+  static engine::Animator* EnemyAnimator(NpcControl* enemy) {
+    return enemy->gameObject().GetComponent<engine::Animator>();
+  }
+  void Show(engine::Animator* animator, double& until, int state, engine::AudioClip* sound) {
+    if (animator) animator->SetInteger("State", state);
+    until = GameClock().Time() + kActionHold;
+    if (auto* voice = gameObject().GetComponent<engine::AudioSource>(); voice && sound)
+      voice->PlayOneShot(sound);
+  }
+  void BackToIdle(engine::Animator* animator, double until, int finalState) const {
+    if (animator && GameClock().Time() >= until && animator->GetInteger("State") != finalState)
+      animator->SetInteger("State", 0);
+  }
+
+  int heroStrikes_ = 0, heroHits_ = 0, enemyStrikes_ = 0, enemyHits_ = 0;
+  double heroUntil_ = 0, enemyUntil_ = 0;
+};
+
 // The board's one way out: GotoMenu has no input of its own.
 class Match3Controls : public engine::Behaviour {
  public:
@@ -111,9 +174,8 @@ void BuildMatch3Scene(Engine& e) {
   const engine::Template& item = e.DefineTemplate("MatchItem", BuildItem);
   const engine::Template& explosion = e.DefineTemplate("Match3Explosion", BuildExplosion);
 
-  GameObject& camera = e.CreateObject("Main Camera");
-  camera.localPosition = {0, 0, -10};
-  camera.AddComponent<engine::Camera>();
+  bool female = e.Prefs().GetString(SaveKeys::SelectedCharacter) == "Female";
+  FightCast fight = BuildFightView(e, kEnvironment, female, kEnemy);
 
   GameObject& controller = e.CreateObject("GameSystem");
   GameSystem& gs = controller.AddComponent<GameSystem>();
@@ -125,10 +187,11 @@ void BuildMatch3Scene(Engine& e) {
     gs.starEffectPrefabs.push_back(
         &e.DefineTemplate("Match3Star" + std::to_string(i + 1), StarBuilder(kStarTints[i])));
   gs.SetupAudioSource();
+  gs.pcControl = fight.hero;
+  gs.npcControl = fight.enemy;
 
   GameObject& canvas = e.CreateObject("Canvas");
   canvas.AddComponent<engine::Canvas>();
-  AddImage(Child(e, canvas, "Background", {540, 960, 0}), "bg.Forest", {1080, 1920});
   GameObject& board = Child(e, canvas, "Board", kBoardAt);
   AddImage(board, "match3.board", kBoardSize);
   gs.grid = &Child(e, board, "grid");
@@ -142,6 +205,13 @@ void BuildMatch3Scene(Engine& e) {
 
   controller.AddComponent<Match3Controls>().board = &gs;
   controller.AddComponent<BoardEdgeClip>().board = &gs;
+  // Its own object: the board's object holds the six match sound players.
+  GameObject& presenter = e.CreateObject("FightPresenter");
+  presenter.AddComponent<FightPresenter>().board = &gs;
+  auto& voice = presenter.AddComponent<engine::AudioSource>();
+  voice.playOnAwake = false;
+  voice.outputMixer = e.Audio().FindMixer("SFX");
+  voice.outputGroup = "SFX";
 }
 
 }  // namespace

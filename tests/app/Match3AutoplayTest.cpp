@@ -32,6 +32,9 @@ TEST_F(Match3AutoplayTest, PlaysTheSwapBoardMoveByMoveToItsEnd) {
   const std::string text = out.str();
   EXPECT_NE(text.find("Move 1: ("), std::string::npos) << text;
   EXPECT_NE(text.find("The autoplay made "), std::string::npos) << text;
+  // The enemy of 300 health takes 10 a clearing step: 30 steps end the fight.
+  EXPECT_NE(text.find("The enemy is dead.\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" 30 clearing steps"), std::string::npos) << text;
 }
 
 TEST_F(Match3AutoplayTest, ASceneWithoutASwapBoardIsRefusedByName) {

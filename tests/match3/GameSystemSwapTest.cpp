@@ -111,6 +111,8 @@ TEST_F(GameSystemSwapTest, SwapWithoutAMatchSlidesBackCostsNothingAndTakesNoInpu
   EXPECT_GT(gs->hintTime, 7.9f);  // the idle hint starts counting again
   EXPECT_EQ(gs->swapsUndone, 1);
   EXPECT_EQ(gs->clearSteps, 0);
+  EXPECT_EQ(gs->heroStrikes, 0);
+  EXPECT_FLOAT_EQ(Enemy().Health, 100);
   EXPECT_EQ(Rows(), kNoMoves);
   Seconds(0.5);
   EXPECT_FALSE(Marked(a));  // both markers go 1 s after the swap began
@@ -150,6 +152,8 @@ TEST_F(GameSystemSwapTest, ClearRefillFromAboveAndACascadeOfTwoSteps) {
   Frames(1);
   EXPECT_EQ(gs->clearSteps, 1);
   EXPECT_EQ(gs->itemsCleared, 3);
+  EXPECT_EQ(gs->heroStrikes, 1);  // the hero strikes at the clear ...
+  EXPECT_FLOAT_EQ(Enemy().Health, 100);
   for (MatchItem* item : cleared) {
     EXPECT_TRUE(item->cell->IsEmpty());
     EXPECT_FALSE(item->icon->enabled);
@@ -166,6 +170,7 @@ TEST_F(GameSystemSwapTest, ClearRefillFromAboveAndACascadeOfTwoSteps) {
   }
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(above[i]->point, (TilePoint{0, i + 3}));
+  EXPECT_EQ(gs->enemyHits, 0);
   EXPECT_EQ(besideRun->point, (TilePoint{2, 6}));
   Frames(29);
   EXPECT_EQ(gs->clearSteps, 1);
@@ -177,8 +182,17 @@ TEST_F(GameSystemSwapTest, ClearRefillFromAboveAndACascadeOfTwoSteps) {
   EXPECT_EQ(gs->clearSteps, 2);
   EXPECT_TRUE(above[4]->cell->IsEmpty());
   EXPECT_TRUE(At(1, 7)->cell->IsEmpty());
+  EXPECT_EQ(gs->heroStrikes, 2);
+  EXPECT_EQ(gs->enemyHits, 1);
+  Frames(41);
+  EXPECT_EQ(gs->enemyHits, 1);
+  Frames(1);  // ... and the enemy takes each step's blow 0.7 s after its clear
+  EXPECT_EQ(gs->enemyHits, 2);
+  Frames(1);
+  EXPECT_FLOAT_EQ(Enemy().Health, 80);
   Seconds(1.1);
   EXPECT_EQ(gs->clearSteps, 2) << "the refills of this seed make no third run";
+  EXPECT_EQ(gs->enemyHits, 2);
   EXPECT_FALSE(gs->isDoing);
   EXPECT_TRUE(gs->FindMatch(gs->cells).empty());
   // The board's model and the items agree again.

@@ -83,6 +83,77 @@ TEST_F(GameSystemTurnsTest, AHintDueMidCascadeSeesClearedCellsAsEmpty) {
   EXPECT_FALSE(Pulsing(gs->FindTile(asIfFull)));
 }
 
+// Frame times at which the hero took the enemy's blows.
+std::vector<double> BlowTimes(engine::Engine& e, const GameSystem& gs, double seconds) {
+  std::vector<double> times;
+  for (int seen = gs.heroHits, f = 0; f < seconds * 60; ++f) {
+    e.Step(1.0 / 60);
+    if (gs.heroHits > seen) times.push_back(e.GameClock().Time());
+    seen = gs.heroHits;
+  }
+  return times;
+}
+
+TEST_F(GameSystemTurnsTest, TheEnemysBlowsLandEveryThreeToSixSecondsWhateverTheBoardDoes) {
+  const double started = engine.GameClock().Time() - 1.0 / 60;  // the board began a frame ago
+  SetGrid(OneMove());
+  // Busy for a while in the middle: a swap that slides back, then one that clears.
+  Seconds(4);
+  Tap(0, 0);
+  Tap(1, 0);
+  Seconds(1);
+  Tap(3, 1);
+  Tap(4, 1);
+  std::vector<double> times = BlowTimes(engine, *gs, 40);
+  ASSERT_GE(times.size(), 7u);
+  // Begun 3 to 6 s after the board, each blow lands 0.7 s after it begins.
+  EXPECT_GE(times[0] - started, 3.7 - 1e-6);
+  EXPECT_LE(times[0] - started, 6.7 + 1.0 / 60);
+  for (size_t i = 1; i < times.size(); ++i) {
+    EXPECT_GE(times[i] - times[i - 1], 3 - 1.0 / 60) << i;
+    EXPECT_LE(times[i] - times[i - 1], 6 + 1.0 / 60) << i;
+  }
+  EXPECT_GE(gs->enemyStrikes, gs->heroHits);
+  EXPECT_LE(gs->enemyStrikes, gs->heroHits + 1);  // one may be on its way
+  EXPECT_FLOAT_EQ(Hero().Health, 250);            // the hero takes no harm on this board
+}
+
+TEST_F(GameSystemTurnsTest, BlowsStopWhenEitherSideIsDead) {
+  Seconds(7);
+  ASSERT_GE(gs->heroHits, 1);
+  Enemy().Health = 0;
+  Frames(1);
+  EXPECT_TRUE(gs->FightOver());
+  int hits = gs->heroHits, strikes = gs->enemyStrikes;
+  Seconds(20);
+  EXPECT_EQ(gs->heroHits, hits);
+  EXPECT_LE(gs->enemyStrikes, strikes + 1);  // a blow begun before the death lands nowhere
+
+  // The hero's death ends them too.
+  engine::Engine other;
+  GameSystem& board = BuildBoard(other, kBoardCentre, 2);
+  other.RunFor(7);
+  board.pcControl->Health = 0;
+  hits = board.heroHits;
+  other.RunFor(20);
+  EXPECT_EQ(board.heroHits, hits);
+  EXPECT_TRUE(board.FightOver());
+}
+
+TEST_F(GameSystemTurnsTest, AClearAfterTheEnemysDeathStrikesNoOne) {
+  SetGrid(OneMove());
+  Enemy().Health = 10;
+  Tap(3, 1);
+  Tap(4, 1);
+  Seconds(0.6);
+  ASSERT_EQ(gs->clearSteps, 1);
+  EXPECT_EQ(gs->heroStrikes, 1);
+  Enemy().Health = 0;  // dies by another blow before this one lands
+  Seconds(1);
+  EXPECT_EQ(gs->enemyHits, 0);
+  EXPECT_TRUE(Enemy().IsDead);
+}
+
 TEST_F(GameSystemTurnsTest, StarEffectsFlyForColoursOnly) {
   engine::Engine& e = engine;
   const engine::Template& star = e.DefineTemplate(

@@ -1,5 +1,7 @@
 #include "tests/match3/Match3Fixture.h"
 
+#include "combat/NpcControl.h"
+#include "combat/PcControl.h"
 #include "engine/EventSystem.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
@@ -35,6 +37,13 @@ GameSystem& BuildBoard(engine::Engine& engine, Vec2 centre, std::uint64_t seed, 
   gs.grid = &container;
   gs.effectArea = &effects;
   gs.matchItemPrefab = &engine.DefineTemplate("Item", BuildItem);
+  // A hero of 250 and an enemy of 100: ten clearing steps kill it.
+  auto& hero = engine.CreateObject("Hero").AddComponent<PcControl>();
+  hero.Health = 250;
+  auto& enemy = engine.CreateObject("Enemy").AddComponent<NpcControl>();
+  enemy.Data.Health = {100};
+  gs.pcControl = &hero;
+  gs.npcControl = &enemy;
   engine.FlushAwake();
   engine.Step(1.0 / 60.0);
   return gs;

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "combat/NpcControl.h"
+#include "combat/PcControl.h"
 #include "engine/Engine.h"
 #include "match3/GameSystem.h"
 #include "match3/MatchItem.h"
 
 // A swap board on a canvas in `engine`, centred at `centre` on the screen, after its first
-// frame; the item template holds only what an item looks up.
+// frame, with a hero of 250 health and an enemy of 100; the item template holds only what an
+// item looks up.
 GameSystem& BuildBoard(engine::Engine& engine, engine::Vec2 centre, std::uint64_t seed = 1,
                        int pictures = Data::colourCount);
 
@@ -27,6 +30,8 @@ class Match3Fixture : public ::testing::Test {
   }
 
   MatchItem* At(int x, int y) const { return gs->FindTile({x, y}); }
+  PcControl& Hero() const { return *gs->pcControl; }
+  NpcControl& Enemy() const { return *gs->npcControl; }
   // Rows from the top, one digit per cell (0 empty, 1 Red ... 6 Gold).
   void SetGrid(const std::vector<std::string>& rows);
   std::vector<std::string> Rows() const;
