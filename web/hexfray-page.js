@@ -16,6 +16,13 @@
     if (label) text.textContent = label;
   }
 
+  function notice(message) {
+    var box = document.getElementById('notice');
+    box.textContent = message;
+    box.classList.add('shown');
+    box.addEventListener('click', function () { box.classList.remove('shown'); });
+  }
+
   function fail(message) {
     loading.classList.remove('done');
     loading.classList.add('failed');
@@ -26,8 +33,12 @@
   // makes one more run after it, so the last commit always reaches the storage.
   var syncing = false;
   var syncAgain = false;
+  // Only the page holding the save's lock stores: two tabs would otherwise overwrite each
+  // other's progress. A second tab plays from what was stored, as a second copy of the native
+  // game does, and says so.
+  var ownsSave = true;
   function saveSync() {
-    if (!Module.FS) return;
+    if (!Module.FS || !ownsSave) return;
     if (syncing) {
       syncAgain = true;
       return;
@@ -55,10 +66,26 @@
       FS.mkdir(saveDir);
       FS.mount(FS.filesystems.IDBFS, {}, saveDir);
       Module.addRunDependency('hexfray-save');
-      FS.syncfs(true, function (error) {
-        if (error) console.warn('hexfray: the stored save could not be read:', error);
-        Module.removeRunDependency('hexfray-save');
-      });
+      function restore() {
+        FS.syncfs(true, function (error) {
+          if (error) console.warn('hexfray: the stored save could not be read:', error);
+          Module.removeRunDependency('hexfray-save');
+        });
+      }
+      if (navigator.locks && navigator.locks.request) {
+        navigator.locks.request('hexfray-save', { ifAvailable: true }, function (lock) {
+          if (!lock) {
+            ownsSave = false;
+            notice('The game is open in another tab: progress in this one is not saved.');
+            restore();
+            return undefined;
+          }
+          restore();
+          return new Promise(function () {});  // held for the page's whole life
+        }).catch(function () { restore(); });
+      } else {
+        restore();
+      }
       // Without this a browser may clear the storage when it runs short of space.
       if (navigator.storage && navigator.storage.persist) {
         navigator.storage.persist().catch(function () {});

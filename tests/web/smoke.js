@@ -2,7 +2,8 @@
 // the first frame shows the board, a touch drag over three tiles counts a move, and a reload
 // keeps the save. Prints the figures (load to first frame, time per frame) and a screenshot.
 // Usage: node tests/web/smoke.js SITE_DIR [SCREENSHOT.png]
-// Environment: HEXFRAY_CHROMIUM (default: chromium on PATH).
+// Environment: HEXFRAY_CHROMIUM (default: chromium on PATH); HEXFRAY_SMOKE_LOG=1 prints the
+// page's console.
 'use strict';
 
 const childProcess = require('child_process');
@@ -67,7 +68,7 @@ class Browser {
     ];
     // Chromium's sandbox refuses to start as root; nowhere else is it switched off.
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-    this.child = childProcess.spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    this.child = childProcess.spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
     this.child.stderr.on('data', () => {});
     this.nextId = 1;
     this.pending = new Map();
@@ -102,9 +103,22 @@ class Browser {
       if (this.child.exitCode !== null || this.child.signalCode !== null) resolve();
       else this.child.once('exit', resolve);
     });
-    try { this.child.kill('SIGKILL'); } catch (e) { /* already gone */ }
+    // Asked first; its helper processes end with it. Killed when it does not answer.
+    this.send('Browser.close').catch(() => {});
+    const killer = setTimeout(() => {
+      try { process.kill(-this.child.pid, 'SIGKILL'); } catch (e) { /* already gone */ }
+    }, 5000);
     await gone;
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 3 });
+    clearTimeout(killer);
+    for (let attempt = 0; attempt < 10; attempt++) {
+      try {
+        fs.rmSync(this.profile, { recursive: true, force: true });
+        return;
+      } catch (e) {
+        await sleep(200);  // a helper process may still be writing its last file
+      }
+    }
+    console.log('note: the browser profile ' + this.profile + ' could not be removed');
   }
 }
 
@@ -121,40 +135,44 @@ async function main() {
     browser.close().finally(() => process.exit(1));
   }, 180000);
   try {
-    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
-    const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
-    const page = (method, params) => browser.send(method, params, sessionId);
-    browser.listeners.push((m) => {
-      if (m.sessionId !== sessionId) return;
-      if (m.method === 'Runtime.consoleAPICalled')
-        logs.push('console: ' + m.params.args.map((a) => a.value !== undefined ? a.value : a.description).join(' '));
-      if (m.method === 'Runtime.exceptionThrown') logs.push('exception: ' + JSON.stringify(m.params.exceptionDetails).slice(0, 400));
-    });
-    await page('Runtime.enable');
-    await page('Page.enable');
-    // A phone: its screen in CSS pixels, two device pixels to each, and touch.
-    await page('Emulation.setDeviceMetricsOverride', { width: 412, height: 915, deviceScaleFactor: 2, mobile: true });
-    await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-
-    const evaluate = async (expression) => {
-      const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
-      if (r.exceptionDetails) throw new Error(expression + ': ' + JSON.stringify(r.exceptionDetails).slice(0, 300));
-      return r.result.value;
+    // A tab of its own: a phone's screen in CSS pixels, two device pixels to each, and touch.
+    const openTab = async () => {
+      const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+      const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
+      const page = (method, params) => browser.send(method, params, sessionId);
+      browser.listeners.push((m) => {
+        if (m.sessionId !== sessionId) return;
+        if (m.method === 'Runtime.consoleAPICalled')
+          logs.push('console: ' + m.params.args.map((a) => a.value !== undefined ? a.value : a.description).join(' '));
+        if (m.method === 'Runtime.exceptionThrown') logs.push('exception: ' + JSON.stringify(m.params.exceptionDetails).slice(0, 400));
+      });
+      await page('Runtime.enable');
+      await page('Page.enable');
+      await page('Emulation.setDeviceMetricsOverride', { width: 412, height: 915, deviceScaleFactor: 2, mobile: true });
+      await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+      const evaluate = async (expression) => {
+        const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+        if (r.exceptionDetails) throw new Error(expression + ': ' + JSON.stringify(r.exceptionDetails).slice(0, 300));
+        return r.result.value;
+      };
+      const waitFor = async (expression, ms, what) => {
+        const until = Date.now() + ms;
+        for (;;) {
+          const value = await evaluate(expression).catch(() => undefined);
+          if (value) return value;
+          if (Date.now() > until) throw new Error('waited ' + ms + ' ms for ' + what);
+          await sleep(100);
+        }
+      };
+      const load = async (query = '') => {
+        await page('Page.navigate', { url: url + query });
+        return waitFor('window.Module && Module.hexfrayFirstFrameMs', 60000, 'the first frame');
+      };
+      const close = () => browser.send('Target.closeTarget', { targetId });
+      return { page, evaluate, waitFor, load, close };
     };
-    const waitFor = async (expression, ms, what) => {
-      const until = Date.now() + ms;
-      for (;;) {
-        const value = await evaluate(expression).catch(() => undefined);
-        if (value) return value;
-        if (Date.now() > until) throw new Error('waited ' + ms + ' ms for ' + what);
-        await sleep(100);
-      }
-    };
+    const { page, evaluate, waitFor, load } = await openTab();
     const probe = async () => JSON.parse(await evaluate('Module.UTF8ToString(Module._hexfray_probe())'));
-    const load = async (query = '') => {
-      await page('Page.navigate', { url: url + query });
-      return waitFor('window.Module && Module.hexfrayFirstFrameMs', 60000, 'the first frame');
-    };
 
     // The first frame, and what the page looks like then.
     const firstFrameMs = await load();
@@ -229,12 +247,22 @@ async function main() {
     };
     check(await measure('as played, after a chain') > 10, 'the page keeps running frames');
 
-    // The save survives a reload: what the page stored comes back.
+    // The save survives a reload: what the page stored comes back. A battle's start sets its
+    // moves back to 0 and counts the plays: a count that goes on from the stored one shows it.
+    const playsBefore = (await probe()).state.prefs.PlayCount || 0;
     await sleep(500);  // the copy to the page's storage runs after the commit
     await load();
     state = await probe();
-    const reloaded = state.state.prefs.Moves || 0;
-    check(reloaded === savedAfter, 'a reload keeps the save (Moves ' + reloaded + ')');
+    const playsAfter = state.state.prefs.PlayCount || 0;
+    check(playsBefore >= 1 && playsAfter === playsBefore + 1,
+      'a reload keeps the save (PlayCount ' + playsBefore + ' -> ' + playsAfter + ')');
+
+    // A second tab must not overwrite the first one's save: it plays without storing, and says so.
+    const second = await openTab();
+    await second.load();
+    const told = await second.waitFor(`document.getElementById('notice').classList.contains('shown') && document.getElementById('notice').textContent`, 5000, 'the second tab\'s notice').catch(() => '');
+    check(/another tab/.test(told), 'a second tab plays without saving and says so (' + told + ')');
+    await second.close();
 
     // The worst case: every frame drawn whether it changed or not.
     await load('?redraw=1');
@@ -244,7 +272,7 @@ async function main() {
     check(false, String(error && error.message || error));
   } finally {
     clearTimeout(timeout);
-    if (failed) console.log(logs.slice(-20).join('\n'));
+    if (failed || process.env.HEXFRAY_SMOKE_LOG === '1') console.log(logs.slice(-40).join('\n'));
     await browser.close();
     server.close();
   }
