@@ -7,6 +7,7 @@
 #include "board/Tile.h"
 #include "board/TileCode.h"
 #include "engine/Engine.h"
+#include "engine/EventSystem.h"
 
 namespace {
 
@@ -92,5 +93,37 @@ void BM_ResolvedChain(benchmark::State& state) {
   state.counters["frames"] = frames;
 }
 BENCHMARK(BM_ResolvedChain)->Unit(benchmark::kMillisecond);
+
+// Drag samples of a finger held on a tile, as a frame of a swipe brings them: the event system's
+// hit test, then the board's own search for the tile under the finger. The frame's first sample
+// also gathers the targets and where they stand; the counter "per_sample" is the time of each.
+void PointerSamples(benchmark::State& state) {
+  const int samples = static_cast<int>(state.range(0));
+  Battle battle;
+  engine::Vec3 p = battle.At(3, 2)->gameObject().Position();
+  engine::Vec2 tile{p.x, p.y};
+  auto& events = battle.engine.Events();
+  events.PointerMove(tile);
+  events.PointerDown(tile);
+  events.PointerMove({tile.x + 20, tile.y});  // past the drag threshold
+  battle.engine.Step(kFrame);
+  float wiggle = 5;
+  for (auto _ : state) {
+    state.PauseTiming();
+    battle.engine.Step(kFrame);  // a new frame: the targets are gathered again
+    state.ResumeTiming();
+    for (int i = 0; i < samples; ++i) {
+      wiggle = -wiggle;
+      events.PointerMove({tile.x + wiggle, tile.y});
+    }
+    events.Dispatch();
+  }
+  state.counters["per_sample"] = benchmark::Counter(
+      static_cast<double>(samples),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["objects"] = static_cast<double>(battle.engine.AllObjects().size());
+  state.counters["chain"] = static_cast<double>(battle.gm->choiceList.size());  // 1: it dragged
+}
+BENCHMARK(PointerSamples)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

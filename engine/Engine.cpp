@@ -42,6 +42,7 @@ void Engine::SetPrefs(std::unique_ptr<PlayerPrefs> prefs) {
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), nextSerial_++));
   GameObject& o = *objects_.back();
+  HierarchyChanged();
   if (parent) o.SetParent(parent, false);
   return o;
 }

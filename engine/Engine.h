@@ -90,6 +90,9 @@ class Engine {
     return nullptr;
   }
   // Every live object, in creation order.
+  // Grows whenever an object is made, removed, moved to another parent, shown or hidden, or
+  // gets a component: what is cached from the hierarchy is stale once it has grown.
+  std::uint64_t HierarchyVersion() const { return hierarchyVersion_; }
   std::vector<GameObject*> AllObjects() const;
   std::vector<GameObject*> RootObjects() const;
   // Every behaviour in creation order; removed ones stay listed until the end of the frame.
@@ -163,6 +166,7 @@ class Engine {
  private:
   friend class GameObject;
   void OnBehaviourAdded(Behaviour* b);
+  void HierarchyChanged() { ++hierarchyVersion_; }
   void StartNewBehaviours();
   void UpdateBehaviours(bool late);
   void RemoveDestroyed();
@@ -196,6 +200,7 @@ class Engine {
   std::optional<int> pendingScene_;
   std::vector<std::function<void()>> endOfFrame_;
   std::uint64_t nextSerial_ = 1;
+  std::uint64_t hierarchyVersion_ = 0;
   int building_ = 0;
   int flushing_ = 0;
   bool anyDestroyed_ = false;

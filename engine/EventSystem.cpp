@@ -1,10 +1,12 @@
 #include "engine/EventSystem.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <unordered_map>
 
 #include "engine/Engine.h"
+#include "engine/Render.h"
 #include "engine/Ui.h"
 
 namespace engine {
@@ -57,15 +59,75 @@ Vec2 EventSystem::PointerPosition(int id) const {
   return it == pointers_.end() ? Vec2{} : it->second.position;
 }
 
-std::vector<GameObject*> EventSystem::RaycastAll(Vec2 screen) const {
-  std::vector<GameObject*> hits;
+EventSystem::Pickables& EventSystem::CurrentPickables() const {
+  std::uint64_t frame = engine_.GameClock().FrameCount();
+  std::uint64_t version = engine_.HierarchyVersion();
+  if (pickables_.frame == frame && pickables_.version == version) return pickables_;
+  pickables_ = {frame, version, false, engine_.MainCamera(), {}};
   std::vector<DrawItem> items = BuildDrawList(engine_);
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    auto* g = dynamic_cast<Graphic*>(it->renderable);
-    if (!g || !g->raycastTarget) continue;
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (auto* g = dynamic_cast<Graphic*>(it->renderable))
+      pickables_.topFirst.push_back({g, it->screenSpace, {}, Quat::Identity(), Vec3::One()});
+  return pickables_;
+}
+
+namespace {
+
+struct WorldPose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+};
+
+// World poses composed down from the roots, each object's once, however deep the hierarchy.
+const WorldPose& PoseOf(const GameObject& o,
+                        std::unordered_map<const GameObject*, WorldPose>& memo) {
+  if (auto it = memo.find(&o); it != memo.end()) return it->second;
+  WorldPose pose{o.localPosition, o.localRotation, o.localScale};
+  if (const GameObject* parent = o.Parent()) {
+    const WorldPose& up = PoseOf(*parent, memo);
+    pose.position = up.position + up.rotation * Vec3::Scale(up.scale, o.localPosition);
+    pose.rotation = up.rotation * o.localRotation;
+    pose.scale = Vec3::Scale(up.scale, o.localScale);
+  }
+  return memo.emplace(&o, pose).first->second;
+}
+
+}  // namespace
+
+void EventSystem::PoseAll(Pickables& pickables) const {
+  std::unordered_map<const GameObject*, WorldPose> memo;
+  memo.reserve(pickables.topFirst.size() * 2);
+  for (Pickable& p : pickables.topFirst) {
+    const WorldPose& pose = PoseOf(p.graphic->gameObject(), memo);
+    p.position = pose.position;
+    p.inverseRotation = pose.rotation.Inverse();
+    p.scale = pose.scale;
+  }
+}
+
+std::vector<GameObject*> EventSystem::RaycastAll(Vec2 screen) const {
+  Pickables& pickables = CurrentPickables();
+  if (!pickables.posed) PoseAll(pickables);
+  pickables.posed = dispatching_;
+  std::optional<Ray> ray;
+  if (pickables.camera) ray = pickables.camera->ScreenPointToRay(screen);
+  auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+
+  std::vector<GameObject*> hits;
+  for (Pickable& p : pickables.topFirst) {
+    Graphic* g = p.graphic;
+    if (!g->enabled || !g->raycastTarget) continue;
+    Vec3 world{screen.x, screen.y, p.position.z};
+    if (!p.onCanvas) {
+      if (!ray || std::fabs(ray->direction.z) < 1e-9f) continue;
+      world = ray->At((p.position.z - ray->origin.z) / ray->direction.z);
+    }
+    Vec3 v = p.inverseRotation * (world - p.position);
+    Vec3 local{div(v.x, p.scale.x), div(v.y, p.scale.y), div(v.z, p.scale.z)};
     GameObject* o = &g->gameObject();
-    if (std::find(hits.begin(), hits.end(), o) != hits.end()) continue;
-    if (g->ContainsScreenPoint(screen)) hits.push_back(o);
+    if (!g->ContainsLocalPoint(local)) continue;
+    if (std::find(hits.begin(), hits.end(), o) == hits.end()) hits.push_back(o);
   }
   return hits;
 }
@@ -74,8 +136,11 @@ void EventSystem::Dispatch() {
   wentDown_ = wentUp_ = false;
   frameSamples_.clear();
   frameSamples_.swap(queue_);
+  dispatching_ = true;
   for (const Sample& s : frameSamples_)
     Handle(s);
+  dispatching_ = false;
+  pickables_.posed = false;  // later queries of this frame see where things stand then
 }
 
 void EventSystem::EndFrame() {

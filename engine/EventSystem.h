@@ -11,6 +11,8 @@
 namespace engine {
 
 class Engine;
+class Camera;
+class Graphic;
 
 inline constexpr float kSwipeStep = 10;  // logical pixels between the samples of a drag
 
@@ -37,7 +39,10 @@ class EventSystem {
   void Dispatch();
   void EndFrame();
 
-  // Every pointer target under the point, topmost first.
+  // Every pointer target under the point, topmost first. The targets and their order are
+  // gathered once a frame, and again after the hierarchy changes; a picture switched on by its
+  // `enabled` flag alone joins them in the next frame. While the frame's samples are
+  // dispatched, where each target stands is also taken once, as the frame found it.
   std::vector<GameObject*> RaycastAll(Vec2 screen) const;
 
   // Raw state, for immediate-mode controls and keys.
@@ -74,7 +79,27 @@ class EventSystem {
   void Send(GameObject* target, PointerHandler which, const PointerEvent& e);
   PointerEvent MakeEvent(const Pointer& p, Vec2 position, int id, bool touch) const;
 
+  // A pointer target and where it stands: enough to take a screen point into its local frame.
+  struct Pickable {
+    Graphic* graphic;
+    bool onCanvas;
+    Vec3 position;
+    Quat inverseRotation;
+    Vec3 scale;
+  };
+  // Pointer targets topmost first, as of the frame and hierarchy version they were built in.
+  struct Pickables {
+    std::uint64_t frame = ~0ull, version = ~0ull;
+    bool posed = false;  // positions taken for the samples being dispatched
+    Camera* camera = nullptr;
+    std::vector<Pickable> topFirst;
+  };
+  Pickables& CurrentPickables() const;
+  void PoseAll(Pickables& pickables) const;
+
   Engine& engine_;
+  mutable Pickables pickables_;
+  bool dispatching_ = false;
   std::vector<Sample> queue_;
   std::vector<Sample> frameSamples_;
   std::map<int, Pointer> pointers_;

@@ -26,6 +26,7 @@ void GameObject::DetachFromParent() {
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this || (parent && parent->IsDescendantOf(this))) return;
+  engine_->HierarchyChanged();
   Vec3 pos = Position();
   Quat rot = Rotation();
   Vec3 scale = LossyScale();
@@ -116,6 +117,7 @@ bool GameObject::ActiveInHierarchy() const {
 
 void GameObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
+  engine_->HierarchyChanged();
   bool before = ActiveInHierarchy();
   activeSelf_ = on;
   bool after = ActiveInHierarchy();
@@ -146,6 +148,7 @@ bool GameObject::Persistent() const {
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
+  engine_->HierarchyChanged();
   Component* raw = c.get();
   components_.push_back(std::move(c));
   if (auto* b = dynamic_cast<Behaviour*>(raw)) engine_->OnBehaviourAdded(b);
@@ -153,6 +156,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 
 void GameObject::MarkRemovedTree() {
   if (removed_) return;
+  engine_->HierarchyChanged();
   removed_ = true;
   InvalidateReferences();
   for (auto& c : components_)

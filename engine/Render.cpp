@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/Ui.h"
@@ -12,11 +13,13 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
 // Hierarchy pre-order of every live object below the roots, parents before children.
-void PreOrder(GameObject* o, std::vector<GameObject*>& out) {
+void PreOrderWithCanvas(GameObject* o, Canvas* canvas,
+                        std::vector<std::pair<GameObject*, Canvas*>>& out) {
   if (o->IsRemoved() || !o->ActiveSelf()) return;
-  out.push_back(o);
+  if (auto* own = o->GetComponent<Canvas>()) canvas = own;
+  out.emplace_back(o, canvas);
   for (GameObject* c : o->Children())
-    PreOrder(c, out);
+    PreOrderWithCanvas(c, canvas, out);
 }
 
 std::optional<float> RaySphere(const Ray& ray, Vec3 c, float r) {
@@ -137,9 +140,18 @@ std::optional<RaycastHit> Raycast(const Engine& engine, const Ray& ray, float ma
 }
 
 std::vector<DrawItem> BuildDrawList(const Engine& engine) {
-  std::vector<GameObject*> order;
+  // Each shown object with the canvas it belongs to, handed down the hierarchy in one walk.
+  std::vector<std::pair<GameObject*, Canvas*>> order;
   for (GameObject* root : engine.RootObjects())
-    PreOrder(root, order);
+    PreOrderWithCanvas(root, nullptr, order);
+
+  // World items are painted far to near along the camera's view axis, so that a tilted or a
+  // perspective camera sees near things over far ones; without a camera, by world z.
+  Vec3 eye{}, forward{0, 0, 1};
+  if (Camera* camera = engine.MainCamera()) {
+    eye = camera->gameObject().Position();
+    forward = camera->gameObject().Rotation() * Vec3{0, 0, 1};
+  }
 
   struct WorldEntry {
     Renderable* r;
@@ -155,13 +167,12 @@ std::vector<DrawItem> BuildDrawList(const Engine& engine) {
   std::vector<CanvasGroup> canvases;
 
   for (size_t i = 0; i < order.size(); ++i) {
-    GameObject* o = order[i];
-    Canvas* canvas = CanvasOf(*o);
+    auto [o, canvas] = order[i];
     for (auto& c : o->Components()) {
       auto* r = dynamic_cast<Renderable*>(c.get());
       if (!r || !r->enabled) continue;
       if (!canvas) {
-        world.push_back({r, o->Position().z, i});
+        world.push_back({r, Vec3::Dot(o->Position() - eye, forward), i});
         continue;
       }
       auto it = std::find_if(canvases.begin(), canvases.end(),

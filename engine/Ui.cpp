@@ -26,9 +26,13 @@ std::optional<Vec3> LocalPoint(const GameObject& o, Vec2 screen) {
 
 bool Graphic::ContainsScreenPoint(Vec2 screen) const {
   auto local = LocalPoint(gameObject(), screen);
-  if (!local || size.x <= 0 || size.y <= 0) return false;
+  return local && ContainsLocalPoint(*local);
+}
+
+bool Graphic::ContainsLocalPoint(Vec3 local) const {
+  if (size.x <= 0 || size.y <= 0) return false;
   float left = -pivot.x * size.x, bottom = -pivot.y * size.y;
-  float u = (local->x - left) / size.x, v = (local->y - bottom) / size.y;
+  float u = (local.x - left) / size.x, v = (local.y - bottom) / size.y;
   if (hitShape == Shape::Ellipse) {
     float dx = u - 0.5f, dy = v - 0.5f;
     return dx * dx + dy * dy <= 0.25f;

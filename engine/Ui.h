@@ -22,6 +22,8 @@ class Graphic : public Renderable {
   Shape hitShape = Shape::Rect;
 
   bool ContainsScreenPoint(Vec2 screen) const;
+  // The same test for a point already in the graphic's local frame.
+  bool ContainsLocalPoint(Vec3 local) const;
 };
 
 enum class FillMethod { Horizontal, Vertical, Radial360 };

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
+#include "engine/Render.h"
 #include "engine/Ui.h"
 
 namespace engine {
@@ -112,6 +113,38 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;
     });
+
+// The targets are gathered once a frame; what changes between two samples of the same frame
+// must still be seen.
+TEST(HitTestCacheTest, ChangesBetweenSamplesOfOneFrameAreSeen) {
+  Scene s;
+  Vec2 centre{540, 960};
+  ASSERT_EQ(s.Hits(centre), kAll);
+  s.badge->gameObject().SetPosition({100, 100, 0});  // moved
+  EXPECT_EQ(s.Hits({100, 100}), (Names{"Badge"}));
+  s.lowPanel->enabled = false;                                      // switched off
+  s.AddImage(*s.engine.Find("High"), "New", {540, 960}, {50, 50});  // made
+  EXPECT_EQ(s.Hits(centre), (Names{"New", "Round", "WorldTile"}));
+}
+
+// A camera looking along +x: the far item is painted first although its world z is nearer.
+TEST(DrawOrderTest, WorldItemsPaintFarToNearAlongTheCameraAxis) {
+  Engine engine;
+  GameObject& cam = engine.CreateObject("Camera");
+  cam.localRotation = Quat::AngleAxis(90, {0, 1, 0});
+  cam.AddComponent<Camera>().orthographic = false;
+  ASSERT_NEAR((cam.Rotation() * Vec3{0, 0, 1}).x, 1, 1e-5f);
+  GameObject& near = engine.CreateObject("Near");
+  near.localPosition = {10, 0, 5};
+  near.AddComponent<Image>();
+  GameObject& far = engine.CreateObject("Far");
+  far.localPosition = {20, 0, 0};
+  far.AddComponent<Image>();
+  Names painted;
+  for (const DrawItem& item : BuildDrawList(engine))
+    painted.push_back(item.renderable->gameObject().name);
+  EXPECT_EQ(painted, (Names{"Far", "Near"}));
+}
 
 }  // namespace
 }  // namespace engine
