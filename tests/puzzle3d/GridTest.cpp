@@ -276,4 +276,24 @@ TEST_F(TubeFixture, TurningByButtonAndKeyMovesFortyDegreesASecond) {
   EXPECT_NEAR(TurnedDegrees(), stopped, 1e-4f);
 }
 
+TEST_F(TubeFixture, SceneButtonsLoadTheirScenes) {
+  const char* names[] = {"Game1", "Game2", "Game3", "Game4"};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(names[k]);
+    engine::Engine fresh;
+    for (int i = 0; i < 4; ++i)
+      fresh.RegisterScene(20 + i, names[i], [](engine::Engine&) {});
+    engine::GameObject& board = fresh.CreateObject("Grid");
+    board.AddComponent<Puzzle3d::Grid>();
+    fresh.RunFrames(1);
+    // The buttons stand in a column from the top left, 40 px apart; pointer y runs up.
+    Vec2 at{35, 1920 - (30 + 40.0f * k)};
+    fresh.Events().PointerDown(at);
+    fresh.RunFrames(1);
+    fresh.Events().PointerUp(at);
+    fresh.RunFrames(2);
+    EXPECT_EQ(fresh.ActiveSceneName(), names[k]);
+  }
+}
+
 }  // namespace
