@@ -196,8 +196,16 @@ TEST_F(TubeFixture, WholeLineRefillsWithSevenNewTilesFromTheFarEnd) {
   std::vector<Tile*> untouched;
   for (int i = 0; i < 7; ++i)
     untouched.push_back(At(5, i));
+  Vec3 where = At(0, 2)->gameObject().Position();
   Press(ScreenOf(0, 3));
   ASSERT_EQ(grid->lineList[0]->items.size(), 7u);
+  // One clearing effect where each tile was, not parented to the board.
+  std::vector<engine::GameObject*> bursts;
+  for (engine::GameObject* o : engine.AllObjects())
+    if (o->name == "Burst") bursts.push_back(o);
+  ASSERT_EQ(bursts.size(), 7u);
+  EXPECT_EQ(bursts[2]->Parent(), nullptr);
+  EXPECT_LT(Vec3::Distance(bursts[2]->Position(), where), 1e-4f);
   for (int k = 0; k < 7; ++k) {
     EXPECT_EQ(At(0, k), before[k]);  // the old slot order holds
     EXPECT_NEAR(At(0, k)->gameObject().localPosition.z, (7 + k) * 0.96f, 1e-4f);
