@@ -80,16 +80,26 @@ AppSetup SetUpEngine(engine::Engine& engine, const Options& options) {
 
 namespace {
 
-int RunScript(engine::Engine& engine, const Options& options, std::istream& in, std::ostream& out,
-              std::ostream& err) {
-  Harness harness(engine, out, err);
-  if (*options.script == "-") return harness.Run(in, "<stdin>");
-  std::ifstream file(*options.script);
-  if (!file) {
-    err << "hexfray: cannot read the script \"" << *options.script << "\".\n";
-    return Harness::kScriptError;
+// The script's lines, from standard input or a file; nothing (after a message) when unreadable.
+std::istream* OpenScript(const Options& options, std::istream& in, std::ifstream& file,
+                         std::ostream& err) {
+  const std::string& name = *options.script;
+  if (name == "-") return &in;
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec)) {
+    err << "hexfray: the script \"" << name << "\" is a folder, not a file.\n";
+    return nullptr;
   }
-  return harness.Run(file, *options.script);
+  file.open(name);
+  if (!file) {
+    err << "hexfray: cannot read the script \"" << name << "\".\n";
+    return nullptr;
+  }
+  return &file;
+}
+
+std::string ScriptName(const Options& options) {
+  return *options.script == "-" ? "<stdin>" : *options.script;
 }
 
 bool LoadStartScene(engine::Engine& engine, const Options& options, std::ostream& err) {
@@ -149,65 +159,68 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
   AppSetup setup = SetUpEngine(engine, *options);
   for (auto& fault : setup.fatal)
     err << fault << "\n";
-  if (!setup.fatal.empty()) return 2;
+  if (!setup.fatal.empty()) return Harness::kScriptError;
   for (auto& notice : setup.notices)
     err << notice << "\n";
   if (setup.saveRefused) return Harness::kScriptError;
   engine.Prefs().SetNoticeHandler([&err](const std::string& notice) { err << notice << "\n"; });
 
-  int code = 0;
-  if (options->script && options->headless) {
-    code = RunScript(engine, *options, in, out, err);
+  std::ifstream scriptFile;
+  std::istream* script = nullptr;
+  if (options->script && !(script = OpenScript(*options, in, scriptFile, err))) {
+    return Harness::kScriptError;
+  }
+  // A script starts in the scene it loads itself, unless a scene or level is asked for.
+  const bool startScene = options->scene || options->level || !options->script;
+  if (startScene && !LoadStartScene(engine, *options, err)) {
+    return Harness::kScriptError;
+  }
+  int code = Harness::kOk;
+  if (options->autoplay && !script) {
+    return FinalCommit(engine, RunAutoplay(engine, out, err), err);
+  }
 #ifdef HEXFRAY_HAS_FRONTEND
-    if (code == 0 && options->screenshot) code = HeadlessScreenshot(engine, *options);
+  if (!options->headless && frontend::HasDisplay()) {
+    frontend::WindowOptions window;
+    if (options->screenshot) {
+      window.screenshotPath = *options->screenshot;
+      window.screenshotAt = options->screenshotAt;
+    }
+    std::unique_ptr<Harness> harness;
+    if (script) {
+      harness = std::make_unique<Harness>(engine, out, err);
+      harness->SetSource(ScriptName(*options));
+      auto lineNumber = std::make_shared<int>(0);
+      auto done = std::make_shared<bool>(false);
+      window.beforeFrame = [&harness, script, lineNumber, done](engine::Engine&) {
+        std::string line;
+        if (*done || !std::getline(*script, line)) {
+          *done = true;
+          return true;  // the script is done; keep the window
+        }
+        return harness->RunLine(line, ++*lineNumber);
+      };
+      window.wantsEveryFrame = [done] { return !*done; };
+    }
+    code = frontend::RunWindow(engine, window);
+    if (harness && harness->ExitStatus() != 0) code = harness->ExitStatus();
+    return FinalCommit(engine, code, err);
+  }
 #endif
-  } else if (options->autoplay) {
-    if (!LoadStartScene(engine, *options, err)) return Harness::kScriptError;
-    code = RunAutoplay(engine, out, err);
-  } else if (options->screenshot && options->headless) {
+  // No window: a script or a picture runs headless all the same, and its verdict is the exit code.
+  if (script) {
+    Harness harness(engine, out, err);
+    code = harness.Run(*script, ScriptName(*options));
+  } else if (!options->screenshot) {
+    code = RunDemo(engine, out);
+  }
+  if (code == Harness::kOk && options->screenshot) {
 #ifdef HEXFRAY_HAS_FRONTEND
-    if (!LoadStartScene(engine, *options, err)) return Harness::kScriptError;
     code = HeadlessScreenshot(engine, *options);
 #else
     err << "hexfray: this build has no front end to draw a screenshot with.\n";
     code = Harness::kScriptError;
 #endif
-  } else {
-#ifdef HEXFRAY_HAS_FRONTEND
-    if (!options->headless && frontend::HasDisplay()) {
-      frontend::WindowOptions window;
-      if (options->screenshot) {
-        window.screenshotPath = *options->screenshot;
-        window.screenshotAt = options->screenshotAt;
-      }
-      std::unique_ptr<Harness> harness;
-      std::ifstream scriptFile;
-      if (options->script) {
-        harness = std::make_unique<Harness>(engine, out, err);
-        if (*options->script != "-") scriptFile.open(*options->script);
-        std::istream* source = *options->script == "-" ? &in : &scriptFile;
-        auto lineNumber = std::make_shared<int>(0);
-        auto done = std::make_shared<bool>(false);
-        window.beforeFrame = [&harness, source, lineNumber, done](engine::Engine&) {
-          std::string line;
-          if (*done || !std::getline(*source, line)) {
-            *done = true;
-            return true;  // the script is done; keep the window
-          }
-          return harness->RunLine(line, ++*lineNumber);
-        };
-        window.wantsEveryFrame = [done] { return !*done; };
-      } else if (!LoadStartScene(engine, *options, err)) {
-        return Harness::kScriptError;
-      }
-      code = frontend::RunWindow(engine, window);
-      if (harness && harness->ExitStatus() != 0) code = harness->ExitStatus();
-    } else
-#endif
-    {
-      if (!LoadStartScene(engine, *options, err)) return Harness::kScriptError;
-      code = RunDemo(engine, out);
-    }
   }
   return FinalCommit(engine, code, err);
 }

@@ -46,11 +46,60 @@ std::string Text(const json& j) {
   return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// A script value: JSON when it parses as JSON, the plain text otherwise.
-json ParseValue(const std::string& text) {
+// Deeper values are refused before parsing, so that neither parsing nor comparing them can run
+// out of stack.
+constexpr int kMaxNesting = 64;
+
+// How deep arrays and objects nest in a JSON text, brackets inside strings not counted.
+int Nesting(const std::string& text) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+// A script value: JSON when it parses as JSON, the plain text otherwise; nothing when too deep.
+std::optional<json> ParseValue(const std::string& text) {
+  if (Nesting(text) > kMaxNesting) return std::nullopt;
   json j = json::parse(text, nullptr, false);
   if (j.is_discarded()) return text;
   return j;
+}
+
+// The longest stretch of a script's own text that a message repeats.
+constexpr size_t kEchoLength = 60;
+
+// A script's text as a message shows it: control bytes escaped, a long word cut short.
+std::string Shown(std::string_view text, size_t length = kEchoLength) {
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (shown.size() >= length) {
+      shown += "...";
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    } else {
+      shown += text[i];
+    }
+  }
+  return shown;
 }
 
 bool SameValue(const json& expected, const json& actual) {
@@ -97,9 +146,18 @@ json PrefValueJson(const engine::PrefValue& v) {
 std::string StripComment(const std::string& line) {
   size_t start = line.find_first_not_of(" \t");
   if (start == std::string::npos || line[start] == '#') return {};
-  // A comment after a command starts with " #", so keys like "Tile001#2" stay whole.
-  for (size_t i = start; i + 1 < line.size(); ++i)
-    if ((line[i] == ' ' || line[i] == '\t') && line[i + 1] == '#') return line.substr(0, i);
+  // A comment after a command starts with " #", so keys like "Tile001#2" stay whole; a '#'
+  // inside a quoted text is part of the text.
+  bool quoted = false;
+  for (size_t i = start; i + 1 < line.size(); ++i) {
+    if (quoted && line[i] == '\\') {
+      ++i;
+    } else if (line[i] == '"') {
+      quoted = !quoted;
+    } else if (!quoted && (line[i] == ' ' || line[i] == '\t') && line[i + 1] == '#') {
+      return line.substr(0, i);
+    }
+  }
   return line;
 }
 
@@ -132,19 +190,29 @@ int Harness::Run(std::istream& script, const std::string& sourceName) {
 
 bool Harness::RunLine(const std::string& rawLine, int lineNumber) {
   line_ = lineNumber;
-  Words words = SplitWords(StripComment(rawLine));
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::string_view text = rawLine;
+  if (lineNumber == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(3);
+  const std::string line = StripComment(std::string(text));
+  Words words = SplitWords(line);
   if (words.empty()) return true;
-  return Execute(words, StripComment(rawLine));
+  return Execute(words, line);
 }
 
 bool Harness::Fail(const std::string& reason) {
-  err_ << source_ << ":" << line_ << ": " << reason << "\n";
+  err_ << source_ << ":" << line_ << ": " << Shown(reason, std::string::npos) << "\n";
   if (exit_ == kOk) exit_ = kScriptError;
   return false;
 }
 
 bool Harness::Execute(const Words& w, const std::string& line) {
   const std::string& cmd = w[0];
+  // A command that looks at the scene finds it as its first frame will: started, its board
+  // built. Seeds and prefs given right after `scene` still come first, and frames start it
+  // themselves.
+  if (cmd != "scene" && cmd != "seed" && cmd != "pref" && cmd != "wait" && cmd != "frames") {
+    engine_.StartNow();
+  }
   if (cmd == "scene") return Scene(w);
   if (cmd == "seed") {
     unsigned long long n = 0;
@@ -177,7 +245,7 @@ bool Harness::Execute(const Words& w, const std::string& line) {
     if (!(*hook)(engine_, args, error)) return Fail(cmd + ": " + error);
     return true;
   }
-  return Fail("unknown command \"" + cmd + "\"");
+  return Fail("unknown command \"" + Shown(cmd) + "\"");
 }
 
 bool Harness::Scene(const Words& w) {
@@ -186,7 +254,7 @@ bool Harness::Scene(const Words& w) {
     std::string known;
     for (auto& [index, name] : engine_.Scenes())
       known += (known.empty() ? "" : ", ") + std::to_string(index) + " " + name;
-    return Fail("no scene \"" + w[1] + "\" (known: " + known + ")");
+    return Fail("no scene \"" + Shown(w[1]) + "\" (known: " + known + ")");
   }
   return true;
 }
@@ -197,6 +265,15 @@ bool Harness::Pref(const Words& w, const std::string& line) {
   const std::string& kind = w[2];
   std::string value = RestOfLine(line, 3);
   auto& prefs = engine_.Prefs();
+  const std::map<std::string, engine::PrefKind> kinds = {{"int", engine::PrefKind::Int},
+                                                         {"float", engine::PrefKind::Float},
+                                                         {"text", engine::PrefKind::String}};
+  if (!kinds.contains(kind))
+    return Fail("pref kind must be int, float or text, not \"" + Shown(kind) + "\"");
+  if (auto declared = prefs.DeclaredKind(key); declared && *declared != kinds.at(kind)) {
+    return Fail("pref " + Shown(key) + ": the game keeps it as " +
+                std::string(engine::KindName(*declared)) + ", not " + kind);
+  }
   if (kind == "text") {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
       json j = json::parse(value, nullptr, false);
@@ -208,17 +285,19 @@ bool Harness::Pref(const Words& w, const std::string& line) {
   if (w.size() != 4) return Fail("pref " + kind + " needs exactly one value");
   if (kind == "int") {
     int n = 0;
-    if (!ParseNumber(value, n)) return Fail("pref int needs a whole number, not \"" + value + "\"");
+    if (!ParseNumber(value, n))
+      return Fail("pref int needs a whole number, not \"" + Shown(value) + "\"");
     prefs.SetInt(key, n);
     return true;
   }
   if (kind == "float") {
     float f = 0;
-    if (!ParseNumber(value, f)) return Fail("pref float needs a number, not \"" + value + "\"");
+    if (!ParseNumber(value, f) || !std::isfinite(f))
+      return Fail("pref float needs a finite number, not \"" + Shown(value) + "\"");
     prefs.SetFloat(key, f);
     return true;
   }
-  return Fail("pref kind must be int, float or text, not \"" + kind + "\"");
+  return true;
 }
 
 void Harness::Frame() {
@@ -227,8 +306,8 @@ void Harness::Frame() {
 
 bool Harness::WaitSeconds(const Words& w) {
   double seconds = 0;
-  if (w.size() != 2 || !ParseNumber(w[1], seconds) || seconds < 0)
-    return Fail("wait needs a number of seconds");
+  if (w.size() != 2 || !ParseNumber(w[1], seconds) || !(seconds >= 0 && seconds <= kMaxWaitSeconds))
+    return Fail("wait needs a number of seconds from 0 to " + std::to_string(kMaxWaitSeconds));
   long frames = std::lround(seconds / kFrame);
   for (long i = 0; i < frames; ++i)
     Frame();
@@ -237,43 +316,59 @@ bool Harness::WaitSeconds(const Words& w) {
 
 bool Harness::Frames(const Words& w) {
   long n = 0;
-  if (w.size() != 2 || !ParseNumber(w[1], n) || n < 0) return Fail("frames needs a whole number");
+  if (w.size() != 2 || !ParseNumber(w[1], n) || n < 0 || n > kMaxFrames)
+    return Fail("frames needs a whole number from 0 to " + std::to_string(kMaxFrames));
   for (long i = 0; i < n; ++i)
     Frame();
   return true;
 }
 
+// A finger stays on the screen: a path beyond its edge runs along the edge.
+Vec2 Harness::OnScreen(Vec2 p) const {
+  const Vec2 screen = engine_.ScreenSize();
+  return {std::clamp(p.x, 0.0f, screen.x), std::clamp(p.y, 0.0f, screen.y)};
+}
+
 std::optional<Vec2> Harness::Resolve(const std::string& target) {
+  std::optional<Vec2> p = ResolveAnywhere(target);
+  if (p) p = OnScreen(*p);
+  return p;
+}
+
+std::optional<Vec2> Harness::ResolveAnywhere(const std::string& target) {
   size_t comma = target.find(',');
   size_t colon = target.find(':');
   if (colon == std::string::npos && comma != std::string::npos) {
     float x = 0, y = 0;
-    if (ParseNumber(target.substr(0, comma), x) && ParseNumber(target.substr(comma + 1), y))
-      return Vec2{x, y};
+    if (ParseNumber(target.substr(0, comma), x) && ParseNumber(target.substr(comma + 1), y)) {
+      if (std::isfinite(x) && std::isfinite(y)) return Vec2{x, y};
+      Fail("target \"" + Shown(target) + "\": a point needs finite numbers");
+      return std::nullopt;
+    }
   }
   if (colon != std::string::npos) {
     if (auto* address = engine_.Hooks().FindAddress(target.substr(0, colon))) {
       std::string error;
       auto p = (*address)(engine_, target.substr(colon + 1), error);
-      if (!p) Fail("target \"" + target + "\": " + error);
+      if (!p) Fail("target \"" + Shown(target) + "\": " + error);
       return p;
     }
   }
   std::string error;
   GameObject* o = FindObject(target, error);
   if (!o) {
-    Fail("target \"" + target + "\": " + error);
+    Fail("target \"" + Shown(target) + "\": " + error);
     return std::nullopt;
   }
   if (!o->ActiveInHierarchy()) {
-    Fail("target \"" + target + "\" is not active");
+    Fail("target \"" + Shown(target) + "\" is not active");
     return std::nullopt;
   }
   engine::Vec3 p = o->Position();
   if (!engine::CanvasOf(*o)) {
     engine::Camera* cam = engine_.MainCamera();
     if (!cam) {
-      Fail("target \"" + target + "\" is in the world and the scene has no camera");
+      Fail("target \"" + Shown(target) + "\" is in the world and the scene has no camera");
       return std::nullopt;
     }
     p = cam->WorldToScreenPoint(p);
@@ -294,7 +389,7 @@ GameObject* Harness::FindObject(const std::string& path, std::string& error) con
   for (GameObject* o : engine_.AllObjects())
     for (auto* b : o->GetComponents<engine::Behaviour>())
       if (path == b->TypeName()) return o;
-  error = "no object \"" + path + "\" in scene \"" + engine_.ActiveSceneName() +
+  error = "no object \"" + Shown(path) + "\" in scene \"" + engine_.ActiveSceneName() +
           "\", nor a behaviour of that class";
   return nullptr;
 }
@@ -352,6 +447,10 @@ bool Harness::Drag(const Words& w) {
 
 bool Harness::Key(const Words& w) {
   if (w.size() != 2) return Fail("key needs one key name");
+  if (!engine::IsKeyName(w[1])) {
+    return Fail("key: no key is called \"" + Shown(w[1]) +
+                "\" (keys: Left, Right, Up, Down, Escape, Space, Return, A to Z, 0 to 9)");
+  }
   engine_.Events().KeyDown(w[1]);
   Frame();
   engine_.Events().KeyUp(w[1]);
@@ -376,39 +475,49 @@ bool Harness::Call(const Words& w, const std::string& line) {
   std::string objectName, op, error;
   if (w.size() < 2 || !SplitMember(w[1], objectName, op))
     return Fail("call needs OBJECT.Operation [ARG]");
+  const std::string what = "call " + Shown(w[1]);
   GameObject* o = FindObject(objectName, error);
-  if (!o) return Fail("call " + w[1] + ": " + error);
-  json arg = w.size() > 2 ? ParseValue(RestOfLine(line, 2)) : json();
+  if (!o) return Fail(what + ": " + error);
+  std::optional<json> arg = w.size() > 2 ? ParseValue(RestOfLine(line, 2)) : json();
+  if (!arg) return Fail(what + ": the argument nests deeper than " + std::to_string(kMaxNesting));
   for (auto* b : o->GetComponents<engine::Behaviour>()) {
     engine::Reflection r;
     b->Reflect(r);
-    if (const auto* entry = r.FindOperation(op)) {
-      entry->run(arg);
-      return true;
+    const auto* entry = r.FindOperation(op);
+    if (!entry) continue;
+    if (!entry->Accepts(*arg)) {
+      if (!entry->argument) return Fail(what + " takes no argument");
+      return Fail(what + " needs " + std::string(engine::ArgName(*entry->argument)) +
+                  (arg->is_null() ? "" : ", not " + Shown(Text(*arg))));
     }
+    entry->run(*arg);
+    return true;
   }
-  return Fail("call " + w[1] + ": \"" + objectName + "\" has no public operation \"" + op + "\"");
+  return Fail(what + ": \"" + Shown(objectName) + "\" has no public operation \"" + Shown(op) +
+              "\"");
 }
 
 bool Harness::Set(const Words& w, const std::string& line) {
   std::string objectName, field, error;
   if (w.size() < 3 || !SplitMember(w[1], objectName, field))
     return Fail("set needs OBJECT.field VALUE");
+  const std::string what = "set " + Shown(w[1]);
   GameObject* o = FindObject(objectName, error);
-  if (!o) return Fail("set " + w[1] + ": " + error);
-  json value = ParseValue(RestOfLine(line, 2));
+  if (!o) return Fail(what + ": " + error);
+  std::optional<json> value = ParseValue(RestOfLine(line, 2));
+  if (!value) return Fail(what + ": the value nests deeper than " + std::to_string(kMaxNesting));
   for (auto* b : o->GetComponents<engine::Behaviour>()) {
     engine::Reflection r;
     b->Reflect(r);
     const auto* entry = r.FindField(field);
     if (!entry) continue;
-    if (!entry->set) return Fail("set " + w[1] + ": the field is read-only");
-    if (!entry->set(value))
-      return Fail("set " + w[1] + ": " + Text(value) + " does not fit a field holding " +
-                  Text(entry->get()));
+    if (!entry->set) return Fail(what + ": the field is read-only");
+    if (!entry->set(*value))
+      return Fail(what + ": " + Shown(Text(*value)) + " does not fit; the field takes " +
+                  entry->accepts);
     return true;
   }
-  return Fail("set " + w[1] + ": \"" + objectName + "\" has no field \"" + field + "\"");
+  return Fail(what + ": \"" + Shown(objectName) + "\" has no field \"" + Shown(field) + "\"");
 }
 
 bool Harness::Expect(const Words& w, const std::string& line) {
@@ -418,19 +527,28 @@ bool Harness::Expect(const Words& w, const std::string& line) {
   try {
     pointer = json::json_pointer(w[1]);
   } catch (const json::exception&) {
-    return Fail("expect: \"" + w[1] + "\" is not a JSON pointer");
+    return Fail("expect: \"" + Shown(w[1]) + "\" is not a JSON pointer");
   }
-  json expected = ParseValue(RestOfLine(line, 2));
-  if (!dump.contains(pointer)) {
-    err_ << source_ << ":" << line_ << ": expect " << w[1] << ": expected " << Text(expected)
-         << ", but the dump has nothing there\n";
+  std::optional<json> expected = ParseValue(RestOfLine(line, 2));
+  if (!expected) {
+    return Fail("expect " + Shown(w[1]) + ": the value nests deeper than " +
+                std::to_string(kMaxNesting));
+  }
+  const json* actual = nullptr;
+  try {
+    if (dump.contains(pointer)) actual = &dump.at(pointer);
+  } catch (const json::exception&) {
+    // An index beyond any number: nothing can be there.
+  }
+  const std::string head = source_ + ":" + std::to_string(line_) + ": expect " + Shown(w[1]) +
+                           ": expected " + Text(*expected);
+  if (!actual) {
+    err_ << head << ", but the dump has nothing there\n";
     exit_ = kExpectFailed;
     return false;
   }
-  const json& actual = dump.at(pointer);
-  if (!SameValue(expected, actual)) {
-    err_ << source_ << ":" << line_ << ": expect " << w[1] << ": expected " << Text(expected)
-         << ", actual " << Text(actual) << "\n";
+  if (!SameValue(*expected, *actual)) {
+    err_ << head << ", actual " << Text(*actual) << "\n";
     exit_ = kExpectFailed;
     return false;
   }

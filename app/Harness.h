@@ -23,11 +23,16 @@
 class Harness {
  public:
   enum ExitCode { kOk = 0, kExpectFailed = 1, kScriptError = 2 };
+  // Bounds that keep any one command within a few seconds of work.
+  static constexpr int kMaxWaitSeconds = 600;
+  static constexpr long kMaxFrames = 36000;
 
   Harness(engine::Engine& engine, std::ostream& out, std::ostream& err);
 
   // Runs every line; returns the process exit code.
   int Run(std::istream& script, const std::string& sourceName);
+  // The name messages give the script's lines (Run sets it too).
+  void SetSource(std::string name) { source_ = std::move(name); }
   // Runs one line; false when the run must stop (exitCode() tells why).
   bool RunLine(const std::string& line, int lineNumber);
   int ExitStatus() const { return exit_; }
@@ -51,7 +56,10 @@ class Harness {
   bool Set(const Words& w, const std::string& line);
   bool Expect(const Words& w, const std::string& line);
 
+  // The target's point, kept on the screen; nothing (after a message) when it has none.
   std::optional<engine::Vec2> Resolve(const std::string& target);
+  std::optional<engine::Vec2> ResolveAnywhere(const std::string& target);
+  engine::Vec2 OnScreen(engine::Vec2 p) const;
   engine::GameObject* FindObject(const std::string& path, std::string& error) const;
   void Frame();
 

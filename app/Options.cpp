@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "app/Harness.h"
+
 #include "engine/Format.h"
 
 namespace {
@@ -18,7 +20,9 @@ bool ParseLevel(const std::string& s, int& out) {
 
 bool ParseSeconds(const std::string& s, double& out) {
   double seconds = 0;
-  if (!engine::ParseReal(s, seconds) || !(seconds >= 0)) return false;
+  if (!engine::ParseReal(s, seconds) || !(seconds >= 0 && seconds <= kMaxPictureSeconds)) {
+    return false;
+  }
   out = seconds;
   return true;
 }
@@ -90,7 +94,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       auto v = value("a number of seconds");
       if (!v) return std::nullopt;
       if (!ParseSeconds(*v, o.screenshotAt)) {
-        error = "--at needs a number of seconds, not \"" + *v + "\".";
+        error = "--at needs a number of seconds from 0 to " + std::to_string(kMaxPictureSeconds) +
+                ", not \"" + *v + "\".";
         return std::nullopt;
       }
     } else {
@@ -108,12 +113,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 std::string UsageText() {
   return "usage: hexfray [--level N [--tournament]] [--levels FILE] [--scene NAME|INDEX]\n"
          "               [--seed N] [--save FILE] [--offline|--online]\n"
-         "               [--headless [--script FILE|-]] [--screenshot FILE.png --at SECONDS]\n"
+         "               [--headless] [--script FILE|-] [--screenshot FILE.png --at SECONDS]\n"
          "               [--autoplay]\n"
          "With a display the game opens a window; without one (or with --headless) it plays a\n"
-         "demo battle by itself and prints what happens. --script drives a scene line by line.\n"
+         "demo battle by itself and prints what happens. --script drives a scene line by line,\n"
+         "headless when there is no display; its verdict is the exit code.\n"
          "--level opens a level (1 unless another is asked for), --tournament in tournament\n"
          "mode; --levels plays the levels of FILE instead of the shipped 120; --scene opens a\n"
          "scene without a level.\n"
-         "--autoplay plays the scene's board to the end without a window (--scene Match3).\n";
+         "--autoplay plays the scene's board to the end without a window (--scene Match3).\n"
+         "Bounds: --at 0 to " +
+         std::to_string(kMaxPictureSeconds) + " s; in a script, wait 0 to " +
+         std::to_string(Harness::kMaxWaitSeconds) + " s and frames 0 to " +
+         std::to_string(Harness::kMaxFrames) +
+         "; pointer paths stay on the screen.\n"
+         "Exit codes: 0 done, 1 an expect failed, 2 bad arguments, script, picture or save path,\n"
+         "3 the last changes could not be saved, 70 an internal fault.\n";
 }

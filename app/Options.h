@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// The latest game time a picture may be taken at, so that no run goes on for hours.
+inline constexpr int kMaxPictureSeconds = 600;
+
 // The command line of the hexfray program.
 struct Options {
   bool headless = false;

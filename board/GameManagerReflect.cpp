@@ -9,6 +9,9 @@
 
 namespace {
 
+// Columns and rows a script may give the board: every one of them fits the screen.
+constexpr engine::Range kBoardSide{1, 32};
+
 nlohmann::json Ids(const std::vector<engine::Ref<Tile>>& tiles) {
   nlohmann::json ids = nlohmann::json::array();
   for (auto& tile : tiles)
@@ -25,8 +28,8 @@ nlohmann::json Names(const std::vector<engine::Ref<T>>& list) {
 }
 
 void ReflectBoard(engine::Reflection& r, GameManager& g) {
-  r.Field("totalCols", g.totalCols);
-  r.Field("totalRows", g.totalRows);
+  r.Field("totalCols", g.totalCols, kBoardSide);
+  r.Field("totalRows", g.totalRows, kBoardSide);
   r.Field("cellSize", g.cellSize);
   r.Field("cellScale", g.cellScale);
   r.Field("grid", g.grid);
@@ -75,7 +78,7 @@ void ReflectRegenAndHints(engine::Reflection& r, GameManager& g) {
 
 // Fields of the other concerns that the board reads or writes.
 void ReflectShared(engine::Reflection& r, GameManager& g) {
-  r.Field("Tstate", g.Tstate);
+  r.Field("Tstate", g.Tstate, engine::Range{GameManager::PTurn, GameManager::Eturn});
   r.Field("IsMoving", GameManager::IsMoving);
   r.Field("BasePlayerTurns", g.BasePlayerTurns);
   r.Field("DoneTurns", g.DoneTurns);
@@ -150,11 +153,8 @@ void GameManager::Reflect(engine::Reflection& r) {
   r.Operation("ShowHintOnad", [this] { ShowHintOnad(); });
   r.Operation("ResetColors", [this] { ResetColors(); });
   r.Operation("SetDirectionBomb", [this] { SetDirectionBomb(); });
-  r.Operation("RemoveDirection", [this](const nlohmann::json& j) {
-    if (j.is_number_integer()) RemoveDirection(j.get<int>());
-  });
-  r.Operation("RemoveMatches", [this](const nlohmann::json& j) {
-    if (j.is_array() && j.size() == 2 && j[0].is_number_integer() && j[1].is_number_integer())
-      RemoveMatches(j[0].get<int>(), j[1].get<int>());
-  });
+  r.Operation("RemoveDirection", engine::Arg::Int,
+              [this](const nlohmann::json& j) { RemoveDirection(j.get<int>()); });
+  r.Operation("RemoveMatches", engine::Arg::IntPair,
+              [this](const nlohmann::json& j) { RemoveMatches(j[0].get<int>(), j[1].get<int>()); });
 }

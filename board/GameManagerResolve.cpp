@@ -47,7 +47,7 @@ void GameManager::DoneDrag() {
   SingleClear(chain.front());
   for (Tile* tile : BoardTiles())
     tile->UnSetChoice();
-  Prefs().SetInt(SaveKeys::Moves, Prefs().GetInt(SaveKeys::Moves) + 1);
+  Prefs().SetInt(SaveKeys::Moves, engine::SaturatingAdd(Prefs().GetInt(SaveKeys::Moves), 1));
   if (Resulttext) Resulttext->text = std::string(BoardRules::RatingText(CurrentMatchedTypeCount));
   if (ResTextAnim) ResTextAnim->SetInteger("State", 1);
   Invoke(&GameManager::ResetResAnim, kRatingShown);

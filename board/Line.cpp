@@ -28,7 +28,7 @@ void Line::SortCells() {
 }
 
 void Line::Reflect(engine::Reflection& r) {
-  r.Field("idx", idx);
+  r.Field("idx", idx, engine::Range{0, 31});
   r.Field("KeyAvailable", KeyAvailable);
   r.Value("items", [this] {
     nlohmann::json ids = nlohmann::json::array();

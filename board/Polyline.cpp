@@ -60,7 +60,6 @@ void Polyline::Reflect(engine::Reflection& r) {
   });
   r.Operation("InitLines", [this] { InitLines(); });
   r.Operation("DrawLines", [this] { DrawLines(); });
-  r.Operation("SetVisible", [this](const nlohmann::json& j) {
-    if (j.is_boolean()) SetVisible(j.get<bool>());
-  });
+  r.Operation("SetVisible", engine::Arg::Bool,
+              [this](const nlohmann::json& j) { SetVisible(j.get<bool>()); });
 }

@@ -217,7 +217,7 @@ void Tile::CutBackTo() {
 
 void Tile::Reflect(engine::Reflection& r) {
   r.Field("ID", ID);
-  r.Field("idx", idx);
+  r.Field("idx", idx, engine::Range{0, 63});  // a row, with room for the tiles lifted above
   r.Value("type", [this] { return type; });
   r.Field("height", height);
   r.Field("isMove", isMove);
@@ -232,9 +232,8 @@ void Tile::Reflect(engine::Reflection& r) {
     return ids;
   });
   r.Value("tileColor", [this] { return TileColor(); });
-  r.Operation("SetTileType", [this](const nlohmann::json& j) {
-    if (j.is_number_integer()) SetTileType(j.get<int>());
-  });
+  r.Operation("SetTileType", engine::Arg::Int,
+              [this](const nlohmann::json& j) { SetTileType(j.get<int>()); });
   r.Operation("OnClickDown", [this] { OnClickDown(); });
   r.Operation("ResetColor", [this] { ResetColor(); });
   r.Operation("SetChoice", [this] { SetChoice(); });

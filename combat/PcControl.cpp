@@ -95,9 +95,8 @@ void PcControl::Reflect(engine::Reflection& r) {
           [this] { return HPBarFill ? nlohmann::json(HPBarFill->fillAmount) : nullptr; });
   r.Value("HealthText", [this] { return HealthText ? nlohmann::json(HealthText->text) : nullptr; });
   r.Value("State", [this] { return anim ? nlohmann::json(anim->GetInteger("State")) : nullptr; });
-  r.Operation("SetHealthDamage", [this](const nlohmann::json& j) {
-    if (j.is_number()) SetHealthDamage(j.get<float>());
-  });
+  r.Operation("SetHealthDamage", engine::Arg::Number,
+              [this](const nlohmann::json& j) { SetHealthDamage(j.get<float>()); });
   r.Operation("Attack", [this] { Attack(); });
   r.Operation("HeavyAttack", [this] { HeavyAttack(); });
   r.Operation("Damage", [this] { Damage(); });

@@ -185,6 +185,11 @@ void Engine::FlushAwakeFrom(size_t first) {
   if (--flushing_ == 0) std::erase(pendingAwake_, nullptr);
 }
 
+void Engine::StartNow() {
+  FlushAwake();
+  StartNewBehaviours();
+}
+
 void Engine::StartNewBehaviours() {
   size_t count = behaviours_.size();
   for (size_t i = 0; i < count; ++i) {
@@ -346,7 +351,7 @@ void Engine::SendMessage(GameObject* target, std::string_view name, const nlohma
   for (Behaviour* b : target->GetComponents<Behaviour>()) {
     Reflection r;
     b->Reflect(r);
-    if (const auto* op = r.FindOperation(name)) op->run(arg);
+    if (const auto* op = r.FindOperation(name); op && op->Accepts(arg)) op->run(arg);
   }
 }
 

@@ -124,6 +124,9 @@ class Engine {
   // Awake for every new behaviour of active objects; the engine calls it itself after copies
   // of templates and scene builds.
   void FlushAwake();
+  // Start for every awake behaviour that has not started, outside a frame: the harness lets a
+  // scene it loaded finish (its board built) before the next command looks at it.
+  void StartNow();
 
   // The game time of the next moment at which a frame must run for the game to go on: the
   // next timed call or routine resumption; now while a tween runs, a routine waits for the next

@@ -43,6 +43,15 @@ void EventSystem::PointerMove(Vec2 position, int id, bool touch) {
 void EventSystem::PointerUp(Vec2 position, int id, bool touch) {
   queue_.push_back({Kind::Up, position, id, touch});
 }
+bool IsKeyName(std::string_view name) {
+  static constexpr std::string_view kNamed[] = {"Left",   "Right", "Up",    "Down",
+                                                "Escape", "Space", "Return"};
+  for (std::string_view named : kNamed)
+    if (name == named) return true;
+  return name.size() == 1 &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'));
+}
+
 void EventSystem::KeyDown(const std::string& key) {
   if (keysHeld_.insert(key).second) keysPressed_.insert(key);
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -23,6 +24,10 @@ std::vector<Vec2> SwipeSteps(Vec2 from, Vec2 to, float step = kSwipeStep);
 // Turns raw pointer samples into the behaviours' pointer events through the hit test: press and
 // release go to the object that took the press, enter and leave follow the topmost element, and
 // drags go to the nearest object up the hierarchy that handles them.
+// The keys the game can be sent: "Left", "Right", "Up", "Down", "Escape", "Space", "Return",
+// the letters "A" to "Z" and the digits "0" to "9".
+bool IsKeyName(std::string_view name);
+
 class EventSystem {
  public:
   explicit EventSystem(Engine& engine) : engine_(engine) {}
@@ -33,6 +38,7 @@ class EventSystem {
   // Moves from `from` to `to` in samples at most kSwipeStep apart, as a finger's drag would.
   void PointerSwipe(Vec2 from, Vec2 to, int pointerId = 0, bool touch = false);
   void PointerUp(Vec2 position, int pointerId = 0, bool touch = false);
+  // Keys go by the names the front end gives them (IsKeyName).
   void KeyDown(const std::string& key);
   void KeyUp(const std::string& key);
 

@@ -2,8 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
+
+// A stored count or balance can hold any int (a save, a script): adding to it stops at the
+// type's ends instead of overflowing.
+inline int SaturatingAdd(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(
+      std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 inline float Clamp01(float x) {
   return std::clamp(x, 0.0f, 1.0f);

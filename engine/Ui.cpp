@@ -82,9 +82,8 @@ void Slider::Reflect(Reflection& r) {
   r.Field("minValue", minValue);
   r.Field("maxValue", maxValue);
   r.Value("value", [this] { return value_; });
-  r.Operation("SetValue", [this](const nlohmann::json& j) {
-    if (j.is_number()) SetValue(j.get<float>());
-  });
+  r.Operation("SetValue", Arg::Number,
+              [this](const nlohmann::json& j) { SetValue(j.get<float>()); });
 }
 
 void Scrollbar::SetValue(float v) {
@@ -112,9 +111,8 @@ void Scrollbar::OnDrag(const PointerEvent& e) {
 void Scrollbar::Reflect(Reflection& r) {
   r.Field("size", size);
   r.Value("value", [this] { return value_; });
-  r.Operation("SetValue", [this](const nlohmann::json& j) {
-    if (j.is_number()) SetValue(j.get<float>());
-  });
+  r.Operation("SetValue", Arg::Number,
+              [this](const nlohmann::json& j) { SetValue(j.get<float>()); });
 }
 
 }  // namespace engine

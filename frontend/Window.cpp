@@ -11,10 +11,12 @@
 #include <emscripten/html5.h>
 #endif
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -93,6 +95,37 @@ void InitLibraries() {
   if (!TTF_WasInit()) TTF_Init();
 }
 
+// Bytes written into `buffer`, which must outlive the stream.
+SDL_RWops* MemoryWriter(std::string& buffer) {
+  SDL_RWops* rw = SDL_AllocRW();
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &buffer;
+  rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+  rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* self, const void* bytes, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(self->hidden.unknown.data1)
+        ->append(static_cast<const char*>(bytes), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* self) {
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return rw;
+}
+
+// The picture library writes through buffered files and reports no error when the disk fills
+// or the target refuses bytes (/dev/full), so the finished bytes are written here, checked.
+bool WriteChecked(const std::string& path, const std::string& bytes, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (out) out.close();
+  if (out) return true;
+  error = path + ": cannot be written: " + std::strerror(errno);
+  return false;
+}
+
 bool SavePng(SDL_Renderer* r, int w, int h, const std::string& path, std::string& error) {
   Surface shot = MakeSurface(w, h);
   if (!shot ||
@@ -106,11 +139,12 @@ bool SavePng(SDL_Renderer* r, int w, int h, const std::string& path, std::string
     for (int x = 0; x < w; ++x)
       row[x] |= 0xFF000000u;
   }
-  if (IMG_SavePNG(shot.get(), path.c_str()) != 0) {
-    error = path + ": cannot be written: " + IMG_GetError();
+  std::string png;
+  if (IMG_SavePNG_RW(shot.get(), MemoryWriter(png), 1) != 0) {
+    error = path + ": the picture could not be made: " + IMG_GetError();
     return false;
   }
-  return true;
+  return WriteChecked(path, png, error);
 }
 
 // A GL renderer that runs on the processor costs every core; the plain software one costs one.
@@ -327,7 +361,9 @@ class WindowLoop {
 
   void Screenshot(const View& view) {
     std::string error;
-    code_ = SavePng(renderer_, view.outputW, view.outputH, *options_.screenshotPath, error) ? 0 : 1;
+    code_ = SavePng(renderer_, view.outputW, view.outputH, *options_.screenshotPath, error)
+                ? 0
+                : kFrontendError;
     if (code_) std::cerr << "hexfray: " << error << "\n";
     running_ = false;
   }
@@ -473,7 +509,7 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
   SDL_Window* window = OpenWindow(engine, options);
   if (!window) {
     std::cerr << "hexfray: no window can be opened: " << SDL_GetError() << "\n";
-    return 1;
+    return kFrontendError;
   }
   bool vsync = false;
   SDL_Renderer* renderer = CreateRenderer(window, vsync);
@@ -614,7 +650,7 @@ int RunHeadlessScreenshot(engine::Engine& engine, const WindowOptions& options) 
   if (!RenderScenePng(engine, *options.screenshotPath, static_cast<int>(logical.x),
                       static_cast<int>(logical.y), options, error)) {
     std::cerr << "hexfray: " << error << "\n";
-    return 1;
+    return kFrontendError;
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -112,6 +113,67 @@ TEST_F(AppTest, AHeadlessScreenshotPicturesTheSceneAfterItsScript) {
   EXPECT_GT(fs::file_size(shot), 10000u);
 }
 #endif
+
+// Each run's verdict is its exit code, with every error naming what it is about.
+TEST_F(AppTest, ARunNeverPassesWithoutDoingWhatItWasAsked) {
+  fs::create_directories(dir / "folder");
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string script;
+    int code;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"a folder as the script",
+       {"--headless", "--script", (dir / "folder").string()},
+       "",
+       2,
+       "the script \"" + (dir / "folder").string() + "\" is a folder, not a file"},
+      {"a missing script",
+       {"--headless", "--script", (dir / "none.txt").string()},
+       "",
+       2,
+       "cannot read the script"},
+      {"the asked scene before the script",
+       {"--headless", "--scene", "Cave", "--script", "-"},
+       "expect /scene \"Cave\"\n",
+       0,
+       ""},
+      {"the board right after its scene",
+       {"--headless", "--script", "-"},
+       "scene Forest\nexpect /board/columns/0/0/ID 0\n",
+       0,
+       ""},
+      {"a picture time beyond the bound",
+       {"--headless", "--screenshot", "x.png", "--at", "inf"},
+       "",
+       2,
+       "--at needs a number of seconds from 0 to 600"},
+#ifdef HEXFRAY_HAS_FRONTEND
+      // The front end tells the process's own standard error.
+      {"a picture that cannot be written", {"--headless", "--screenshot", "/dev/full"}, "", 2, ""},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    err.str("");
+    EXPECT_EQ(Run(c.args, c.script), c.code) << err.str();
+    EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+  }
+}
+
+TEST_F(AppTest, WithoutADisplayAScriptRunsHeadlessAndDecidesTheExitCode) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const int code = Run({"--script", "-"}, "scene Forest\nfly away\n");
+  if (display) setenv("DISPLAY", saved.c_str(), 1);
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(err.str().find("<stdin>:2: unknown command \"fly\""), std::string::npos) << err.str();
+  EXPECT_EQ(out.str().find("Move 1"), std::string::npos) << "no demo played instead";
+}
 
 TEST_F(AppTest, BadArgumentsAndUnknownScenesAreRefused) {
   EXPECT_EQ(Run({"--frobnicate"}), 2);

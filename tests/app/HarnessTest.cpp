@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "engine/EventSystem.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Ui.h"
 
@@ -15,6 +16,8 @@ using engine::GameObject;
 // A counter with a field, an operation and a pointer handler, enough to see every command work.
 class Counter : public engine::Behaviour {
  public:
+  enum Mode { Off, On };
+  Mode mode = Off;
   int presses = 0;
   int count = 0;
   float speed = 1.5f;
@@ -28,8 +31,10 @@ class Counter : public engine::Behaviour {
     r.Field("count", count);
     r.Field("speed", speed);
     r.Field("label", label);
+    r.Field("mode", mode, engine::Range{Off, On});
     r.Operation("Reset", [this] { count = 0; });
-    r.Operation("Add", [this](const nlohmann::json& j) { count += j.get<int>(); });
+    r.Operation("Add", engine::Arg::Int,
+                [this](const nlohmann::json& j) { count += j.get<int>(); });
   }
   const char* TypeName() const override { return "Counter"; }
 };
@@ -116,6 +121,68 @@ TEST_F(HarnessTest, MalformedLinesStopWithTheirLineNumber) {
   }
 }
 
+// Every line a script may get wrong: refused with its line and a message, never run.
+TEST_F(HarnessTest, HostileLinesAreRefusedWithTheirLineNumber) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string huge(1000000, 'x');
+  const std::pair<std::string, std::string> cases[] = {
+      {"set Pad.mode 2",
+       "set Pad.mode: 2 does not fit; the field takes a whole number from 0 to 1"},
+      {"set Pad.count 2147483647", "the field takes a whole number from -1000000 to 1000000"},
+      {"set Pad.count 99999999999999999999", "does not fit"},
+      {"set Pad.speed 1e300", "the field takes a finite number"},
+      {"set Pad.label " + deep, "set Pad.label: the value nests deeper than 64"},
+      {"expect /ui " + deep, "expect /ui: the value nests deeper than 64"},
+      {"call Pad.Add " + deep, "the argument nests deeper than 64"},
+      {"wait nan", "wait needs a number of seconds from 0 to 600"},
+      {"wait inf", "wait needs a number of seconds from 0 to 600"},
+      {"wait 1e300", "wait needs a number of seconds from 0 to 600"},
+      {"wait 601", "wait needs a number of seconds from 0 to 600"},
+      {"frames 9223372036854775807", "frames needs a whole number from 0 to 36000"},
+      {"drag nan,nan 1,1", "target \"nan,nan\": a point needs finite numbers"},
+      {"pref Master float nan", "pref float needs a finite number, not \"nan\""},
+      {"pref Master float inf", "pref float needs a finite number"},
+      {"call Pad.Reset 5", "call Pad.Reset takes no argument"},
+      {"call Pad.Add \"x\"", "call Pad.Add needs a whole number, not \"x\""},
+      {"call Pad.Add", "call Pad.Add needs a whole number"},
+      {"call Pad.Add 1e12", "call Pad.Add needs a whole number, not 1000000000000.0"},
+      {"key NoSuchKey", "key: no key is called \"NoSuchKey\""},
+      {std::string("fly\0\x1b[31m", 9), "unknown command \"fly\\x00\\x1b[31m\""},
+      {huge, "unknown command \"" + std::string(60, 'x') + "...\""},
+  };
+  for (const auto& [line, message] : cases) {
+    SCOPED_TRACE(line.substr(0, 40));
+    std::ostringstream out2, err2;
+    Harness h(engine, out2, err2);
+    std::istringstream in("scene Lab\n" + line + "\n");
+    EXPECT_EQ(h.Run(in, "test.txt"), Harness::kScriptError);
+    EXPECT_EQ(err2.str().rfind("test.txt:2: ", 0), 0u) << err2.str().substr(0, 200);
+    EXPECT_NE(err2.str().find(message), std::string::npos) << err2.str().substr(0, 200);
+    EXPECT_LT(err2.str().size(), 300u);
+    EXPECT_EQ(engine.GameClock().FrameCount(), 0) << "nothing ran";
+  }
+}
+
+TEST_F(HarnessTest, AnIndexBeyondAnyNumberIsAFailedExpectation) {
+  EXPECT_EQ(Run("scene Lab\nexpect /ui/Title/99999999999999999999/0 1\n"), Harness::kExpectFailed);
+  EXPECT_NE(err.str().find("test.txt:2: expect /ui/Title/99999999999999999999/0: expected 1, but "
+                           "the dump has nothing there"),
+            std::string::npos)
+      << err.str();
+}
+
+TEST_F(HarnessTest, ByteOrderMarkQuotedHashAndOffScreenPaths) {
+  EXPECT_EQ(Run("\xEF\xBB\xBFscene Lab\n"
+                "pref Note text \"a #b\"  # the quoted part is the text\n"
+                "expect /prefs/Note \"a #b\"\n"
+                "drag 100,100 2e10,100\n"),
+            Harness::kOk)
+      << err.str();
+  engine::Vec2 at = engine.Events().PointerPosition();
+  EXPECT_EQ(at.x, 1080.0f) << "a path beyond the screen runs along its edge";
+  EXPECT_EQ(at.y, 100.0f);
+}
+
 TEST_F(HarnessTest, PointerTargetsCallAndSet) {
   EXPECT_EQ(Run("scene Lab\n"
                 "tap Pad\n"
@@ -149,6 +216,7 @@ TEST(HarnessLine, CommentsAndRestOfLine) {
   EXPECT_EQ(StripComment("# all comment"), "");
   EXPECT_EQ(StripComment("wait 1 # a second"), "wait 1");
   EXPECT_EQ(StripComment("expect /ui/Tile001#2/active true"), "expect /ui/Tile001#2/active true");
+  EXPECT_EQ(StripComment("pref T text \"a #b \\\" #c\" #d"), "pref T text \"a #b \\\" #c\"");
   EXPECT_EQ(RestOfLine("pref Name text  Sir  Hex  ", 3), "Sir  Hex");
   EXPECT_EQ(RestOfLine("dump", 1), "");
 }
