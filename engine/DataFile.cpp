@@ -288,9 +288,12 @@ void DataFile::Reject(std::string_view path, std::string_view expected, std::str
 
 void DataFile::Report(std::string_view path, std::string_view expected, std::string_view found) {
   const std::string where = path.empty() ? "(top level)" : Pointer(path);
-  errors_.push_back(
+  std::string message =
       name_ + ": " + where + ": expected " + std::string(expected) +
-      (found.empty() ? ", but the field is missing" : ", found " + std::string(found)));
+      (found.empty() ? ", but the field is missing" : ", found " + std::string(found));
+  // Every field read under one wrong value meets the same fault: it is told once.
+  if (std::find(errors_.begin(), errors_.end(), message) == errors_.end())
+    errors_.push_back(std::move(message));
 }
 
 const json* DataFile::Require(std::string_view path, std::string_view expected) {

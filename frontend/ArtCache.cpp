@@ -262,6 +262,7 @@ Sprite ArtCache::Text(const std::string& text, int pixelSize, bool bold, int wra
   TTF_SetFontOutline(font, 0);
   if (!fill || !edge) return {};
   Surface out = MakeSurface(edge->w, edge->h + outline);
+  if (!out) return {};
   SDL_Rect under{0, outline, edge->w, edge->h};
   SDL_SetSurfaceBlendMode(edge.get(), SDL_BLENDMODE_BLEND);
   SDL_BlitSurface(edge.get(), nullptr, out.get(), &under);  // a drop shadow below

@@ -1,5 +1,6 @@
 #include "frontend/Manifest.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,41 +8,66 @@
 #include <set>
 #include <sstream>
 
+#include "engine/DataFile.h"
+
 namespace frontend {
 namespace {
 
 using nlohmann::json;
 
-// Collects the first problem met while reading, with the field's path.
+// A field's place in the file as a JSON pointer, "/pictures/a/layers/0".
+std::string Child(const std::string& field, const std::string& key) {
+  return engine::DataFile::Child(field, key);
+}
+std::string Child(const std::string& field, std::size_t index) {
+  return engine::DataFile::Child(field, index);
+}
+
+// Collects every problem met while reading, each with its field's pointer.
 struct Reader {
   std::string name;
-  std::string error;
+  std::vector<std::string> errors;
 
   bool Fail(const std::string& field, const std::string& what) {
-    if (error.empty()) error = name + ": field \"" + field + "\": " + what;
+    errors.push_back(name + ": " + (field.empty() ? "/" : field) + ": " + what);
     return false;
   }
   std::string String(const json& j, const char* key, const std::string& field,
                      std::string fallback = "") {
     if (!j.contains(key)) return fallback;
     if (!j[key].is_string()) {
-      Fail(field + "." + key, "expected text");
+      Fail(Child(field, key), "expected text");
       return fallback;
     }
     return j[key].get<std::string>();
   }
-  float Number(const json& j, const char* key, const std::string& field, float fallback) {
+  // A text that must be one of the names the drawing code knows.
+  template <size_t N>
+  std::string Choice(const json& j, const char* key, const std::string& field,
+                     const std::array<std::string_view, N>& names, std::string fallback) {
+    std::string value = String(j, key, field, fallback);
+    if (value == fallback || std::find(names.begin(), names.end(), value) != names.end())
+      return value;
+    std::string known;
+    for (std::string_view n : names)
+      known += (known.empty() ? "" : ", ") + std::string(n);
+    Fail(Child(field, key), "\"" + value + "\" is none of " + known);
+    return fallback;
+  }
+  float Number(const json& j, const char* key, const std::string& field, float fallback,
+               float min = -kMaxPictureSide, float max = kMaxPictureSide) {
     if (!j.contains(key)) return fallback;
-    if (!j[key].is_number()) {
-      Fail(field + "." + key, "expected a number");
+    const json& v = j[key];
+    if (!v.is_number() || !(v.get<double>() >= min && v.get<double>() <= max)) {
+      Fail(Child(field, key), "expected a number from " + Text(min) + " to " + Text(max));
       return fallback;
     }
-    return j[key].get<float>();
+    return v.get<float>();
   }
   bool Bool(const json& j, const char* key, const std::string& field, bool fallback) {
     if (!j.contains(key)) return fallback;
     if (!j[key].is_boolean()) {
-      Fail(field + "." + key, "expected true or false");
+      Fail(Child(field, key), "expected true or false");
       return fallback;
     }
     return j[key].get<bool>();
@@ -51,23 +77,26 @@ struct Reader {
     if (!j.contains(key)) return fallback;
     auto c = j[key].is_string() ? ParseColor(j[key].get<std::string>()) : std::nullopt;
     if (!c) {
-      Fail(field + "." + key, "expected a colour like \"#ffcc00\"");
+      Fail(Child(field, key), "expected a colour like \"#ffcc00\"");
       return fallback;
     }
     return *c;
   }
   template <size_t N, class T>
-  std::optional<std::array<T, N>> Array(const json& j, const char* key, const std::string& field) {
+  std::optional<std::array<T, N>> Array(const json& j, const char* key, const std::string& field,
+                                        double min, double max) {
     if (!j.contains(key)) return std::nullopt;
     const json& a = j[key];
+    const std::string expected =
+        "expected " + std::to_string(N) + " numbers from " + Text(min) + " to " + Text(max);
     if (!a.is_array() || a.size() != N) {
-      Fail(field + "." + key, "expected " + std::to_string(N) + " numbers");
+      Fail(Child(field, key), expected);
       return std::nullopt;
     }
     std::array<T, N> out{};
     for (size_t i = 0; i < N; ++i) {
-      if (!a[i].is_number()) {
-        Fail(field + "." + key, "expected numbers");
+      if (!a[i].is_number() || !(a[i].get<double>() >= min && a[i].get<double>() <= max)) {
+        Fail(Child(field, key), expected);
         return std::nullopt;
       }
       out[i] = a[i].get<T>();
@@ -80,17 +109,23 @@ struct Reader {
     const json& a = j[key];
     if (a.is_string()) return {a.get<std::string>()};
     if (!a.is_array()) {
-      Fail(field + "." + key, "expected a list of texts");
+      Fail(Child(field, key), "expected a list of texts");
       return out;
     }
     for (const json& s : a) {
       if (!s.is_string()) {
-        Fail(field + "." + key, "expected a list of texts");
+        Fail(Child(field, key), "expected a list of texts");
         return {};
       }
       out.push_back(s.get<std::string>());
     }
     return out;
+  }
+  static std::string Text(double x) {
+    std::string text = std::to_string(x);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
   }
 };
 
@@ -105,25 +140,30 @@ Layer ReadLayer(Reader& r, const json& j, const std::string& field) {
     return l;
   }
   l.file = r.String(j, "file", field);
-  l.shape = r.String(j, "shape", field);
-  if (l.file.empty() && l.shape.empty()) r.Fail(field, "a layer needs \"file\" or \"shape\"");
-  l.crop = r.Array<4, int>(j, "crop", field);
-  if (auto rect = r.Array<4, float>(j, "rect", field)) l.rect = *rect;
+  l.shape = r.Choice(j, "shape", field, kShapes, "");
+  // An unknown shape was named already; a layer without either is a fault of its own.
+  if (l.file.empty() && !j.contains("shape")) r.Fail(field, "a layer needs \"file\" or \"shape\"");
+  l.crop = r.Array<4, int>(j, "crop", field, 0, kMaxPictureSide);
+  if (l.crop && ((*l.crop)[2] == 0 || (*l.crop)[3] == 0)) {
+    r.Fail(Child(field, "crop"), "a crop needs a width and a height above 0");
+    l.crop.reset();
+  }
+  if (auto rect = r.Array<4, float>(j, "rect", field, -4, 4)) l.rect = *rect;
   l.tint = r.Colour(j, "tint", field, l.tint);
   l.color = r.Colour(j, "color", field, l.color);
   l.color2 = r.Colour(j, "color2", field, l.color2);
-  l.tint.a *= r.Number(j, "alpha", field, 1);
+  l.tint.a *= r.Number(j, "alpha", field, 1, 0, 1);
   l.team = r.String(j, "team", field);
-  l.fit = r.String(j, "fit", field, l.fit);
-  l.blend = r.String(j, "blend", field, l.blend);
-  l.mask = r.String(j, "mask", field);
-  l.desaturate = r.Number(j, "desaturate", field, 0);
-  l.tile = r.Number(j, "tile", field, 0);
+  l.fit = r.Choice(j, "fit", field, kFits, l.fit);
+  l.blend = r.Choice(j, "blend", field, kBlends, l.blend);
+  l.mask = r.Choice(j, "mask", field, kMasks, "");
+  l.desaturate = r.Number(j, "desaturate", field, 0, 0, 1);
+  l.tile = r.Number(j, "tile", field, 0, 0, kMaxPictureSide);
   l.tileHex = r.Bool(j, "tileHex", field, false);
-  l.width = r.Number(j, "width", field, l.width);
+  l.width = r.Number(j, "width", field, l.width, 0, 1);
   l.shadow = r.Bool(j, "shadow", field, false);
-  l.points = static_cast<int>(r.Number(j, "points", field, 5));
-  l.inner = r.Number(j, "inner", field, l.inner);
+  l.points = static_cast<int>(r.Number(j, "points", field, 5, 3, 64));
+  l.inner = r.Number(j, "inner", field, l.inner, 0, 1);
   return l;
 }
 
@@ -137,18 +177,17 @@ PictureSpec ReadPicture(Reader& r, const json& j, const std::string& field) {
     r.Fail(field, "expected a file name or a picture object");
     return p;
   }
-  if (auto size = r.Array<2, int>(j, "size", field)) {
+  if (auto size = r.Array<2, int>(j, "size", field, 1, kMaxPictureSide)) {
     p.width = (*size)[0];
     p.height = (*size)[1];
   }
   p.pixelArt = r.Bool(j, "pixelArt", field, false);
   if (j.contains("layers")) {
     if (!j["layers"].is_array())
-      r.Fail(field + ".layers", "expected a list");
+      r.Fail(Child(field, "layers"), "expected a list");
     else
       for (size_t i = 0; i < j["layers"].size(); ++i)
-        p.layers.push_back(
-            ReadLayer(r, j["layers"][i], field + ".layers[" + std::to_string(i) + "]"));
+        p.layers.push_back(ReadLayer(r, j["layers"][i], Child(Child(field, "layers"), i)));
   } else {
     p.layers.push_back(ReadLayer(r, j, field));
   }
@@ -164,9 +203,9 @@ AnimationSpec ReadAnimation(Reader& r, const json& j, const std::string& field,
     for (const std::string& e : ExpandRange(f))
       a.frames.push_back(!e.empty() && e[0] == '@' ? e : base + e + ".png");  // "@id": a picture
   if (j.is_object()) {
-    a.fps = r.Number(j, "fps", field, a.fps);
+    a.fps = r.Number(j, "fps", field, a.fps, 0.1f, 120);
     a.loop = r.Bool(j, "loop", field, a.loop);
-    a.motion = r.String(j, "motion", field);
+    a.motion = r.Choice(j, "motion", field, kMotions, "");
   }
   return a;
 }
@@ -176,13 +215,13 @@ SkinSpec ReadSkin(Reader& r, const json& j, const std::string& field, const Skin
   std::string base = r.String(j, "base", field);
   if (j.contains("team")) s.team = r.String(j, "team", field);
   s.tint = r.Colour(j, "tint", field, s.tint);
-  s.scale = r.Number(j, "scale", field, s.scale);
+  s.scale = r.Number(j, "scale", field, s.scale, 0.01f, 16);
   if (j.contains("animations")) {
     if (!j["animations"].is_object())
-      r.Fail(field + ".animations", "expected an object");
+      r.Fail(Child(field, "animations"), "expected an object");
     else
       for (auto& [name, a] : j["animations"].items())
-        s.animations[name] = ReadAnimation(r, a, field + ".animations." + name, base);
+        s.animations[name] = ReadAnimation(r, a, Child(Child(field, "animations"), name), base);
   }
   return s;
 }
@@ -190,19 +229,20 @@ SkinSpec ReadSkin(Reader& r, const json& j, const std::string& field, const Skin
 SpriteSetSpec ReadSpriteSet(Reader& r, const json& j, const std::string& field) {
   SpriteSetSpec s;
   if (!j.is_object() || !j.contains("skins") || !j["skins"].is_object()) {
-    r.Fail(field + ".skins", "a sprite set needs an object of skins");
+    r.Fail(Child(field, "skins"), "a sprite set needs an object of skins");
     return s;
   }
   s.flip = r.Bool(j, "flip", field, false);
   s.pixelArt = r.Bool(j, "pixelArt", field, true);
-  s.anchor = r.String(j, "anchor", field, s.anchor);
+  s.anchor = r.Choice(j, "anchor", field, kAnchors, s.anchor);
   std::string team = r.String(j, "team", field);
   if (j.contains("states") && j["states"].is_object()) {
     for (auto& [key, v] : j["states"].items()) {
       char* end = nullptr;
       long n = std::strtol(key.c_str(), &end, 10);
       if (*end || !v.is_string()) {
-        r.Fail(field + ".states." + key, "expected a State number mapped to an animation name");
+        r.Fail(Child(Child(field, "states"), key),
+               "expected a State number mapped to an animation name");
         continue;
       }
       s.states[static_cast<int>(n)] = v.get<std::string>();
@@ -213,12 +253,12 @@ SpriteSetSpec ReadSpriteSet(Reader& r, const json& j, const std::string& field) 
     for (auto& [k, v] : j["motion"].items())
       if (v.is_string()) motions[k] = v.get<std::string>();
   for (auto& [name, sj] : j["skins"].items()) {
-    std::string like = sj.is_object() ? r.String(sj, "like", field + ".skins." + name) : "";
+    const std::string skinField = Child(Child(field, "skins"), name);
+    std::string like = sj.is_object() ? r.String(sj, "like", skinField) : "";
     auto it = s.skins.find(like);
     if (!like.empty() && it == s.skins.end())
-      r.Fail(field + ".skins." + name + ".like", "names a skin not defined above it");
-    SkinSpec skin =
-        ReadSkin(r, sj, field + ".skins." + name, it == s.skins.end() ? nullptr : &it->second);
+      r.Fail(Child(skinField, "like"), "names a skin not defined above it");
+    SkinSpec skin = ReadSkin(r, sj, skinField, it == s.skins.end() ? nullptr : &it->second);
     if (skin.team.empty()) skin.team = team;
     for (auto& [an, a] : skin.animations)
       if (a.motion.empty() && motions.contains(an)) a.motion = motions[an];
@@ -273,34 +313,44 @@ bool Manifest::Load(const std::string& path, std::string& error) {
 
 bool Manifest::Parse(const std::string& text, const std::string& name, std::string& error) {
   json j = json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    error = name + ": not a JSON object";
+  if (j.is_discarded()) {
+    error = engine::DataFile::Parse(name, text).FirstError();
     return false;
   }
-  Reader r{name, ""};
-  roots_ = r.Strings(j, "roots", "roots");
-  rootEnv_ = r.String(j, "rootEnv", "rootEnv", rootEnv_);
-  teamColors_ = r.String(j, "teamColors", "teamColors");
-  fonts_ = r.Strings(j, "fonts", "fonts");
-  music_ = r.String(j, "music", "music");
+  if (!j.is_object()) {
+    error = name + ": expected a JSON object at the top";
+    return false;
+  }
+  Reader r{name, {}};
+  roots_ = r.Strings(j, "roots", "");
+  rootEnv_ = r.String(j, "rootEnv", "", rootEnv_);
+  teamColors_ = r.String(j, "teamColors", "");
+  fonts_ = r.Strings(j, "fonts", "");
+  music_ = r.String(j, "music", "");
+  for (const char* section : {"pictures", "sprites", "sounds"}) {
+    if (j.contains(section) && !j[section].is_object())
+      r.Fail(Child("", section), "expected an object of entries by name");
+  }
   if (j.contains("pictures") && j["pictures"].is_object())
     for (auto& [id, p] : j["pictures"].items())
-      pictures_[id] = ReadPicture(r, p, "pictures." + id);
+      pictures_[id] = ReadPicture(r, p, Child("/pictures", id));
   if (j.contains("sprites") && j["sprites"].is_object())
     for (auto& [id, s] : j["sprites"].items())
-      sprites_[id] = ReadSpriteSet(r, s, "sprites." + id);
+      sprites_[id] = ReadSpriteSet(r, s, Child("/sprites", id));
   if (j.contains("sounds") && j["sounds"].is_object()) {
     for (auto& [id, s] : j["sounds"].items()) {
       SoundSpec recipe;
-      std::string field = "sounds." + id;
+      const std::string field = Child("/sounds", id);
       recipe.files =
           s.is_object() ? r.Strings(s, "files", field) : r.Strings(json{{"f", s}}, "f", field);
-      if (s.is_object()) recipe.volume = r.Number(s, "volume", field, 1);
+      if (s.is_object()) recipe.volume = r.Number(s, "volume", field, 1, 0, 4);
       if (recipe.files.empty()) r.Fail(field, "a sound needs at least one file");
       sounds_[id] = std::move(recipe);
     }
   }
-  error = r.error;
+  error.clear();
+  for (const std::string& fault : r.errors)
+    error += (error.empty() ? "" : "\n") + fault;
   return error.empty();
 }
 

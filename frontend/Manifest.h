@@ -4,11 +4,28 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Math.h"
 
 namespace frontend {
+
+// The names the drawing code knows, checked when the manifest loads: anything else is an error
+// naming the file and the field, never a silent default.
+inline constexpr std::array<std::string_view, 21> kShapes = {
+    "arrows", "bars", "bolt",      "border", "bulb",  "cross", "disc",
+    "gem",    "glow", "gradient",  "hex",    "panel", "plus",  "radial",
+    "rect",   "ring", "roundrect", "skull",  "star",  "sword", "vignette"};
+inline constexpr std::array<std::string_view, 3> kBlends = {"alpha", "add", "multiply"};
+inline constexpr std::array<std::string_view, 3> kFits = {"stretch", "contain", "cover"};
+inline constexpr std::array<std::string_view, 2> kMasks = {"circle", "hex"};
+inline constexpr std::array<std::string_view, 8> kMotions = {"bob", "walk", "lunge", "cast",
+                                                             "hit", "fade", "guard", "none"};
+inline constexpr std::array<std::string_view, 2> kAnchors = {"center", "bottom"};
+// The largest side of a composed picture or crop, in pixels: twice the logical screen's height
+// and then some, and a surface that any machine can allocate.
+inline constexpr int kMaxPictureSide = 4096;
 
 // One layer of a composed picture: a file of the art package or a drawn shape, placed in a
 // rectangle given as fractions of the picture (x, y from the top-left, width, height).

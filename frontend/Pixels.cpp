@@ -371,6 +371,7 @@ Surface Composer::Compose(const PictureSpec& recipe, std::vector<std::string>& m
   }
   if (w <= 0 || h <= 0) w = h = 128;
   Surface out = MakeSurface(w, h);
+  if (!out) return nullptr;  // no memory for it: drawn as missing, never dereferenced
   size_t before = missing.size();
   for (const Layer& l : recipe.layers) {
     if (!l.file.empty()) {
@@ -397,6 +398,10 @@ void Composer::DrawLayer(SDL_Surface& dst, const Layer& l, bool pixelArt,
   if (l.crop) {
     auto [cx, cy, cw, ch] = *l.crop;
     Surface part = MakeSurface(cw, ch);
+    if (!part) {
+      missing.push_back(l.file);
+      return;
+    }
     SDL_Rect r{cx, cy, cw, ch};
     SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_NONE);
     SDL_BlitSurface(src.get(), &r, part.get(), nullptr);
@@ -744,6 +749,7 @@ Surface PlaceholderSurface(int w, int h, const std::string& id) {
                 0.35f + ((hash >> 12) & 63) / 160.0f, 0.9f};
   card.width = 0.06f;
   Surface s = MakeSurface(w, h);
+  if (!s) return s;
   DrawShape(*s, card, 0, 0, w, h);
   Layer cross;
   cross.shape = "cross";

@@ -98,6 +98,13 @@ TEST(SettingsTest, BrokenSettingsNameTheFileAndTheField) {
   EXPECT_EQ(s.rewardedUnit, "r") << "the readable fields are kept";
   EXPECT_EQ(s.rewardedSeconds, 4);
 
+  DataFile notAnObject =
+      DataFile::Parse("settings.json", R"({"application": {"id": "x"}, "ads": 7})");
+  ReadSettings(notAnObject, errors);
+  EXPECT_EQ(errors, std::vector<std::string>{"settings.json: /ads: expected an object or an array, "
+                                             "found 7"})
+      << "one wrong value is told once, not once per field under it";
+
   Engine engine;
   EXPECT_FALSE(engine.Platform().LoadSettings(kAssets / "no-such-settings.json", errors));
   ASSERT_FALSE(errors.empty());

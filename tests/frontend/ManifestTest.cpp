@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "frontend/Manifest.h"
@@ -109,30 +110,62 @@ TEST(Manifest, EveryFileExistsInTheInstalledArtPackage) {
         }
 }
 
+// Every fault of a broken manifest is named with the file and the field's pointer, before
+// anything is drawn from it.
 TEST(Manifest, BrokenEntriesNameTheFileAndTheField) {
   struct Case {
     const char* text;
-    const char* field;
+    std::string error;
   };
-  Case cases[] = {
-      {R"({"pictures": {"a": {"shape": "hex", "color": "pink"}}})", "pictures.a.color"},
-      {R"({"pictures": {"a": {"file": "x.png", "crop": [1, 2]}}})", "pictures.a.crop"},
-      {R"({"pictures": {"a": {"tint": "#ffffff"}}})", "pictures.a"},
-      {R"({"sprites": {"s": {"skins": {"b": {"like": "nope"}}}}})", "sprites.s.skins.b.like"},
-      {R"({"sprites": {"s": {"states": {"x": "idle"}, "skins": {}}}})", "sprites.s.states.x"},
-      {R"({"sounds": {"Hit": []}})", "sounds.Hit"},
+  const Case cases[] = {
+      {R"({"pictures": {"a": {"shape": "hex", "color": "pink"}}})",
+       "art.json: /pictures/a/color: expected a colour like \"#ffcc00\""},
+      {R"({"pictures": {"a": {"file": "x.png", "crop": [1, 2]}}})",
+       "art.json: /pictures/a/crop: expected 4 numbers from 0 to 4096"},
+      {R"({"pictures": {"a": {"file": "x.png", "crop": [0, 0, 100000, 100000]}}})",
+       "art.json: /pictures/a/crop: expected 4 numbers from 0 to 4096"},
+      {R"({"pictures": {"a": {"file": "x.png", "crop": [0, 0, 0, 5]}}})",
+       "art.json: /pictures/a/crop: a crop needs a width and a height above 0"},
+      {R"({"pictures": {"a": {"size": [100000, 100000], "shape": "hex"}}})",
+       "art.json: /pictures/a/size: expected 2 numbers from 1 to 4096"},
+      {R"({"pictures": {"a": {"size": [-5, 10], "shape": "hex"}}})",
+       "art.json: /pictures/a/size: expected 2 numbers from 1 to 4096"},
+      {R"({"pictures": {"a": {"tint": "#ffffff"}}})",
+       "art.json: /pictures/a: a layer needs \"file\" or \"shape\""},
+      {R"({"pictures": {"a": {"layers": [{"shape": "blob"}]}}})",
+       "art.json: /pictures/a/layers/0/shape: \"blob\" is none of arrows, bars, bolt"},
+      {R"({"pictures": {"a": {"shape": "hex", "blend": "screen"}}})",
+       "art.json: /pictures/a/blend: \"screen\" is none of alpha, add, multiply"},
+      {R"({"pictures": {"a": {"shape": "hex", "width": -1}}})",
+       "art.json: /pictures/a/width: expected a number from 0 to 1"},
+      {R"({"pictures": {"a/b": {"shape": "hex", "points": 1000}}})",
+       "art.json: /pictures/a~1b/points: expected a number from 3 to 64"},
+      {R"({"sprites": {"s": {"skins": {"b": {"like": "nope"}}}}})",
+       "art.json: /sprites/s/skins/b/like: names a skin not defined above it"},
+      {R"({"sprites": {"s": {"states": {"x": "idle"}, "skins": {}}}})",
+       "art.json: /sprites/s/states/x: expected a State number mapped to an animation name"},
+      {R"({"sprites": {"s": {"anchor": "top", "skins": {}}}})",
+       "art.json: /sprites/s/anchor: \"top\" is none of center, bottom"},
+      {R"({"sounds": {"Hit": []}})", "art.json: /sounds/Hit: a sound needs at least one file"},
+      {R"({"fonts": 7})", "art.json: /fonts: expected a list of texts"},
+      {R"({"pictures": 7})", "art.json: /pictures: expected an object of entries by name"},
+      {R"([1, 2])", "art.json: expected a JSON object at the top"},
+      {"{\n  \"pictures\": {\n    \"a\": \"x.png\",\n  }\n}",
+       "art.json: line 4, column 3: invalid JSON"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     Manifest m;
     std::string error;
-    EXPECT_FALSE(m.Parse(c.text, "art.json", error)) << c.text;
-    EXPECT_NE(error.find("art.json"), std::string::npos) << error;
-    EXPECT_NE(error.find(c.field), std::string::npos) << error;
+    EXPECT_FALSE(m.Parse(c.text, "art.json", error));
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
   }
   Manifest m;
   std::string error;
-  EXPECT_FALSE(m.Parse("{ not json", "art.json", error));
-  EXPECT_NE(error.find("art.json"), std::string::npos);
+  EXPECT_FALSE(m.Parse(R"({"fonts": 7, "pictures": {"a": {"shape": "blob", "fit": "tile"}}})",
+                       "art.json", error));
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 2) << "every fault, not the first:\n"
+                                                             << error;
 }
 
 TEST(Manifest, FrameListsExpandRangesAndSkinsInherit) {
