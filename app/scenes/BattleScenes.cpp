@@ -5,6 +5,7 @@
 
 #include "app/scenes/BattleCast.h"
 #include "board/BoardLayout.h"
+#include "board/ChainFeedback.h"
 #include "board/GameManager.h"
 #include "board/Glow.h"
 #include "board/HintBadge.h"
@@ -96,8 +97,24 @@ void BuildRating(Engine& e, GameObject& canvas, GameManager& gm) {
   auto& animator = rating.AddComponent<engine::Animator>();
   animator.controller = "rating";
   rating.AddComponent<RatingLabel>();
+  rating.AddComponent<RatingPop>();
   gm.Resulttext = &text;
   gm.ResTextAnim = &animator;
+}
+
+void BuildChainCounter(Engine& e, GameObject& canvas, GameManager& gm) {
+  GameObject& counter = Child(e, canvas, "ChainCount");
+  GameObject& badge = Child(e, counter, "Badge");
+  AddImage(badge, "ui.count", {84, 84});
+  auto& text = Child(e, badge, "Text").AddComponent<engine::Text>();
+  text.fontSize = 54;
+  text.bold = true;
+  text.size = {84, 76};
+  auto& behaviour = counter.AddComponent<ChainCounter>();
+  behaviour.gameManager = &gm;
+  behaviour.badge = &badge;
+  behaviour.label = &text;
+  badge.SetActive(false);
 }
 
 void BuildNoMatchPanel(Engine& e, GameObject& canvas, GameManager& gm) {
@@ -153,6 +170,7 @@ void BuildBattleScene(Engine& e, const std::string& environment) {
   polyline.thickness = 14;
   polyline.color = {1, 0.93f, 0.55f, 1};
   gm.polyLine = &polyline;
+  BuildChainCounter(e, canvas, gm);
   BuildRating(e, canvas, gm);
   BuildNoMatchPanel(e, canvas, gm);
   BuildHintButton(e, canvas, gm);

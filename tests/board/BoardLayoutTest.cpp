@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "board/BoardLayout.h"
 #include "board/TileCode.h"
 #include "engine/Format.h"
+#include "engine/Ui.h"
 #include "tests/board/BoardFixture.h"
 
 namespace {
@@ -97,6 +99,32 @@ TEST_F(BoardLayoutTest, InstanceIsClearedWithItsObject) {
   engine.Destroy(&gm->gameObject());
   Frames(1);
   EXPECT_EQ(GameManager::Instance.Get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Every socket lies inside the frame with room to spare, so nothing drawn on a cell, a 1.25
+// pulse included, reaches the frame's border.
+TEST(BoardLayoutFrame, TheFrameHoldsEverySocketWithRoomToSpare) {
+  engine::Engine engine;
+  engine::GameObject& canvas = engine.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  GameManager& gm = engine.CreateObject("GameManager").AddComponent<GameManager>();
+  BoardLayout::BuildPuzzleArea(engine, canvas, gm);
+  BoardLayout::Rect frame = BoardLayout::FrameBounds(gm.totalCols, gm.totalRows);
+  engine::Vec2 half{BoardLayout::SocketSize.x / 2, BoardLayout::SocketSize.y / 2};
+  std::vector<engine::Vec3> centres;
+  for (engine::GameObject* o : engine.AllObjects())
+    if (o->name == "Socket") centres.push_back(o->Position());
+  ASSERT_EQ(centres.size(), static_cast<size_t>(gm.totalCols * gm.totalRows));
+  for (engine::Vec3 c : centres) {
+    EXPECT_GE(c.x - half.x, frame.left + BoardLayout::FrameMargin - 0.01f);
+    EXPECT_LE(c.x + half.x, frame.right - BoardLayout::FrameMargin + 0.01f);
+    EXPECT_GE(c.y - half.y, frame.bottom + BoardLayout::FrameMargin - 0.01f);
+    EXPECT_LE(c.y + half.y, frame.top - BoardLayout::FrameMargin + 0.01f);
+  }
 }
 
 }  // namespace
