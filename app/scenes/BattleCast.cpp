@@ -31,12 +31,12 @@ constexpr float kViewWidth = 1080 / kPixelsPerUnit;
 // Feet on the ground line just above the board; characters are this tall.
 constexpr float kGroundY = 1.05f;
 constexpr float kCharacterSize = 1.1f;
-// The first enemy stands here; the hero starts a short walk to its left.
+// The first enemy stands here; the hero starts a short walk to its left (it stops 0.82 away).
 constexpr float kFirstEnemyX = 0.5f;
-constexpr float kHeroStartX = kFirstEnemyX - 1.45f;
-// The camera looks this far ahead of the hero, so the hero and a row of three enemies fit once
-// the hero stands before the first one.
-constexpr float kLookAhead = 1.69f;
+constexpr float kHeroStartX = kFirstEnemyX - 1.2f;
+// The camera looks this far ahead of the hero, so the hero and a row of three enemies with their
+// bars fit both before and after the hero's walk to the first one.
+constexpr float kLookAhead = 1.8f;
 // Displays above a character's head, in logical pixels of their own (world units x 218).
 constexpr float kDisplayAboveCentre = 0.86f;
 constexpr float kDisplayScale = 1 / kPixelsPerUnit;
@@ -146,7 +146,7 @@ GameObject& BuildHero(Engine& e, bool female) {
   hero.DefActive = audio.LoadClip("DefActive");
   hero.Potion = audio.LoadClip("Potion");
   GameObject& display = Display(e, root);
-  hero.HPBarFill = &Bar(e, display, "HPBar", "ui.bar.fill.health", {220, 30}, {});
+  hero.HPBarFill = &Bar(e, display, "HPBar", "ui.bar.fill.health", {180, 28}, {});
   hero.HealthText =
       &Label(Child(e, display, "HealthText", {0, 38, 0}), "", 30, {240, 40}, kDisplay);
   return root;
@@ -190,14 +190,15 @@ GameObject& BuildEnemy(Engine& e, std::string_view name) {
   enemy.HealthText =
       &Label(Child(e, display, "HealthText", {0, 36, 0}), "", 28, {230, 36}, kDisplay);
   GameObject& rage = Child(e, display, "RageBar", {0, -30, 0});
-  engine::Image& rageFill = Bar(e, rage, "Rage", "ui.bar.fill.rage", {170, 20}, {});
+  engine::Image& rageFill = Bar(e, rage, "Rage", "ui.bar.fill.rage", {150, 20}, {});
   rage.AddComponent<Scaler>();
   rage.AddComponent<RageBar>().img = &rageFill;
   enemy.RageBar = &rageFill;
   rageFill.fillAmount = 0;
-  GameObject& counter = Child(e, display, "WaitingTurns", {124, -14, 0});
-  Picture(counter, "ui.badge", {56, 56}, kDisplay);
-  enemy.WaitingTurnsText = &Label(counter, "", 32, {56, 56}, kDisplay);
+  // Beside the rage bar, inside the enemy's own 1.25-unit share of the row.
+  GameObject& counter = Child(e, display, "WaitingTurns", {100, -30, 0});
+  Picture(counter, "ui.badge", {46, 46}, kDisplay);
+  enemy.WaitingTurnsText = &Label(counter, "", 30, {46, 46}, kDisplay);
   enemy.Green = Icon(e, display, "Green", "tile.1", -50);
   enemy.Yellow = Icon(e, display, "Yellow", "tile.0", 0);
   enemy.Purple = Icon(e, display, "Purple", "tile.3", 50);
