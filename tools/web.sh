@@ -76,8 +76,7 @@ echo "web: the data" >&2
 stage="$build/stage"
 rm -rf "$stage"
 mkdir -p "$stage/assets" "$stage/art"
-(cd "$root/assets" && find . -type f \( -name '*.json' -o -path './data/*' \) -print0 |
-  xargs -0 -I{} cp --parents {} "$stage/assets/")
+cp -r "$root/assets/." "$stage/assets/"
 while IFS= read -r file; do
   mkdir -p "$stage/art/$(dirname "$file")"
   if [[ "$file" == *.wav ]] && command -v oggenc >/dev/null; then

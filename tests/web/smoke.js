@@ -3,7 +3,7 @@
 // keeps the save. Prints the figures (load to first frame, time per frame) and a screenshot.
 // Usage: node tests/web/smoke.js SITE_DIR [SCREENSHOT.png]
 // Environment: HEXFRAY_CHROMIUM (default: chromium on PATH); HEXFRAY_SMOKE_LOG=1 prints the
-// page's console.
+// page's console; HEXFRAY_SMOKE_SCREEN=WxH sets the screen in CSS pixels.
 'use strict';
 
 const childProcess = require('child_process');
@@ -13,6 +13,10 @@ const os = require('os');
 const path = require('path');
 
 const site = process.argv[2];
+// A phone's screen in CSS pixels; HEXFRAY_SMOKE_SCREEN=540x960 gives 1080 x 1920 device pixels,
+// the native window's size at scale 1, for comparing the frames' cost.
+const [screenWidth, screenHeight] = (process.env.HEXFRAY_SMOKE_SCREEN || '412x915').split('x').map(Number);
+const screen = { width: screenWidth, height: screenHeight };
 const screenshotPath = process.argv[3];
 if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
   console.error('usage: node tests/web/smoke.js SITE_DIR [SCREENSHOT.png]');
@@ -63,7 +67,7 @@ class Browser {
     const args = [
       '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--user-data-dir=' + this.profile, '--remote-debugging-pipe', '--window-size=412,915',
+      '--user-data-dir=' + this.profile, '--remote-debugging-pipe', '--window-size=' + screen.width + ',' + screen.height,
       '--autoplay-policy=no-user-gesture-required', 'about:blank',
     ];
     // Chromium's sandbox refuses to start as root; nowhere else is it switched off.
@@ -148,7 +152,7 @@ async function main() {
       });
       await page('Runtime.enable');
       await page('Page.enable');
-      await page('Emulation.setDeviceMetricsOverride', { width: 412, height: 915, deviceScaleFactor: 2, mobile: true });
+      await page('Emulation.setDeviceMetricsOverride', { width: screen.width, height: screen.height, deviceScaleFactor: 2, mobile: true });
       await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
       const evaluate = async (expression) => {
         const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
@@ -188,6 +192,10 @@ async function main() {
     })()`);
     check(colours.width === 2 * colours.cssWidth, 'the canvas has the device pixel ratio (' + colours.width + ' pixels for ' + colours.cssWidth + ' CSS pixels)');
     check(colours.count > 200, 'the first frame shows a picture (' + colours.count + ' colours sampled)');
+    // The mixer opened the page's audio; the browser lets it run once the player has touched
+    // the page (this browser is told to allow it at once).
+    const audio = await evaluate('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
+    check(audio === 'running', 'the sound is open (' + audio + ')');
     if (screenshotPath) {
       const shot = await page('Page.captureScreenshot', { format: 'png' });
       fs.writeFileSync(screenshotPath, Buffer.from(shot.data, 'base64'));
@@ -232,6 +240,8 @@ async function main() {
     await touch('touchEnd');
     const counted = await waitFor(`(() => { const s = JSON.parse(Module.UTF8ToString(Module._hexfray_probe())); return s.state.behaviours.GameManager.GameManager.DoneTurns > ${movesBefore} && s; })()`, 10000, 'the move to count').catch(() => null);
     check(!!counted, 'a touch drag over three tiles counts a move');
+    const full = await waitFor('!!document.fullscreenElement', 3000, 'full screen').catch(() => false);
+    check(full, 'the first touch puts the page in full screen');
     state = await probe();
     const savedAfter = state.state.prefs.Moves || 0;
     check(savedAfter === savedBefore + 1, 'the move is in the save (Moves ' + savedBefore + ' -> ' + savedAfter + ')');
