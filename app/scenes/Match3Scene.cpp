@@ -194,8 +194,9 @@ void BuildMatch3Scene(Engine& e) {
   canvas.AddComponent<engine::Canvas>();
   GameObject& board = Child(e, canvas, "Board", kBoardAt);
   AddImage(board, "match3.board", kBoardSize);
-  gs.grid = &Child(e, board, "grid");
-  gs.effectArea = &Child(e, canvas, "effectArea", kBoardAt);
+  // The board's panel is the items' container: the board checks that the grid fits it.
+  gs.grid = &board;
+  gs.effectArea = &Child(e, canvas, "effectArea");
 
   GameObject& message = Child(e, canvas, "Message", kBoardAt);
   auto& text = message.AddComponent<engine::Text>();
