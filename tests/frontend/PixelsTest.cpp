@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/Manifest.h"
 #include "frontend/Pixels.h"
 
 namespace frontend {
@@ -76,6 +77,28 @@ TEST(Pixels, HexShapeCoversItsCentreAndLeavesTheCornersClear) {
   EXPECT_EQ(At(*s, 2, 2) >> 24, 0u);
   EXPECT_EQ(At(*s, 97, 85) >> 24, 0u);
   EXPECT_EQ(At(*s, 2, 44) >> 24, 255u);  // flat-topped: the left point reaches the edge
+}
+
+// The manifest accepts exactly the shapes of kShapes; each must be one the drawing code knows,
+// not the flat fill an unknown name falls back to.
+TEST(Pixels, EveryShapeTheManifestAcceptsIsDrawnAsItself) {
+  Layer flat;
+  flat.shape = "no such shape";
+  flat.color = {0.8f, 0.6f, 0.4f, 1};
+  Surface fallback = MakeSurface(64, 64);
+  DrawShape(*fallback, flat, 0, 0, 64, 64);
+  for (std::string_view name : kShapes) {
+    SCOPED_TRACE(std::string(name));
+    Layer layer = flat;
+    layer.shape = std::string(name);
+    Surface s = MakeSurface(64, 64);
+    DrawShape(*s, layer, 0, 0, 64, 64);
+    int differ = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        differ += At(*s, x, y) != At(*fallback, x, y);
+    EXPECT_GT(differ, 64);
+  }
 }
 
 // Each kind's symbol must read without colour: an outline around a light face, and a
