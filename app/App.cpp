@@ -190,9 +190,11 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (script) {
       harness = std::make_unique<Harness>(engine, out, err);
       harness->SetSource(ScriptName(*options));
+      harness->UseWindowClock();
       auto lineNumber = std::make_shared<int>(0);
       auto done = std::make_shared<bool>(false);
       window.beforeFrame = [&harness, script, lineNumber, done](engine::Engine&) {
+        if (harness->Holding()) return true;
         std::string line;
         if (*done || !std::getline(*script, line)) {
           *done = true;

@@ -301,13 +301,28 @@ bool Harness::Pref(const Words& w, const std::string& line) {
 }
 
 void Harness::Frame() {
-  engine_.Step(kFrame);
+  if (windowClock_)
+    ++heldFrames_;
+  else
+    engine_.Step(kFrame);
+}
+
+bool Harness::Holding() {
+  if (heldFrames_ > 0) {
+    --heldFrames_;
+    return true;
+  }
+  return engine_.GameClock().Time() + 1e-9 < holdUntil_;
 }
 
 bool Harness::WaitSeconds(const Words& w) {
   double seconds = 0;
   if (w.size() != 2 || !ParseNumber(w[1], seconds) || !(seconds >= 0 && seconds <= kMaxWaitSeconds))
     return Fail("wait needs a number of seconds from 0 to " + std::to_string(kMaxWaitSeconds));
+  if (windowClock_) {
+    holdUntil_ = std::max(holdUntil_, engine_.GameClock().Time()) + seconds;
+    return true;
+  }
   long frames = std::lround(seconds / kFrame);
   for (long i = 0; i < frames; ++i)
     Frame();

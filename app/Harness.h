@@ -37,6 +37,13 @@ class Harness {
   bool RunLine(const std::string& line, int lineNumber);
   int ExitStatus() const { return exit_; }
 
+  // In a window the window's loop steps the engine, with the real frame time: the frames a
+  // command would step (wait, frames, the frame after a press) then hold the script back
+  // instead, so the script and the window share one clock.
+  void UseWindowClock() { windowClock_ = true; }
+  // True while the script waits for the window's clock; each call is one window frame.
+  bool Holding();
+
   // The state of the whole game as one JSON object (what `dump` prints).
   nlohmann::json Dump() const;
 
@@ -70,6 +77,9 @@ class Harness {
   int line_ = 0;
   int exit_ = kOk;
   engine::Vec2 pointer_{};
+  bool windowClock_ = false;
+  long heldFrames_ = 0;
+  double holdUntil_ = 0;  // game time, seconds
 };
 
 // The line without its comment: a line starting with '#', or the text after " #".

@@ -87,6 +87,23 @@ TEST_F(HarnessTest, ScenePrefWaitDumpAndExpect) {
   EXPECT_EQ(dumped["frame"], 30);
 }
 
+// In a window only the window steps the engine: a wait holds the script for that much of the
+// window's game time instead of running frames of its own.
+TEST_F(HarnessTest, UnderTheWindowClockAWaitHoldsTheScriptInstead) {
+  harness.UseWindowClock();
+  auto windowFramesHeld = [&] {
+    int frames = 0;
+    for (; harness.Holding() && frames < 1000; ++frames)
+      engine.Step(1.0 / 60.0);  // the window's frame
+    return frames;
+  };
+  ASSERT_TRUE(harness.RunLine("wait 0.5", 1)) << err.str();
+  EXPECT_EQ(engine.GameClock().FrameCount(), 0u) << "the harness stepped a frame of its own";
+  EXPECT_EQ(windowFramesHeld(), 30);
+  ASSERT_TRUE(harness.RunLine("frames 2", 2)) << err.str();
+  EXPECT_EQ(windowFramesHeld(), 2);
+}
+
 TEST_F(HarnessTest, WrongValueFailsWithExitCodeOneNamingPointerAndValues) {
   EXPECT_EQ(Run("scene 7\npref LastC int 5\nexpect /prefs/LastC 6\nexpect /prefs/LastC 5\n"),
             Harness::kExpectFailed);
