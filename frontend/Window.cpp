@@ -513,7 +513,7 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
   }
   bool vsync = false;
   SDL_Renderer* renderer = CreateRenderer(window, vsync);
-  int code = 1;
+  int code = kFrontendError;  // a broken manifest or no renderer: bad input, not a failed expect
   {
     Presenter p;
     std::string error;
@@ -580,14 +580,14 @@ int StartBrowserWindow(engine::Engine& engine, const WindowOptions& options) {
   run->window = OpenWindow(engine, run->options);
   if (!run->window) {
     std::cerr << "hexfray: no window can be opened: " << SDL_GetError() << "\n";
-    return 1;
+    return kFrontendError;
   }
   bool vsync = false;
   run->renderer = CreateRenderer(run->window, vsync);
   std::string error;
   if (!run->renderer || !run->presenter.Init(run->renderer, run->options, error)) {
     std::cerr << "hexfray: " << (run->renderer ? error : std::string(SDL_GetError())) << "\n";
-    return 1;
+    return kFrontendError;
   }
   auto sound = std::make_unique<SoundBackend>(run->presenter.manifest, run->presenter.root);
   SoundBackend* live = sound->Open() ? sound.get() : nullptr;

@@ -25,8 +25,8 @@ struct WindowOptions {
   bool reportFirstFrame = false;
 };
 
-// The exit code of a run whose picture could not be written or whose window would not open:
-// the code of bad input, never that of a failed expectation.
+// The exit code of a run whose picture could not be written, whose window would not open or
+// whose art manifest is broken: the code of bad input, never that of a failed expectation.
 inline constexpr int kFrontendError = 2;
 
 // A display to open a window on: DISPLAY or WAYLAND_DISPLAY is set and the video system starts.
