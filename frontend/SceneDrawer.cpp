@@ -36,13 +36,15 @@ void HashBytes(std::uint64_t& h, const T& v) {
     h = (h ^ p[i]) * 1099511628211ull;
 }
 
+constexpr float kBobRate = 4;  // steps per second of the idle bob, as the art's own idle frames
+
 // How long the drawn movements that end take, in seconds.
 constexpr float kLungeSeconds = 0.45f, kCastSeconds = 0.6f, kHitSeconds = 0.35f,
                 kFadeSeconds = 1.2f;
 
 // Whether a drawn movement still changes the picture `t` seconds after it began.
 bool MotionMoves(const std::string& motion, double t) {
-  if (motion == "bob" || motion == "walk") return true;
+  if (motion == "walk") return true;  // the bob notes its own steps
   if (motion == "lunge") return t < kLungeSeconds;
   if (motion == "cast") return t < kCastSeconds;
   if (motion == "hit") return t < kHitSeconds;
@@ -377,7 +379,11 @@ void SceneDrawer::DrawSkeleton(const engine::SkeletonAnimation& sk, double now) 
   float ft = static_cast<float>(t);
   const std::string& motion = a.motion;
   if (motion == "bob") {
-    dy = 0.015f * std::sin(ft * 2 * kPi / 1.8f);
+    // A slow breath: drawn in steps of 1/kBobRate s, so an idle scene is redrawn that often,
+    // not every frame.
+    float step = std::floor(ft * kBobRate);
+    NoteChangeAt(m.since + (step + 1) / kBobRate);
+    dy = 0.015f * std::sin(step / kBobRate * 2 * kPi / 1.8f);
   } else if (motion == "walk") {
     dy = 0.03f * std::fabs(std::sin(ft * 2 * kPi / 0.5f));
   } else if (motion == "lunge") {
@@ -462,10 +468,11 @@ void SceneDrawer::Build(const engine::Engine& engine, const View& view) {
   for (const engine::DrawItem& item : engine::BuildDrawList(engine)) {
     engine::Renderable* r = item.renderable;
     screenSpace_ = item.screenSpace;
-    if (auto* text = dynamic_cast<engine::Text*>(r))
-      DrawText(*text);
-    else if (auto* img = dynamic_cast<engine::Image*>(r))
+    // Most of a frame is images (the tiles): asked first, they cost one type check each.
+    if (auto* img = dynamic_cast<engine::Image*>(r))
       DrawImage(*img);
+    else if (auto* text = dynamic_cast<engine::Text*>(r))
+      DrawText(*text);
     else if (auto* sk = dynamic_cast<engine::SkeletonAnimation*>(r))
       DrawSkeleton(*sk, now);
     else if (auto* sr = dynamic_cast<engine::SpriteRenderer*>(r))

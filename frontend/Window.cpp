@@ -277,8 +277,12 @@ class WindowLoop {
     bool shotNow = screenshot_ && engine_.GameClock().Time() + 1e-9 >= options_.screenshotAt;
     // A hidden window draws nothing; a screenshot run draws only the frame it pictures.
     if (!hidden_ && (!screenshot_ || shotNow)) Draw(view, shotNow);
+    // A change the drawer foresaw (an animation's next frame) keeps the loop quiet: only a
+    // change of the game's own, or movement, wakes it to full rate.
     bool moving = !hidden_ && p_.drawer->Moving();
-    quietFrames_ = presented_ || moving ? 0 : quietFrames_ + 1;
+    bool foreseen = engine_.GameClock().Time() + 1e-9 >= foreseenAt_;
+    foreseenAt_ = hidden_ ? std::numeric_limits<double>::infinity() : p_.drawer->NextChange();
+    quietFrames_ = (presented_ || moving) && !foreseen ? 0 : quietFrames_ + 1;
     return running_;
   }
 
@@ -422,9 +426,16 @@ class WindowLoop {
     if (options_.wantsEveryFrame && options_.wantsEveryFrame()) return std::nullopt;
     double now = engine_.GameClock().Time();
     double until = hidden_ ? std::numeric_limits<double>::infinity() : p_.drawer->NextChange();
-    if (auto due = engine_.NextDueTime()) until = std::min(until, engine::TicksToSeconds(*due));
+    // Something due every frame that has changed nothing for a while (a routine that counts a
+    // label toward its value, waiting a mere instant each time) is run a few times a second
+    // only; what is due later is still met on time, and input wakes the loop at once.
+    bool settled = quietFrames_ >= kSettledFrames;
+    if (auto due = engine_.NextDueTime()) {
+      double at = engine::TicksToSeconds(*due);
+      if (!(settled && at <= now + kFrameSeconds)) until = std::min(until, at);
+    }
     double scale = engine_.GameClock().TimeScale();
-    double wait = kMaxIdleWait;
+    double wait = settled ? kSettledWait : kMaxIdleWait;
     if (scale > 0 && std::isfinite(until)) wait = std::min(wait, (until - now) / scale);
     if (wait <= 0) return std::nullopt;
     return wait;
@@ -447,8 +458,12 @@ class WindowLoop {
   static constexpr double kMaxStep = 0.1;
   // An idle loop still looks now and then, for changes a behaviour makes without being due.
   static constexpr double kMaxIdleWait = 0.5;
+  static constexpr int kSettledFrames = 30;  // half a second at 60 Hz without any change
+  static constexpr double kSettledWait = 0.25;
+  static constexpr double kFrameSeconds = 1.0 / 60;
   bool running_ = true, hidden_ = false, dirty_ = true, first_ = true, presented_ = false;
-  int quietFrames_ = 0;  // frames in a row that showed nothing new and moved nothing
+  int quietFrames_ = 0;  // frames in a row that showed nothing unforeseen and moved nothing
+  double foreseenAt_ = std::numeric_limits<double>::infinity();
   // The plain software renderer draws straight into the window's own pixels, which stay.
   bool patchable_ = [this] {
     SDL_RendererInfo info{};

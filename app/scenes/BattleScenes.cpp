@@ -53,7 +53,9 @@ GameObject& BuildTile(Engine& e) {
   auto& touch = root.AddComponent<engine::HitArea>();
   touch.size = BoardLayout::TileTouchSize;
   touch.hitShape = engine::Graphic::Shape::Ellipse;
-  AddImage(Child(e, root, "Bg2"), "tile.back", kMarkerSize);
+  // The back image holds no picture: the board's socket is the tile's back, and a picture here
+  // would cost a blend per tile on every frame that moves the tiles.
+  AddImage(Child(e, root, "Bg2"), "", kMarkerSize).color = {1, 1, 1, 0};
   AddImage(Child(e, root, "Shape"), "", kShapeSize);
   AddImage(Child(e, root, "Choice"), "tile.choice", kMarkerSize).enabled = false;
   GameObject& marker = Child(e, root, "ChoiceAnim");
