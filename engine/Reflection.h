@@ -65,8 +65,9 @@ class Reflection {
   void Field(std::string_view name, T& ref) {
     static_assert(!std::is_enum_v<T>, "an enum field needs the Range of its values");
     constexpr Range range = DefaultRange<T>();
+    // Captured by name: the web's compiler counts the use as one that needs a capture.
     fields_.push_back({std::string(name), [&ref] { return ToJson(ref); },
-                       [&ref](const nlohmann::json& j) { return Assign(j, ref, range); },
+                       [&ref, range](const nlohmann::json& j) { return Assign(j, ref, range); },
                        Describe<T>(range)});
   }
   template <class T>

@@ -175,8 +175,10 @@ std::vector<DrawItem> BuildDrawList(const Engine& engine) {
         world.push_back({r, Vec3::Dot(o->Position() - eye, forward), i});
         continue;
       }
+      // A copy: the web's compiler cannot capture a structured binding.
+      auto* own = canvas;
       auto it = std::find_if(canvases.begin(), canvases.end(),
-                             [&](const CanvasGroup& g) { return g.canvas == canvas; });
+                             [own](const CanvasGroup& g) { return g.canvas == own; });
       if (it == canvases.end()) {
         canvases.push_back({canvas, i, {}});
         it = canvases.end() - 1;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for the web and serves the page on 127.0.0.1 for a local browser.
-# Usage: bash tools/web.sh [--build-only] [--port N]
+# Usage: bash tools/web.sh [--build-only | --code-only] [--port N]
+#   --code-only compiles and links the game and nothing else (no data, no page, no server).
 # Environment: HEXFRAY_WEB_BUILD_DIR (default build/web), HEXFRAY_WERROR (ON or OFF),
 # HEXFRAY_WEB_HOST_BUILD (a native build folder to take the art list tool from), and those of
 # tools/web-common.sh. The page is build/web/site; the libraries come from tools/web-deps.sh.
@@ -9,30 +10,65 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/tools/web-common.sh"
 
 serve=1
+code_only=0
 port=8017
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --build-only) serve=0 ;;
+    --code-only)
+      serve=0
+      code_only=1
+      ;;
     --port)
       port="${2:?--port needs a number}"
       shift
       ;;
     *)
-      echo "usage: bash tools/web.sh [--build-only] [--port N]" >&2
+      echo "usage: bash tools/web.sh [--build-only | --code-only] [--port N]" >&2
       exit 2
       ;;
   esac
   shift
 done
 
-bash "$root/tools/setup.sh"
-bash "$root/tools/web-deps.sh"
-web_install "${web_packages[@]}" vorbis-tools
+if [[ $code_only -eq 0 ]]; then
+  bash "$root/tools/setup.sh"
+  bash "$root/tools/web-deps.sh"
+  web_install "${web_packages[@]}" vorbis-tools
+fi
+[[ -f "$web_prefix/complete" ]] || {
+  echo "web: no libraries in $web_prefix; run tools/web-deps.sh" >&2
+  exit 1
+}
 web_make_node_wrapper
 
 build="${HEXFRAY_WEB_BUILD_DIR:-build/web}"
 [[ "$build" == /* ]] || build="$root/$build"
 mkdir -p "$build"
+
+echo "web: the game" >&2
+mapfile -t cmake_args < <(web_cmake_args)
+cmake -S "$root" -B "$build/game" -G Ninja "${cmake_args[@]}" \
+  -DHEXFRAY_WEB_PREFIX="$web_prefix" -DHEXFRAY_TESTS=OFF -DHEXFRAY_BENCHMARKS=OFF \
+  -DHEXFRAY_WERROR="${HEXFRAY_WERROR:-OFF}" \
+  -DSQLite3_INCLUDE_DIR="$web_prefix/include" -DSQLite3_LIBRARY="$web_prefix/lib/libsqlite3.a" \
+  -Dnlohmann_json_DIR="$web_prefix/share/cmake/nlohmann_json" >"$build/game.log" 2>&1 || {
+  tail -30 "$build/game.log" >&2
+  exit 1
+}
+if ! cmake --build "$build/game" --target hexfray -j"$web_jobs" >>"$build/game.log" 2>&1; then
+  grep -E -A5 'error|FAILED' "$build/game.log" | head -60 >&2
+  echo "web: the game did not build (log $build/game.log)" >&2
+  exit 1
+fi
+
+# The native build keeps the warnings out; the web compiler's own are shown, not fatal.
+grep -E 'warning:' "$build/game.log" | sort -u | head -20 >&2 || true
+
+if [[ $code_only -eq 1 ]]; then
+  echo "web: the game builds ($build/game/app/hexfray.wasm)" >&2
+  exit 0
+fi
 
 # The host's own tool says which art files the manifest uses. A native build folder that is
 # already there (HEXFRAY_WEB_HOST_BUILD, e.g. build/release) saves building the front end again.
@@ -53,22 +89,6 @@ cmake --build "$host" --target hexfray_art_files -j"$web_jobs" >>"$build/host.lo
 art_tool="$host/frontend/hexfray_art_files"
 art_root=$("$art_tool" --root)
 "$art_tool" >"$build/art-files.txt"
-
-echo "web: the game" >&2
-mapfile -t cmake_args < <(web_cmake_args)
-cmake -S "$root" -B "$build/game" -G Ninja "${cmake_args[@]}" \
-  -DHEXFRAY_WEB_PREFIX="$web_prefix" -DHEXFRAY_TESTS=OFF -DHEXFRAY_BENCHMARKS=OFF \
-  -DHEXFRAY_WERROR="${HEXFRAY_WERROR:-OFF}" \
-  -DSQLite3_INCLUDE_DIR="$web_prefix/include" -DSQLite3_LIBRARY="$web_prefix/lib/libsqlite3.a" \
-  -Dnlohmann_json_DIR="$web_prefix/share/cmake/nlohmann_json" >"$build/game.log" 2>&1 || {
-  tail -30 "$build/game.log" >&2
-  exit 1
-}
-if ! cmake --build "$build/game" --target hexfray -j"$web_jobs" >>"$build/game.log" 2>&1; then
-  grep -E -A5 'error|FAILED' "$build/game.log" | head -60 >&2
-  echo "web: the game did not build (log $build/game.log)" >&2
-  exit 1
-fi
 
 # The data: the game's own files under /assets, the art package's under /art. Sounds go as
 # Vorbis, which the mixer recognises by content whatever the name says.
