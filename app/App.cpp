@@ -11,6 +11,7 @@
 #include "app/Harness.h"
 #include "app/Match3Autoplay.h"
 #include "app/Scenes.h"
+#include "app/scenes/MenuScenes.h"
 #include "engine/Audio.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
@@ -102,7 +103,11 @@ std::string ScriptName(const Options& options) {
   return *options.script == "-" ? "<stdin>" : *options.script;
 }
 
-bool LoadStartScene(engine::Engine& engine, const Options& options, std::ostream& err) {
+// The window opens the game where a player's does, at the start scene; the headless demo and
+// the browser page go straight to the default level.
+bool LoadStartScene(engine::Engine& engine, const Options& options, std::ostream& err,
+                    bool fromTheStart = false) {
+  if (!options.scene && !options.level && fromTheStart) return engine.LoadSceneNow(kStartSceneName);
   if (options.scene) {
     if (engine.LoadSceneNow(*options.scene)) return true;
     err << "hexfray: there is no scene \"" << *options.scene << "\".\n";
@@ -172,7 +177,11 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
   }
   // A script starts in the scene it loads itself, unless a scene or level is asked for.
   const bool startScene = options->scene || options->level || !options->script;
-  if (startScene && !LoadStartScene(engine, *options, err)) {
+  bool windowed = false;
+#ifdef HEXFRAY_HAS_FRONTEND
+  windowed = !options->headless && frontend::HasDisplay();
+#endif
+  if (startScene && !LoadStartScene(engine, *options, err, windowed && !options->autoplay)) {
     return Harness::kScriptError;
   }
   int code = Harness::kOk;

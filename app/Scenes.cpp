@@ -2,6 +2,7 @@
 
 #include "app/scenes/BattleScenes.h"
 #include "app/scenes/Match3Scene.h"
+#include "app/scenes/MenuScenes.h"
 #include "app/scenes/Puzzle3dScenes.h"
 #include "board/BoardScript.h"
 #include "level/LevelScript.h"
@@ -9,6 +10,7 @@
 #include "puzzle3d/TubeScript.h"
 
 void RegisterGameScenes(engine::Engine& engine) {
+  RegisterMenuScenes(engine);
   RegisterBattleScenes(engine);
   RegisterPuzzle3dScenes(engine);
   RegisterMatch3Scenes(engine);

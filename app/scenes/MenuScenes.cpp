@@ -1,0 +1,417 @@
+#include "app/scenes/MenuScenes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Animation.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Render.h"
+#include "engine/Services.h"
+#include "engine/Ui.h"
+#include "level/LevelDataHolder.h"
+#include "level/LevelLibrary.h"
+#include "level/TouranmentManager.h"
+#include "menus/LevelButton.h"
+#include "menus/LoadMenu.h"
+#include "menus/MainMenu.h"
+#include "menus/ScrollContent.h"
+#include "progression/SaveKeys.h"
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr Vec2 kScreen{1080, 1920};
+constexpr float kButtonStep = 190;     // map height per level
+constexpr float kMapMargin = 260;      // below level 1 and above level 120
+constexpr Vec2 kButtonSize{150, 150};  // a thumb's press anywhere on the badge
+constexpr engine::Color kShade{0.05f, 0.04f, 0.03f, 0.72f};
+
+GameObject& Child(Engine& e, GameObject& parent, std::string name, Vec3 at = {}) {
+  GameObject& o = e.CreateObject(std::move(name), &parent);
+  o.localPosition = at;
+  return o;
+}
+
+engine::Image& Picture(GameObject& o, std::string sprite, Vec2 size, bool hit = false) {
+  auto& image = o.AddComponent<engine::Image>();
+  image.sprite = std::move(sprite);
+  image.size = size;
+  image.raycastTarget = hit;
+  return image;
+}
+
+engine::Text& Label(GameObject& o, std::string text, float fontSize, Vec2 size) {
+  auto& label = o.AddComponent<engine::Text>();
+  label.text = std::move(text);
+  label.fontSize = fontSize;
+  label.size = size;
+  label.bold = true;
+  return label;
+}
+
+// A panel-coloured button with its caption; the handlers belong to `owner`.
+engine::Button& TextButton(Engine& e, GameObject& parent, const char* name, const char* caption,
+                           Vec3 at, Vec2 size, const engine::Lifetime& owner,
+                           std::function<void()> onClick) {
+  GameObject& o = Child(e, parent, name, at);
+  Picture(o, "ui.button", size, true);
+  Label(Child(e, o, "Text"), caption, size.y * 0.42f, size);
+  auto& button = o.AddComponent<engine::Button>();
+  button.AddListener(owner, std::move(onClick));
+  return button;
+}
+
+GameObject& Panel(Engine& e, GameObject& parent, const char* name, Vec3 at, Vec2 size,
+                  bool shown = false) {
+  GameObject& o = Child(e, parent, name, at);
+  Picture(o, "ui.panel", size, true);  // takes the presses meant for what lies under it
+  o.SetActive(shown);
+  return o;
+}
+
+engine::Slider& FilledSlider(Engine& e, GameObject& parent, const char* name, Vec3 at, Vec2 size,
+                             const char* fill) {
+  GameObject& o = Child(e, parent, name, at);
+  Picture(o, "ui.bar.back", size, true);
+  auto& slider = o.AddComponent<engine::Slider>();
+  auto& fillImage = Picture(Child(e, o, "Fill"), fill, {size.x - 12, size.y - 12});
+  fillImage.filled = true;
+  fillImage.fillAmount = 0;
+  auto& view = o.AddComponent<SliderFill>();
+  view.slider = &slider;
+  view.fill = &fillImage;
+  return slider;
+}
+
+// Start scene ---------------------------------------------------------------------------------
+
+void BuildStartScene(Engine& e) {
+  GameObject& canvas = e.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  Picture(Child(e, canvas, "Backdrop", {540, 960, 0}), "bg.Forest", kScreen);
+  Label(Child(e, canvas, "Title", {540, 1240, 0}), "Hexfray", 150, {1000, 200});
+
+  // The bar outlives the start scene and fills over the menu; a second visit to this scene
+  // fills the same bar again instead of leaving a hidden copy behind each time.
+  for (auto* bar : e.FindObjectsOfType<ImageFillController>(true)) {
+    bar->gameObject().SetActive(true);
+    e.Find("Canvas")->AddComponent<LoadMenu>();
+    return;
+  }
+  GameObject& bar = e.CreateObject("LoadingBar");
+  bar.AddComponent<engine::Canvas>().sortingOrder = 50;
+  bar.localPosition = {540, 60, 0};  // below the home page's lowest controls
+  engine::Slider& slider = FilledSlider(e, bar, "Bar", {}, {800, 56}, "ui.bar.fill.rage");
+  // On the bar's own object, so that hiding the full bar stops it and showing it again refills.
+  auto& fill = slider.gameObject().AddComponent<ImageFillController>();
+  fill.fillSlider = &slider;
+  canvas.AddComponent<LoadMenu>();
+}
+
+// Menu scene ----------------------------------------------------------------------------------
+
+struct MenuParts {
+  MainMenu& menu;
+  GameObject& canvas;
+  std::vector<LevelButton*> buttons;
+  GameObject* infoPanel = nullptr;
+};
+
+float ButtonX(int index) {
+  return 540 + 300 * std::sin(static_cast<float>(index) * 0.62f);
+}
+
+void BuildMap(Engine& e, MenuParts& m) {
+  const auto& levels = LevelLibrary::Instance ? LevelLibrary::Instance->data.levels.levels
+                                              : std::vector<LevelData>{};
+  const float height = 2 * kMapMargin + kButtonStep * static_cast<float>(Levels::kLast - 1);
+  GameObject& map = Child(e, m.canvas, "Map", {0, 0, 0});
+  auto& surface = map.AddComponent<engine::HitArea>();
+  surface.size = kScreen;
+  surface.pivot = {0, 0};
+  GameObject& content = Child(e, map, "Content");
+  // One stretch of backdrop per environment change along the path.
+  for (size_t i = 0; i < levels.size();) {
+    size_t j = i;
+    while (j < levels.size() && levels[j].Map == levels[i].Map)
+      ++j;
+    float bottom = i == 0 ? 0 : kMapMargin + kButtonStep * (static_cast<float>(i) - 0.5f);
+    float top =
+        j == levels.size() ? height : kMapMargin + kButtonStep * (static_cast<float>(j) - 0.5f);
+    GameObject& stretch =
+        Child(e, content, "Land" + std::to_string(i + 1), {540, (bottom + top) / 2, 0});
+    Picture(stretch, "bg." + levels[i].Map, {kScreen.x, top - bottom});
+    i = j;
+  }
+  int anchor = std::clamp(
+      std::max(e.Prefs().GetInt(SaveKeys::LastPlay), e.Prefs().GetInt(SaveKeys::LastLevel) + 1),
+      Levels::kFirst, Levels::kLast);
+  for (const LevelData& level : levels) {
+    float y = kMapMargin + kButtonStep * static_cast<float>(level.Index - 1);
+    GameObject& b =
+        Child(e, content, "Level" + std::to_string(level.Index), {ButtonX(level.Index), y, 0});
+    Picture(b, "ui.button", kButtonSize, true);
+    GameObject& stars = Child(e, b, "Stars", {0, 66, 0});
+    GameObject& badge = Child(e, b, "Badge");
+    Picture(Child(e, badge, "Coin"), "ui.count", {110, 110});
+    Label(Child(e, badge, "Number"), "", 56, {130, 80});
+    auto& button = b.AddComponent<LevelButton>();
+    m.buttons.push_back(&button);
+    button.Data = level;
+    for (int s = 0; s < 3; ++s) {
+      GameObject& star =
+          Child(e, stars, "S0" + std::to_string(s + 1), {(s - 1) * 42.0f, s == 1 ? 8.0f : 0.0f, 0});
+      Picture(star, "ui.star", {46, 46});
+      (s == 0 ? button.S01 : s == 1 ? button.S02 : button.S03) = &star;
+    }
+    GameObject& flag = Child(e, b, "Flag", {52, 52, 0});
+    Picture(flag, "ui.badge", {50, 50});
+    button.Flag = &flag;
+    GameObject& lock = Child(e, b, "Lock");
+    Picture(lock, "", kButtonSize).color = kShade;
+    Label(Child(e, lock, "Text", {0, -50, 0}), "Locked", 30, {150, 40});
+    button.Lock = &lock;
+    b.AddComponent<engine::Button>();
+    if (level.Index == anchor) m.menu.LastLevelButton = &button;
+  }
+  GameObject& middle = Child(e, m.canvas, "MiddlePoint", {540, 960, 0});
+  m.menu.MiddlePoint = &middle;
+
+  GameObject& barObject = Child(e, m.canvas, "MapScrollBar", {1050, 900, 0});
+  Picture(barObject, "ui.bar.back", {36, 1400}, true);
+  auto& bar = barObject.AddComponent<engine::Scrollbar>();
+  bar.direction = engine::Scrollbar::Direction::Vertical;
+  m.menu.MapScrollBar = &bar;
+  auto& scroll = map.AddComponent<ScrollContent>();
+  scroll.bar = &bar;
+  scroll.content = &content;
+  scroll.travel = {0, -(height - kScreen.y)};
+}
+
+// One info panel for every button: choosing a level fills it and opens it.
+void BuildLevelInfo(Engine& e, MenuParts& m) {
+  GameObject& panel = Panel(e, m.canvas, "LevelInfo", {540, 960, 0}, {900, 900});
+  struct {
+    engine::Text *LevelText, *EnemyText, *KeyText, *BombText, *EnemyMission, *KeyMission,
+        *BombMission;
+    GameObject* Boss;
+  } texts{};
+  auto text = [&](const char* name, Vec3 at, float size, engine::Text*& slot) {
+    slot = &Label(Child(e, panel, name, at), "", size, {760, 80});
+  };
+  text("LevelText", {0, 340, 0}, 80, texts.LevelText);
+  text("EnemyMission", {0, 160, 0}, 54, texts.EnemyMission);
+  text("KeyMission", {0, 60, 0}, 54, texts.KeyMission);
+  text("BombMission", {0, -40, 0}, 54, texts.BombMission);
+  text("EnemyText", {-380, 160, 0}, 44, texts.EnemyText);
+  text("KeyText", {-380, 60, 0}, 44, texts.KeyText);
+  text("BombText", {-380, -40, 0}, 44, texts.BombText);
+  GameObject& boss = Child(e, panel, "Boss", {330, 340, 0});
+  Label(boss, "BOSS", 50, {180, 70}).color = {1, 0.35f, 0.25f, 1};
+  texts.Boss = &boss;
+  engine::Ref<MainMenu> menu(&m.menu);
+  engine::Ref<GameObject> self(&panel);
+  TextButton(e, panel, "Play", "Play", {-190, -300, 0}, {320, 130}, m.menu, [menu] {
+    if (menu) menu->LoadLevel();
+  });
+  TextButton(e, panel, "Close", "Close", {190, -300, 0}, {320, 130}, m.menu, [self] {
+    if (self) self->SetActive(false);
+  });
+  m.infoPanel = &panel;
+  for (LevelButton* button : m.buttons) {
+    button->LevelText = texts.LevelText;
+    button->EnemyText = texts.EnemyText;
+    button->KeyText = texts.KeyText;
+    button->BombText = texts.BombText;
+    button->EnemyMission = texts.EnemyMission;
+    button->KeyMission = texts.KeyMission;
+    button->BombMission = texts.BombMission;
+    button->Boss = texts.Boss;
+    engine::Ref<LevelButton> chosen(button);
+    button->gameObject().GetComponent<engine::Button>()->AddListener(*button, [chosen, self] {
+      if (!chosen || chosen->IsLocked()) return;
+      chosen->SetLoadData();
+      if (self) self->SetActive(true);
+    });
+  }
+}
+
+void BuildTopBar(Engine& e, MenuParts& m) {
+  GameObject& coins = Child(e, m.canvas, "CoinBG", {190, 1840, 0});
+  Picture(coins, "ui.panel", {320, 100});
+  Picture(Child(e, coins, "CoinIcon", {-110, 0, 0}), "ui.coin", {76, 76});
+  auto& label = Label(Child(e, coins, "CoinText", {30, 0, 0}), "0", 48, {220, 76});
+  m.menu.CoinTexts.push_back(&label);
+  engine::Ref<MainMenu> menu(&m.menu);
+  TextButton(e, m.canvas, "Settings", "Settings", {880, 1840, 0}, {300, 100}, m.menu, [menu] {
+    if (!menu) return;
+    if (menu->SetPanel) menu->SetPanel->SetActive(true);
+    menu->SwitchAnim();
+  });
+  TextButton(e, m.canvas, "Home", "Home", {540, 1840, 0}, {240, 100}, m.menu, [menu] {
+    if (menu && menu->HomePage) menu->HomePage->SetActive(true);
+  });
+}
+
+void BuildHomePage(Engine& e, MenuParts& m) {
+  GameObject& home = Child(e, m.canvas, "HomePage", {540, 960, 0});
+  Picture(home, "bg.Forest", kScreen, true);
+  Label(Child(e, home, "Title", {0, 640, 0}), "Hexfray", 140, {1000, 180});
+  GameObject& coins = Child(e, home, "CoinBG", {-350, 880, 0});
+  Picture(coins, "ui.panel", {320, 100});
+  Picture(Child(e, coins, "CoinIcon", {-110, 0, 0}), "ui.coin", {76, 76});
+  m.menu.CoinTexts.push_back(&Label(Child(e, coins, "CoinText", {30, 0, 0}), "0", 48, {220, 76}));
+
+  // The carousel: three heroes side by side, the bar's 0, 0.5 and 1 centre each in turn.
+  GameObject& window = Child(e, home, "Heroes", {0, 150, 0});
+  GameObject& strip = Child(e, window, "Strip");
+  const char* portraits[] = {"hero.portrait.male", "hero.portrait.female", "hero.portrait.male"};
+  const char* names[] = {"HeroMenu", "FemaleMenu", "Hero2Menu"};
+  for (int i = 0; i < 3; ++i) {
+    GameObject& hero = Child(e, strip, names[i], {i * 1080.0f, 0, 0});
+    Picture(hero, portraits[i], {520, 520});
+    Label(Child(e, hero, "Name", {0, -310, 0}), std::string(SaveKeys::HeroNames[i]), 56, {500, 80});
+    if (i == 0) m.menu.HeroMenu = &hero;
+    if (i == 1) m.menu.FemaleMenu = &hero;
+  }
+  GameObject& carousel = Child(e, home, "UpScroll", {0, -240, 0});
+  Picture(carousel, "ui.bar.back", {420, 24}, true);
+  auto& up = carousel.AddComponent<engine::Scrollbar>();
+  m.menu.UpScroll = &up;
+  auto& slide = window.AddComponent<ScrollContent>();
+  slide.bar = &up;
+  slide.content = &strip;
+  slide.travel = {-2160, 0};
+  engine::Ref<MainMenu> menu(&m.menu);
+  TextButton(e, home, "NextHero", ">", {400, 150, 0}, {120, 120}, m.menu, [menu] {
+    if (menu) menu->MoveToNextTarget(0.25f);
+  });
+  TextButton(e, home, "Play", "Play", {0, -420, 0}, {460, 150}, m.menu, [menu, &e] {
+    if (!menu) return;
+    if (e.Prefs().GetInt(SaveKeys::PlayCount) == 0) {
+      menu->FirstTimePlay();
+      return;
+    }
+    if (menu->HomePage) menu->HomePage->SetActive(false);
+    menu->SetMapValue();
+  });
+  TextButton(e, home, "Tournament", "Tournament", {0, -600, 0}, {460, 130}, m.menu, [menu, &e] {
+    if (!menu) return;
+    menu->PlayTournemnt(
+        std::clamp(e.Prefs().GetInt(SaveKeys::LastLevel) + 1, Levels::kFirst, Levels::kLast));
+  });
+  TextButton(e, home, "FreeCoins", "Free coins", {-280, -780, 0}, {400, 110}, m.menu, [menu, &e] {
+    if (!menu) return;
+    e.Platform().Ads().ShowRewarded(*menu, [menu] {
+      if (!menu) return;
+      menu->RewardCoin();
+      if (menu->LogConfirm) menu->LogConfirm->SetActive(true);
+    });
+  });
+  TextButton(e, home, "Exit", "Exit", {280, -780, 0}, {400, 110}, m.menu, [menu] {
+    if (menu) menu->SwitchExit();
+  });
+  m.menu.HomePage = &home;
+}
+
+void BuildPanels(Engine& e, MenuParts& m) {
+  MainMenu& menu = m.menu;
+  engine::Ref<MainMenu> ref(&menu);
+  GameObject& settings = Panel(e, m.canvas, "SetPanel", {540, 960, 0}, {860, 700});
+  Label(Child(e, settings, "Title", {0, 260, 0}), "Settings", 72, {700, 100});
+  Label(Child(e, settings, "MusicLabel", {0, 140, 0}), "Music", 48, {600, 70});
+  menu.MusicSlider =
+      &FilledSlider(e, settings, "MusicSlider", {0, 70, 0}, {640, 50}, "ui.bar.fill.health");
+  Label(Child(e, settings, "SFXLabel", {0, -40, 0}), "Sound", 48, {600, 70});
+  menu.SFXSlider =
+      &FilledSlider(e, settings, "SFXSlider", {0, -110, 0}, {640, 50}, "ui.bar.fill.health");
+  for (engine::Slider* s : {menu.MusicSlider, menu.SFXSlider}) {
+    s->minValue = -80;  // decibels: silent
+    s->maxValue = 0;    // full volume
+  }
+  TextButton(e, settings, "Close", "Close", {0, -260, 0}, {320, 120}, menu, [ref] {
+    if (!ref) return;
+    ref->SwitchAnim();
+    ref->ClosePanel();
+  });
+  menu.STPanelAnim = &settings.AddComponent<engine::Animator>();
+  menu.STPanelAnim->controller = "settings";
+  menu.SetPanel = &settings;
+
+  GameObject& exit = Panel(e, m.canvas, "ExitPanel", {540, 960, 0}, {800, 420});
+  Label(Child(e, exit, "Text", {0, 90, 0}), "Leave the game?", 64, {700, 100});
+  TextButton(e, exit, "Yes", "Yes", {-170, -100, 0}, {260, 120}, menu, [ref] {
+    if (ref) ref->Exit();
+  });
+  TextButton(e, exit, "No", "No", {170, -100, 0}, {260, 120}, menu, [ref] {
+    if (ref) ref->SwitchExit();
+  });
+  menu.ExitPanel = &exit;
+
+  GameObject& log = Panel(e, m.canvas, "LogPanel", {540, 960, 0}, {800, 300});
+  Label(Child(e, log, "Text"), "The level starts in a moment", 50, {720, 120});
+  menu.LogPanel = &log;
+  GameObject& logConfirm = Panel(e, m.canvas, "LogConfirm", {540, 960, 0}, {820, 360});
+  menu.Log = &Label(Child(e, logConfirm, "Log", {0, 60, 0}), "", 46, {760, 120});
+  engine::Ref<GameObject> confirm(&logConfirm);
+  TextButton(e, logConfirm, "Ok", "OK", {0, -100, 0}, {240, 110}, menu, [confirm] {
+    if (confirm) confirm->SetActive(false);
+  });
+  menu.LogConfirm = &logConfirm;
+  menu.InterConfirm = &Panel(e, m.canvas, "InterConfirm", {540, 700, 0}, {600, 160});
+  Label(Child(e, *menu.InterConfirm, "Text"), "Loading...", 56, {560, 100});
+  menu.LoadingPanel = &Panel(e, m.canvas, "LoadingPanel", {540, 960, 0}, kScreen);
+  Label(Child(e, *menu.LoadingPanel, "Text"), "Loading...", 80, {800, 120});
+  menu.Help = &Panel(e, m.canvas, "Help", {540, 1500, 0}, {900, 220});
+  Label(Child(e, *menu.Help, "Text"), "Spend your coins on upgrades", 50, {860, 100});
+  menu.Flash = &Child(e, m.canvas, "Flash", {880, 1700, 0});
+  Picture(*menu.Flash, "fx.glow", {200, 200});
+  menu.Flash->SetActive(false);
+  menu.NoNerworkPanel = &Panel(e, m.canvas, "NoNerworkPanel", {540, 1640, 0}, {900, 140});
+  Label(Child(e, *menu.NoNerworkPanel, "Text"), "No network: playing offline", 46, {860, 90});
+  for (auto [name, y] : {std::pair{"UpBar", 1920.0f - 40}, std::pair{"DownBar", 40.0f}}) {
+    GameObject& bar = Child(e, m.canvas, name, {540, y, 0});
+    Picture(bar, "", {kScreen.x, 80}).color = {0, 0, 0, 1};
+    bar.SetActive(false);
+    (std::string_view(name) == "UpBar" ? menu.UpBar : menu.DownBar) = &bar;
+  }
+}
+
+const engine::Template& HolderTemplate(Engine& e) {
+  return e.DefineTemplate("LevelDataHolder", [](Engine& en) -> GameObject& {
+    GameObject& o = en.CreateObject("LevelDataHolder");
+    auto& holder = o.AddComponent<LevelDataHolder>();
+    // The preset the first play starts: level 1.
+    if (LevelLibrary::Instance)
+      if (const LevelData* first = LevelLibrary::Instance->data.levels.Find(Levels::kFirst))
+        holder.ActiveLevel = *first;
+    return o;
+  });
+}
+
+void BuildMenuScene(Engine& e) {
+  e.CreateObject("TouranmentManager").AddComponent<TouranmentManager>();
+  GameObject& controller = e.CreateObject("MainMenu");
+  MainMenu& menu = controller.AddComponent<MainMenu>();
+  menu.LevelHolder = &HolderTemplate(e);
+  GameObject& canvas = e.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  MenuParts parts{menu, canvas, {}, nullptr};
+  BuildMap(e, parts);
+  BuildTopBar(e, parts);
+  BuildLevelInfo(e, parts);
+  BuildHomePage(e, parts);
+  BuildPanels(e, parts);
+}
+
+}  // namespace
+
+void RegisterMenuScenes(Engine& engine) {
+  engine.RegisterScene(kStartSceneIndex, kStartSceneName, BuildStartScene);
+  engine.RegisterScene(1, "MenuAncient", BuildMenuScene);
+}

@@ -1,0 +1,23 @@
+#include "menus/ScrollContent.h"
+
+#include "engine/Ui.h"
+
+void ScrollContent::LateUpdate() {
+  if (!bar || !content) return;
+  float v = bar->Value();
+  content->localPosition = origin + engine::Vec3{travel.x * v, travel.y * v, 0};
+}
+
+void ScrollContent::OnDrag(const engine::PointerEvent& e) {
+  if (!bar) return;
+  // Content follows the finger: a drag against the travel direction raises the value.
+  float length = travel.x * travel.x + travel.y * travel.y;
+  if (length <= 0) return;
+  float along = (e.delta.x * travel.x + e.delta.y * travel.y) / length;
+  bar->SetValue(bar->Value() + along);
+  LateUpdate();
+}
+
+void SliderFill::LateUpdate() {
+  if (slider && fill) fill->fillAmount = slider->Normalized();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+#include "engine/Math.h"
+
+namespace engine {
+class Image;
+class Scrollbar;
+class Slider;
+}  // namespace engine
+
+// Moves a content object along `travel` as its scroll bar goes from 0 to 1, and turns drags
+// anywhere on its own object into scroll bar moves, so the map follows the finger.
+class ScrollContent : public engine::Behaviour {
+ public:
+  engine::Scrollbar* bar = nullptr;
+  engine::GameObject* content = nullptr;
+  engine::Vec3 origin;  // content's place at 0
+  engine::Vec2 travel;  // content's move from 0 to 1
+
+  void LateUpdate() override;
+  std::uint32_t PointerHandlers() const override { return engine::kAnyDrag; }
+  void OnDrag(const engine::PointerEvent& e) override;
+  const char* TypeName() const override { return "ScrollContent"; }
+};
+
+// Shows a slider's value as the fill of a picture.
+class SliderFill : public engine::Behaviour {
+ public:
+  engine::Slider* slider = nullptr;
+  engine::Image* fill = nullptr;
+  void LateUpdate() override;
+  const char* TypeName() const override { return "SliderFill"; }
+};

@@ -1,0 +1,77 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/Scenes.h"
+#include "app/scenes/MenuScenes.h"
+#include "engine/Ads.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Services.h"
+#include "engine/Ui.h"
+#include "level/GameData.h"
+#include "level/LevelLibrary.h"
+#include "menus/LevelButton.h"
+#include "menus/LoadMenu.h"
+#include "menus/MainMenu.h"
+#include "progression/SaveKeys.h"
+
+namespace {
+
+// The game's own scenes and levels, with the save in memory.
+class MenuScenesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterGameScenes(engine);
+    std::vector<std::string> errors;
+    LevelLibrary::Install(engine, LoadGameData(HEXFRAY_ASSET_DIR, std::nullopt, errors));
+    ASSERT_THAT(errors, testing::IsEmpty());
+    engine.Platform().Network().SetOverride(true);
+  }
+  engine::Engine engine;
+};
+
+TEST_F(MenuScenesTest, TheStartAndTheMenuComeBeforeTheBattlesInTheSceneList) {
+  EXPECT_EQ(engine.SceneIndex(kStartSceneName), 0);
+  EXPECT_EQ(engine.SceneIndex("MenuAncient"), 1);
+  EXPECT_EQ(engine.SceneIndex("Forest"), 2);
+  EXPECT_EQ(engine.SceneIndex("Marsh"), 9);
+}
+
+TEST_F(MenuScenesTest, TheBarFillsForTwoSecondsOverTheMenuThenTheAppOpenAdvertShows) {
+  ASSERT_TRUE(engine.LoadSceneNow(kStartSceneName));
+  engine.RunFrames(2);
+  EXPECT_EQ(engine.ActiveSceneName(), "MenuAncient");
+  auto bars = engine.FindObjectsOfType<ImageFillController>(true);
+  ASSERT_EQ(bars.size(), 1u);
+  ImageFillController& bar = *bars[0];
+  engine.RunFor(0.97);
+  EXPECT_NEAR(bar.fillSlider->Value(), 0.5f, 0.02f);
+  EXPECT_EQ(engine.Platform().Ads().ShownCount(engine::AdvertKind::AppOpen), 0);
+  engine.RunFor(1.05);
+  EXPECT_FALSE(bar.isFilling);
+  EXPECT_FALSE(bar.gameObject().ActiveSelf());
+  EXPECT_EQ(engine.Platform().Ads().ShownCount(engine::AdvertKind::AppOpen), 1);
+
+  engine.Platform().Ads().Tap();
+  ASSERT_TRUE(engine.LoadSceneNow(kStartSceneName));
+  engine.RunFrames(2);
+  EXPECT_EQ(engine.FindObjectsOfType<ImageFillController>(true).size(), 1u)
+      << "a second visit fills the same bar";
+  EXPECT_TRUE(bar.isFilling);
+}
+
+TEST_F(MenuScenesTest, TheMapHoldsEveryLevelAndScrollsToTheNextOne) {
+  engine.Prefs().SetInt(SaveKeys::PlayCount, 5);
+  engine.Prefs().SetInt(SaveKeys::LastLevel, 60);
+  engine.Prefs().SetInt(SaveKeys::LoadFromGame, 1);
+  ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+  EXPECT_EQ(engine.FindObjectsOfType<LevelButton>().size(), 120u);
+  engine.RunFor(6);
+  MainMenu& menu = *MainMenu::Instance;
+  EXPECT_TRUE(menu.ReachedAnchor);
+  ASSERT_NE(menu.LastLevelButton, nullptr);
+  EXPECT_EQ(menu.LastLevelButton->Data.Index, 61);
+  EXPECT_NEAR(menu.LastLevelButton->gameObject().Position().y, menu.MiddlePoint->Position().y, 40);
+  EXPECT_GT(menu.MapScrollBar->Value(), 0.3f);
+}
+
+}  // namespace
