@@ -183,6 +183,7 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
   } else {
     s = ScaleSurface(*e.base, w, h, e.pixelArt);
   }
+  if (e.mirrored && s) MirrorSurface(*s);
   Texture t = ToTexture(renderer_, s.get(), e.pixelArt);
   if (!t) return base;
   SDL_Texture* raw = t.get();
@@ -191,8 +192,29 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
   return {raw, w, h, opaque};
 }
 
-Sprite ArtCache::Picture(const std::string& id, int w, int h) {
-  return Sized(PictureEntry(id), w, h);
+Sprite ArtCache::Picture(const std::string& id, int w, int h, bool mirrored) {
+  Entry& e = PictureEntry(id);
+  return Sized(mirrored ? MirrorEntry(pictures_, id, e) : e, w, h);
+}
+
+// The software renderer makes a surface the size of the target for every mirrored copy it
+// draws, each frame; a mirrored picture made once is drawn as a plain copy.
+ArtCache::Entry& ArtCache::MirrorEntry(std::map<std::string, Entry, std::less<>>& entries,
+                                       const std::string& key, Entry& source) {
+  std::string mirrorKey = key + "|mirrored";
+  auto it = entries.find(mirrorKey);
+  if (it != entries.end()) return it->second;
+  Entry m;
+  m.recipe = source.recipe;
+  m.pixelArt = source.pixelArt;
+  m.mirrored = true;
+  m.opaque = source.opaque;
+  if (source.base) {
+    m.base = Surface(SDL_ConvertSurfaceFormat(source.base.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (m.base) MirrorSurface(*m.base);
+  }
+  m.texture = ToTexture(renderer_, m.base.get(), m.pixelArt);
+  return entries.emplace(mirrorKey, std::move(m)).first->second;
 }
 
 ArtCache::Entry& ArtCache::FrameEntry(const std::string& file, const std::string& team,
@@ -214,9 +236,13 @@ ArtCache::Entry& ArtCache::FrameEntry(const std::string& file, const std::string
 }
 
 Sprite ArtCache::Frame(const std::string& file, const std::string& team, engine::Color tint,
-                       bool pixelArt, int w, int h) {
-  if (!file.empty() && file[0] == '@') return Picture(file.substr(1), w, h);
-  return Sized(FrameEntry(file, team, tint, pixelArt), w, h);
+                       bool pixelArt, int w, int h, bool mirrored) {
+  if (!file.empty() && file[0] == '@') return Picture(file.substr(1), w, h, mirrored);
+  Entry& e = FrameEntry(file, team, tint, pixelArt);
+  if (!mirrored) return Sized(e, w, h);
+  std::string key = file + "|" + team + "|" + std::to_string(tint.r) + std::to_string(tint.g) +
+                    std::to_string(tint.b) + std::to_string(tint.a);
+  return Sized(MirrorEntry(frames_, key, e), w, h);
 }
 
 SDL_Point ArtCache::FrameSize(const std::string& file, const std::string& team, engine::Color tint,

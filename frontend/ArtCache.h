@@ -41,10 +41,11 @@ class ArtCache {
   // Composes the pictures not made yet, several at once: a scene's art before its first frame.
   void Prefetch(const std::vector<std::string>& ids);
   // Never null: a missing picture gives a drawn placeholder.
-  Sprite Picture(const std::string& id, int w, int h);
+  // Mirrored: the picture flipped left to right, made once (drawn as a plain copy).
+  Sprite Picture(const std::string& id, int w, int h, bool mirrored = false);
   // A frame file of a sprite set, or a picture id written "@id".
   Sprite Frame(const std::string& file, const std::string& team, engine::Color tint, bool pixelArt,
-               int w, int h);
+               int w, int h, bool mirrored = false);
   // The frame's own size in pixels.
   SDL_Point FrameSize(const std::string& file, const std::string& team, engine::Color tint,
                       bool pixelArt);
@@ -75,12 +76,15 @@ class ArtCache {
     std::pair<int, int> lastAsked{0, 0};
     int sizeChanges = 0;    // new sizes asked since churnSince
     bool animated = false;  // changed size all through the last window
+    bool mirrored = false;  // flipped left to right, copies too
     std::uint64_t churnSince = 0;
   };
   Entry& PictureEntry(const std::string& id);
   Entry& AddPicture(const std::string& id, Surface base, const std::vector<std::string>& missing);
   Entry& FrameEntry(const std::string& file, const std::string& team, engine::Color tint,
                     bool pixelArt);
+  Entry& MirrorEntry(std::map<std::string, Entry, std::less<>>& entries, const std::string& key,
+                     Entry& source);
   Sprite Sized(Entry& e, int w, int h);
   void Missing(const std::string& what);
   TTF_Font* Font(int pixelSize, bool bold);

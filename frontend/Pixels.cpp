@@ -242,6 +242,13 @@ static bool Opaque(const SDL_Surface& s) {
   return true;
 }
 
+void MirrorSurface(SDL_Surface& s) {
+  for (int y = 0; y < s.h; ++y) {
+    std::uint32_t* row = Row(s, y);
+    std::reverse(row, row + s.w);
+  }
+}
+
 Surface ScaleSurface(const SDL_Surface& src, int w, int h, bool nearest) {
   Surface out = MakeSurface(w, h);
   if (!out) return out;

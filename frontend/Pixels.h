@@ -22,6 +22,8 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 Surface MakeSurface(int w, int h);
 // Loaded and converted to 32-bit ARGB; null when the file cannot be read.
 Surface LoadSurface(const std::string& path);
+// Flips a 32-bit surface left to right in place.
+void MirrorSurface(SDL_Surface& s);
 // Nearest (pixel art) or bilinear scaling to exactly w x h.
 Surface ScaleSurface(const SDL_Surface& src, int w, int h, bool nearest);
 

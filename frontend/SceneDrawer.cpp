@@ -291,11 +291,9 @@ void SceneDrawer::DrawSprite(const engine::SpriteRenderer& sr) {
   // costs far less than a textured fill, and a kink of 3 px on a tile of the tube does not show.
   if (camera_ && !camera_->orthographic && !engine::CanvasOf(sr.gameObject()))
     SquareUp(q.p, kPerspectiveKink * view_.scale);
-  Sprite s = art_.Picture(sr.sprite, RoundPx(Dist(q.p[0], q.p[1])), RoundPx(Dist(q.p[0], q.p[3])));
-  if (sr.flipX)
-    Textured(q, s, 1, 0, 0, 1, sr.color);
-  else
-    Textured(q, s, 0, 0, 1, 1, sr.color);
+  Sprite s = art_.Picture(sr.sprite, RoundPx(Dist(q.p[0], q.p[1])), RoundPx(Dist(q.p[0], q.p[3])),
+                          sr.flipX);
+  Textured(q, s, 0, 0, 1, 1, sr.color);
 }
 
 void SceneDrawer::DrawLine(const engine::LineSegment& line) {
@@ -423,21 +421,11 @@ void SceneDrawer::DrawSkeleton(const engine::SkeletonAnimation& sk, double now) 
   engine::Vec2 mid{(min.x + max.x) / 2, (min.y + max.y) / 2};
   Quad q = Project(o, {mid.x - fw / 2, mid.y - fh / 2}, {mid.x + fw / 2, mid.y + fh / 2});
   Sprite s = art_.Frame(a.frames[index], skin.team, skin.tint, set->pixelArt,
-                        RoundPx(Dist(q.p[0], q.p[1])), RoundPx(Dist(q.p[0], q.p[3])));
+                        RoundPx(Dist(q.p[0], q.p[1])), RoundPx(Dist(q.p[0], q.p[3])), set->flip);
   engine::Color c = sk.color;
   c.a *= alpha;
-  bool flip = set->flip;
-  if (flip)
-    Textured(q, s, 1, 0, 0, 1, c);
-  else
-    Textured(q, s, 0, 0, 1, 1, c);
-  if (flash > 0.01f) {
-    engine::Color glow{1, 1, 1, flash * c.a};
-    if (flip)
-      Textured(q, s, 1, 0, 0, 1, glow, SDL_BLENDMODE_ADD);
-    else
-      Textured(q, s, 0, 0, 1, 1, glow, SDL_BLENDMODE_ADD);
-  }
+  Textured(q, s, 0, 0, 1, 1, c);
+  if (flash > 0.01f) Textured(q, s, 0, 0, 1, 1, {1, 1, 1, flash * c.a}, SDL_BLENDMODE_ADD);
 }
 
 std::vector<std::string> SceneDrawer::PictureIds(const engine::Engine& engine) {

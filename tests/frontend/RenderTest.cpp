@@ -258,5 +258,43 @@ TEST_F(DrawerTest, AFrameMendedInPlaceMatchesOneDrawnWhole) {
   EXPECT_FALSE(drawer_->ExecuteDamaged(renderer_, damage));
 }
 
+// A sprite drawn mirrored is the same picture flipped left to right (made once as a mirrored
+// copy, which the software renderer draws without a surface of its own each frame).
+TEST_F(DrawerTest, AMirroredSpriteIsItsPictureFlippedLeftToRight) {
+  for (const char* name : {"Backdrop", "Canvas", "Hero", "Enemy"})
+    e_.Find(name)->SetActive(false);
+  for (bool mirrored : {false, true}) {
+    auto& o = e_.CreateObject(mirrored ? "Mirrored" : "Plain");
+    o.localPosition = {mirrored ? 2.5f : -2.5f, 0, 0};
+    auto& sprite = o.AddComponent<engine::SpriteRenderer>();
+    sprite.sprite = "ui.key";
+    sprite.size = {3, 3};
+    sprite.flipX = mirrored;
+  }
+  View view = View::Fit(270, 480, 1080, 1920);
+  drawer_->Build(e_, view);
+  drawer_->Build(e_, view);  // a steady size: drawn from its own copy
+  drawer_->Execute(renderer_);
+  SDL_RenderFlush(renderer_);
+  auto px = [&](int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) + y * target_->pitch)[x];
+  };
+  // 2.5 units either side of the centre at 25 px a unit (9.6 units high over 480 px / 2).
+  int left = 135 - 62, right = 269 - left, differ = 0, shown = 0;  // mirrored about x = 134.5
+  for (int y = 200; y < 280; ++y)
+    for (int dx = -35; dx <= 35; ++dx) {
+      Uint32 a = px(left + dx, y), b = px(right - dx, y);
+      shown += a != px(0, y);
+      for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) >
+            3) {
+          ++differ;
+          break;
+        }
+    }
+  EXPECT_GT(shown, 500) << "the pictures are drawn where expected";
+  EXPECT_LT(differ, shown / 50);
+}
+
 }  // namespace
 }  // namespace frontend
