@@ -15,6 +15,8 @@
 #include "fx/Scaler.h"
 #include "level/LevelData.h"
 #include "level/LevelLibrary.h"
+#include "menus/MixerVol.h"
+#include "menus/Time_Manager.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -246,7 +248,9 @@ void BuildHud(Engine& e, GameObject& canvas, GameManager& gm) {
   gm.PauseButton = &pause;
 
   GameObject& timer = HudItem(e, canvas, "Timer", "ui.panel", {170, 1850, 0}, {280, 90});
-  Label(Child(e, timer, "TimerText"), "2:00", 48, {260, 80});
+  auto& countdown = timer.AddComponent<Time_Manager>();
+  countdown.timeText = &Label(Child(e, timer, "TimerText"), "02:00", 48, {260, 80});
+  countdown.battleController = &gm.gameObject();
   timer.SetActive(false);
   gm.Timer = &timer;
 
@@ -279,6 +283,10 @@ void BuildVolumeSliders(Engine& e, GameObject& canvas, GameManager& gm) {
   };
   gm.MusicSlider = slider("MusicSlider", 80);
   gm.SFXSlider = slider("SFXSlider", -80);
+  auto& volume = panel.AddComponent<MixerVol>();
+  volume.Mixer = e.Audio().FindMixer("Master");
+  volume.SFX = e.Audio().FindMixer("SFX");
+  volume.Bind(*gm.MusicSlider, *gm.SFXSlider);
   panel.SetActive(false);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Animation.h"
+#include "engine/Audio.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Render.h"
 #include "engine/Services.h"
@@ -15,6 +16,7 @@
 #include "menus/LevelButton.h"
 #include "menus/LoadMenu.h"
 #include "menus/MainMenu.h"
+#include "menus/MixerVol.h"
 #include "menus/ScrollContent.h"
 #include "progression/SaveKeys.h"
 
@@ -339,6 +341,10 @@ void BuildPanels(Engine& e, MenuParts& m) {
     ref->SwitchAnim();
     ref->ClosePanel();
   });
+  auto& volume = settings.AddComponent<MixerVol>();
+  volume.Mixer = e.Audio().FindMixer("Master");
+  volume.SFX = e.Audio().FindMixer("SFX");
+  volume.Bind(*menu.MusicSlider, *menu.SFXSlider);
   menu.STPanelAnim = &settings.AddComponent<engine::Animator>();
   menu.STPanelAnim->controller = "settings";
   menu.SetPanel = &settings;

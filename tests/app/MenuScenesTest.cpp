@@ -4,6 +4,7 @@
 #include "app/Scenes.h"
 #include "app/scenes/MenuScenes.h"
 #include "engine/Ads.h"
+#include "engine/Audio.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "engine/Ui.h"
@@ -25,6 +26,8 @@ class MenuScenesTest : public ::testing::Test {
     LevelLibrary::Install(engine, LoadGameData(HEXFRAY_ASSET_DIR, std::nullopt, errors));
     ASSERT_THAT(errors, testing::IsEmpty());
     engine.Platform().Network().SetOverride(true);
+    engine.Audio().Mixer("Master").ExposeVolume("MasterVol");
+    engine.Audio().Mixer("SFX").ExposeVolume("SFXVol");
   }
   engine::Engine engine;
 };
@@ -72,6 +75,34 @@ TEST_F(MenuScenesTest, TheMapHoldsEveryLevelAndScrollsToTheNextOne) {
   EXPECT_EQ(menu.LastLevelButton->Data.Index, 61);
   EXPECT_NEAR(menu.LastLevelButton->gameObject().Position().y, menu.MiddlePoint->Position().y, 40);
   EXPECT_GT(menu.MapScrollBar->Value(), 0.3f);
+}
+
+TEST_F(MenuScenesTest, AVolumeMovedOnTheMenuIsStoredAndStartsTheNextScenes) {
+  ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+  engine.RunFrames(1);
+  MainMenu::Instance->MusicSlider->SetValue(-20);
+  MainMenu::Instance->SFXSlider->SetValue(-35.5f);
+  EXPECT_EQ(engine.Prefs().GetFloat(SaveKeys::Master), -20);
+  EXPECT_EQ(engine.Prefs().GetFloat(SaveKeys::SFX), -35.5f);
+  float db = 0;
+  ASSERT_TRUE(engine.Audio().FindMixer("Master")->GetFloat("MasterVol", db));
+  EXPECT_EQ(db, -20);
+
+  ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+  engine.RunFrames(1);
+  EXPECT_EQ(MainMenu::Instance->MusicSlider->Value(), -20);
+  EXPECT_EQ(MainMenu::Instance->SFXSlider->Value(), -35.5f);
+
+  // The battle's own sliders store what they are moved to in the same keys.
+  std::string error;
+  ASSERT_TRUE(StartLevel(engine, 1, false, true, error)) << error;
+  engine.RunFrames(1);
+  auto* music = engine.FindIncludingInactive("MusicSlider")->GetComponent<engine::Slider>();
+  EXPECT_EQ(music->Value(), -20);
+  music->SetValue(-60);
+  EXPECT_EQ(engine.Prefs().GetFloat(SaveKeys::Master), -60);
+  ASSERT_TRUE(engine.Audio().FindMixer("Master")->GetFloat("MasterVol", db));
+  EXPECT_EQ(db, -60);
 }
 
 }  // namespace
