@@ -1,5 +1,6 @@
 #include "combat/CameraControler.h"
 
+#include "board/GameManager.h"
 #include "combat/NpcControl.h"
 #include "engine/Engine.h"
 #include "engine/Math.h"
@@ -62,4 +63,8 @@ void CameraControler::Reflect(engine::Reflection& r) {
   r.Field("Following", Following);
   r.Value("position", [this] { return gameObject().Position(); });
   r.Operation("Shake", [this] { Shake(); });
+}
+
+bool BattleTravels() {
+  return GameManager::IsMoving || CameraControler::Following;
 }

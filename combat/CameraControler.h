@@ -34,3 +34,7 @@ class CameraControler : public engine::Behaviour {
  private:
   void FrameTheEnemies();
 };
+
+// The battle is on its way to the next enemy: the hero walks or the camera follows him. The
+// drifting scenery (Mover) moves only then.
+bool BattleTravels();

@@ -18,6 +18,7 @@
 #include "engine/Render.h"
 #include "engine/Ui.h"
 #include "fx/DelayDestroy.h"
+#include "fx/Scaler.h"
 #include "level/LevelData.h"
 #include "progression/SaveKeys.h"
 
@@ -135,7 +136,9 @@ void BuildHintButton(Engine& e, GameObject& canvas, GameManager& gm) {
   GameObject& badge = Child(e, button, "AdonHint", {55, 55, 0});
   AddImage(badge, "ui.badge", {60, 60});
   badge.SetActive(e.Prefs().GetInt(SaveKeys::ShowHint) != 0);
-  button.AddComponent<HintBadge>().badge = &badge;
+  auto& hintBadge = button.AddComponent<HintBadge>();
+  hintBadge.badge = &badge;
+  hintBadge.pulse = &button.AddComponent<Scaler>();
   engine::Ref<GameManager> controller(&gm);
   button.AddComponent<engine::Button>().AddListener(gm, [controller, &e] {
     if (!controller) return;

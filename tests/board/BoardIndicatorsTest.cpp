@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Ui.h"
+#include "fx/Scaler.h"
 #include "progression/SaveKeys.h"
 
 namespace {
@@ -32,6 +33,20 @@ TEST(HintBadgeTest, FollowsTheUsedFreeHint) {
     engine.RunFrames(1);
     EXPECT_EQ(badge.ActiveSelf(), used != 0) << used;
   }
+}
+
+TEST(HintBadgeTest, PulsesTheButtonUntilTheFreeHintIsUsedThenSettlesItsSize) {
+  engine::Engine engine;
+  engine::GameObject& button = engine.CreateObject("HintButton");
+  auto& pulse = button.AddComponent<Scaler>();
+  button.AddComponent<HintBadge>().pulse = &pulse;
+  engine.RunFor(0.2);
+  EXPECT_TRUE(pulse.IsPulsing);
+  EXPECT_GT(button.localScale.x, 1.05f);
+  engine.Prefs().SetInt(SaveKeys::ShowHint, 1);
+  engine.RunFor(1);
+  EXPECT_FALSE(pulse.IsPulsing);
+  EXPECT_EQ(button.localScale, engine::Vec3::One());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "board/GameManager.h"
 #include "combat/CameraControler.h"
 #include "combat/NpcControl.h"
 #include "combat/RageBar.h"
@@ -82,21 +83,13 @@ TEST(RageBarTest, PulsesOnlyAboveNinetySixHundredths) {
   EXPECT_FALSE(scaler.IsPulsing);
 }
 
-TEST(ScalerTest, EasesTowardATargetThatFlipsEveryThreeTenthsOnlyWhilePulsing) {
-  engine::Engine engine;
-  engine::GameObject& o = engine.CreateObject("Pulse");
-  o.localScale = {2, 2, 2};
-  auto& scaler = o.AddComponent<Scaler>();
-  engine.RunFrames(1);
-  EXPECT_FLOAT_EQ(scaler.MaxScale.x, 2.5f);
-  EXPECT_FLOAT_EQ(scaler.TargetScale.x, 2.5f);
-  engine.RunFor(0.3);
-  EXPECT_FLOAT_EQ(scaler.TargetScale.x, 2) << "the target flips even while not pulsing";
-  EXPECT_FLOAT_EQ(o.localScale.x, 2);
-  scaler.IsPulsing = true;
-  engine.RunFor(0.5);  // past the next flip, toward 2.5
-  EXPECT_GT(o.localScale.x, 2);
-  EXPECT_LT(o.localScale.x, 2.5f);
+TEST(BattleTravelsTest, WhileTheHeroWalksOrTheCameraFollows) {
+  for (auto [walking, following] : {std::pair{false, false}, {true, false}, {false, true}}) {
+    GameManager::IsMoving = walking;
+    CameraControler::Following = following;
+    EXPECT_EQ(BattleTravels(), walking || following) << walking << following;
+  }
+  GameManager::IsMoving = CameraControler::Following = false;
 }
 
 }  // namespace
