@@ -161,6 +161,20 @@ class GameManager : public engine::Behaviour {
   float dis = 0;  // whole-number world step between a column's first two rows
   float dif = 0;  // whole-number world step between the first two columns' bottom rows
 
+  // --- Navigation and pause (level/GameManagerNavigation.cpp) --------------------------------
+  bool IsPaused = false;
+  bool IsPause = false;
+  engine::Ref<engine::GameObject> LoadingPanel;  // shown on replay
+  // Which navigation the offline fall-back completes after its ten seconds.
+  bool WaitForReload = false, WaitForNextLevel = false, WaitForMain = false;
+  bool CoinValidated = false;  // ends the fall-back without leaving
+  int CoinTimeOut = 0;
+  void SwitchPause();
+  void ReloadLevel();
+  void NextLevel();
+  void SetToMap();
+  void LoadLevel(int index);  // back to the map; the index is not used
+
   // --- Level end (level flow owns them; the level start sets them) ----------------------------
   bool GameFinished = false;
   int BaseReward = 100;
@@ -266,6 +280,12 @@ class GameManager : public engine::Behaviour {
 
   // Hints
   void PlaceHintEffect(Tile* tile, engine::Ref<engine::GameObject>& slot);
+
+  // Navigation
+  engine::Routine CheckCoinUpdate();
+  void StartCoinCheck();
+  bool coinCheckStarted_ = false;
+  void ReflectNavigation(engine::Reflection& r);
 
   // Level start
   void CreateHero();

@@ -142,6 +142,7 @@ void GameManager::Reflect(engine::Reflection& r) {
   ReflectRegenAndHints(r, *this);
   ReflectShared(r, *this);
   ReflectLevelStart(r, *this);
+  ReflectNavigation(r);
   r.Operation("InitArena", [this] { InitArena(); });
   r.Operation("SetPlayerTurns", [this] { SetPlayerTurns(); });
   r.Operation("GoToNextEnemy", [this] { GoToNextEnemy(); });

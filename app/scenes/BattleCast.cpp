@@ -1,6 +1,7 @@
 #include "app/scenes/BattleCast.h"
 
 #include <array>
+#include <functional>
 #include <string_view>
 
 #include "board/GameManager.h"
@@ -16,6 +17,7 @@
 #include "level/LevelData.h"
 #include "level/LevelLibrary.h"
 #include "menus/MixerVol.h"
+#include "menus/ScrollContent.h"
 #include "menus/Time_Manager.h"
 
 using engine::Engine;
@@ -271,18 +273,59 @@ void BuildHud(Engine& e, GameObject& canvas, GameManager& gm) {
   gm.ConnectingPanel = &connecting;
 }
 
-// The pause panel's volume sliders; the panel itself opens with the pause.
+// The pause panel: the volume sliders and the way on; the pause button opens and closes it.
 void BuildVolumeSliders(Engine& e, GameObject& canvas, GameManager& gm) {
-  GameObject& panel = HudItem(e, canvas, "PausePanel", "ui.panel", {540, 960, 0}, {800, 520});
+  GameObject& panel = HudItem(e, canvas, "PausePanel", "ui.panel", {540, 960, 0}, {800, 640});
+  panel.GetComponent<engine::Image>()->raycastTarget = true;  // the board under it stays still
   auto slider = [&](const char* name, float y) {
     GameObject& o = HudItem(e, panel, name, "ui.bar.back", {0, y, 0}, {600, 40});
+    o.GetComponent<engine::Image>()->raycastTarget = true;
     auto& s = o.AddComponent<engine::Slider>();
     s.minValue = -80;  // decibels: silent
     s.maxValue = 0;    // full volume
+    auto& fill = Picture(Child(e, o, "Fill"), "ui.bar.fill.health", {588, 28});
+    fill.filled = true;
+    auto& view = o.AddComponent<SliderFill>();
+    view.slider = &s;
+    view.fill = &fill;
+    Label(Child(e, panel, name == std::string_view("MusicSlider") ? "MusicLabel" : "SFXLabel",
+                {0, y + 55, 0}),
+          name == std::string_view("MusicSlider") ? "Music" : "Sound", 40, {600, 60});
     return engine::Ref<engine::Slider>(&s);
   };
-  gm.MusicSlider = slider("MusicSlider", 80);
-  gm.SFXSlider = slider("SFXSlider", -80);
+  gm.MusicSlider = slider("MusicSlider", 180);
+  gm.SFXSlider = slider("SFXSlider", 40);
+  engine::Ref<GameManager> controller(&gm);
+  engine::Ref<GameObject> shown(&panel);
+  auto button = [&](const char* name, const char* caption, float x, std::function<void()> fn) {
+    GameObject& o = HudItem(e, panel, name, "ui.button", {x, -170, 0}, {230, 110});
+    o.GetComponent<engine::Image>()->raycastTarget = true;
+    Label(Child(e, o, "Text"), caption, 44, {220, 90});
+    o.AddComponent<engine::Button>().AddListener(gm, std::move(fn));
+  };
+  auto resume = [controller, shown] {
+    if (!controller) return;
+    controller->SwitchPause();
+    if (shown) shown->SetActive(controller->IsPause);
+  };
+  button("Resume", "Resume", -250, resume);
+  button("Replay", "Replay", 0, [controller] {
+    if (!controller) return;
+    controller->SwitchPause();
+    controller->ReloadLevel();
+  });
+  button("Map", "Map", 250, [controller] {
+    if (!controller) return;
+    controller->SwitchPause();
+    controller->SetToMap();
+    controller->LoadLevel(0);
+  });
+  if (auto* pause = gm.PauseButton ? gm.PauseButton->GetComponent<engine::Button>() : nullptr)
+    pause->AddListener(gm, resume);
+  GameObject& loading = HudItem(e, canvas, "LoadingPanel", "ui.panel", {540, 960, 0}, {1080, 1920});
+  Label(Child(e, loading, "Text"), "Loading...", 80, {800, 120});
+  loading.SetActive(false);
+  gm.LoadingPanel = &loading;
   auto& volume = panel.AddComponent<MixerVol>();
   volume.Mixer = e.Audio().FindMixer("Master");
   volume.SFX = e.Audio().FindMixer("SFX");

@@ -1,0 +1,102 @@
+#include "board/GameManager.h"
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Services.h"
+#include "level/TouranmentManager.h"
+#include "progression/SaveKeys.h"
+
+namespace {
+
+constexpr int kStartScene = 0;
+constexpr int kMenuScene = 1;
+constexpr int kOfflineWait = 10;  // seconds an offline next level or map waits on the end panel
+
+}  // namespace
+
+void GameManager::SwitchPause() {
+  engine::Clock& clock = engine().GameClock();
+  if (clock.TimeScale() != 1) {
+    IsPaused = false;
+    clock.SetTimeScale(1);
+    IsPause = false;
+    return;
+  }
+  IsPaused = true;
+  for (engine::GameObject* hero : {HeroIns.Get(), FemaleIns.Get()})
+    if (auto* voice = hero ? hero->GetComponent<engine::AudioSource>() : nullptr) voice->Pause();
+  clock.SetTimeScale(0);
+  IsPause = true;
+}
+
+void GameManager::ReloadLevel() {
+  WaitForReload = true;
+  if (LoadingPanel) LoadingPanel->SetActive(true);
+  StartCoinCheck();
+  if (engine().Platform().Network().IsReachable()) Prefs().SetInt(SaveKeys::SetLocal, 1);
+  engine().LoadScene(engine().ActiveSceneIndex());
+}
+
+void GameManager::NextLevel() {
+  WaitForNextLevel = true;
+  StartCoinCheck();
+  if (!engine().Platform().Network().IsReachable()) return;
+  Prefs().SetInt(SaveKeys::SetLocal, 1);
+  Prefs().SetInt(SaveKeys::LevelNumber, Prefs().GetInt(SaveKeys::LevelNumber) + 1);
+  engine().LoadScene(kMenuScene);
+}
+
+void GameManager::SetToMap() {
+  Prefs().SetInt(SaveKeys::LoadFromGame, 1);
+}
+
+void GameManager::LoadLevel(int) {
+  WaitForMain = true;
+  StartCoinCheck();
+  if (engine().Platform().Network().IsReachable()) {
+    Prefs().SetInt(SaveKeys::SetLocal, 1);
+    Prefs().SetInt(SaveKeys::LoadFromGame, 1);
+    engine().LoadScene(kMenuScene);
+  }
+  // The menu's own holder, flag false, takes over once this one is gone.
+  if (TouranmentManager::instance) engine().Destroy(&TouranmentManager::instance->gameObject());
+}
+
+// One fall-back per battle: a second request joins the count already running instead of
+// doubling its pace.
+void GameManager::StartCoinCheck() {
+  if (coinCheckStarted_) return;
+  coinCheckStarted_ = true;
+  StartCoroutine(CheckCoinUpdate());
+}
+
+engine::Routine GameManager::CheckCoinUpdate() {
+  while (!CoinValidated) {
+    if (CoinTimeOut < kOfflineWait) {
+      ++CoinTimeOut;
+    } else {
+      Prefs().SetInt(SaveKeys::SetLocal, 1);
+      if (WaitForNextLevel) {
+        Prefs().SetInt(SaveKeys::LevelNumber, Prefs().GetInt(SaveKeys::LevelNumber) + 1);
+        engine().LoadScene(kMenuScene);
+      }
+      if (WaitForReload) engine().LoadScene(kMenuScene);
+      if (WaitForMain) {
+        Prefs().SetInt(SaveKeys::LoadFromGame, 1);
+        engine().LoadScene(kStartScene);
+      }
+    }
+    co_await engine::Wait{1};
+  }
+}
+
+void GameManager::ReflectNavigation(engine::Reflection& r) {
+  r.Value("IsPaused", [this] { return IsPaused; });
+  r.Value("IsPause", [this] { return IsPause; });
+  r.Value("CoinTimeOut", [this] { return CoinTimeOut; });
+  r.Operation("SwitchPause", [this] { SwitchPause(); });
+  r.Operation("ReloadLevel", [this] { ReloadLevel(); });
+  r.Operation("NextLevel", [this] { NextLevel(); });
+  r.Operation("SetToMap", [this] { SetToMap(); });
+  r.Operation("LoadLevel", engine::Arg::Int, [this](const nlohmann::json&) { LoadLevel(0); });
+}

@@ -1,0 +1,107 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/Scenes.h"
+#include "board/GameManager.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Services.h"
+#include "engine/Ui.h"
+#include "level/GameData.h"
+#include "level/LevelLibrary.h"
+#include "level/TouranmentManager.h"
+#include "menus/MainMenu.h"
+#include "progression/SaveKeys.h"
+
+namespace {
+
+// A battle of the game's own scenes and levels, started as the map starts it.
+class NavigationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterGameScenes(engine);
+    std::vector<std::string> errors;
+    LevelLibrary::Install(engine, LoadGameData(HEXFRAY_ASSET_DIR, std::nullopt, errors));
+    ASSERT_THAT(errors, testing::IsEmpty());
+  }
+  GameManager& Battle(int level, bool online, bool tournament = false) {
+    engine.Platform().Network().SetOverride(online);
+    std::string error;
+    EXPECT_TRUE(StartLevel(engine, level, tournament, true, error)) << error;
+    engine.RunFrames(1);
+    return *GameManager::Instance;
+  }
+  engine::PlayerPrefs& Prefs() { return engine.Prefs(); }
+  engine::Engine engine;
+};
+
+TEST_F(NavigationTest, PauseFreezesTheClockAndAnyPressAwayFromOneRestoresIt) {
+  GameManager& gm = Battle(3, true);
+  gm.SwitchPause();
+  EXPECT_EQ(engine.GameClock().TimeScale(), 0);
+  EXPECT_TRUE(gm.IsPause);
+  double frozen = engine.GameClock().Time();
+  engine.RunFor(2);
+  EXPECT_EQ(engine.GameClock().Time(), frozen);
+  gm.SwitchPause();
+  EXPECT_EQ(engine.GameClock().TimeScale(), 1);
+  EXPECT_FALSE(gm.IsPaused);
+  engine.GameClock().SetTimeScale(0.5f);
+  gm.SwitchPause();
+  EXPECT_EQ(engine.GameClock().TimeScale(), 1);
+
+  // The pause button opens the panel with the pause and closes it with the second press.
+  auto* button = engine.FindIncludingInactive("PauseButton")->GetComponent<engine::Button>();
+  gm.PauseButton->SetActive(true);
+  button->Click();
+  EXPECT_EQ(engine.GameClock().TimeScale(), 0);
+  EXPECT_TRUE(engine.FindIncludingInactive("PausePanel")->ActiveSelf());
+  button->Click();
+  EXPECT_EQ(engine.GameClock().TimeScale(), 1);
+  EXPECT_FALSE(engine.FindIncludingInactive("PausePanel")->ActiveSelf());
+}
+
+TEST_F(NavigationTest, NextLevelGoesToTheMenuAtOnceOnlineAndTenSecondsLaterOffline) {
+  for (bool online : {true, false}) {
+    SCOPED_TRACE(online ? "online" : "offline");
+    GameManager& gm = Battle(3, online);
+    gm.NextLevel();
+    if (!online) {
+      engine.RunFor(9.9);
+      EXPECT_EQ(Prefs().GetInt(SaveKeys::LevelNumber), 3);
+      EXPECT_EQ(engine.ActiveSceneName(), "Forest");
+      engine.RunFor(0.2);
+    } else {
+      engine.RunFrames(1);
+    }
+    EXPECT_EQ(Prefs().GetInt(SaveKeys::LevelNumber), 4) << "exactly one more";
+    EXPECT_EQ(engine.ActiveSceneName(), "MenuAncient");
+  }
+}
+
+TEST_F(NavigationTest, BackToTheMapOfflineDropsTheTournamentAtOnceAndLeavesTenSecondsLater) {
+  GameManager& gm = Battle(3, false, true);
+  gm.SetToMap();
+  gm.LoadLevel(0);
+  EXPECT_FALSE(TouranmentManager::instance) << "removed at once";
+  engine.RunFor(9.9);
+  EXPECT_EQ(engine.ActiveSceneName(), "Forest");
+  engine.RunFor(0.2);
+  EXPECT_EQ(Prefs().GetInt(SaveKeys::LoadFromGame), 1);
+  // Through the start scene, which moves on at once, to the menu opened on the map.
+  EXPECT_EQ(engine.ActiveSceneName(), "MenuAncient");
+  ASSERT_TRUE(MainMenu::Instance);
+  EXPECT_TRUE(MainMenu::Instance->AnchorSeted);
+  EXPECT_FALSE(TouranmentManager::instance->IsTournament) << "the menu's own holder";
+}
+
+TEST_F(NavigationTest, ReplayStartsTheLevelAgainAndCountsThePlay) {
+  GameManager& gm = Battle(3, false);
+  int plays = Prefs().GetInt(SaveKeys::PlayCount);
+  gm.ReloadLevel();
+  engine.RunFrames(2);
+  EXPECT_EQ(engine.ActiveSceneName(), "Forest");
+  EXPECT_NE(GameManager::Instance.Get(), nullptr);
+  EXPECT_EQ(Prefs().GetInt(SaveKeys::PlayCount), plays + 1);
+}
+
+}  // namespace
