@@ -1,6 +1,7 @@
 #include "frontend/ArtCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <future>
 
@@ -17,7 +18,7 @@ constexpr std::uint64_t kKeepBigFrames = 300;
 constexpr int kMaxSizeChanges = 6;
 constexpr std::uint64_t kChurnWindowFrames = 120;
 constexpr int kAnimatedStep = 4;
-constexpr size_t kMaxAnimatedCopies = 16;
+constexpr size_t kMaxAnimatedCopies = 64;
 
 Texture ToTexture(SDL_Renderer* r, SDL_Surface* s, bool pixelArt) {
   if (!s) return nullptr;
@@ -38,6 +39,24 @@ bool IsOpaque(const SDL_Surface* s) {
       if ((row[x] >> 24) != 255) return false;
   }
   return true;
+}
+
+bool IsWhite(SDL_Color c) {
+  return c.r == 255 && c.g == 255 && c.b == 255;
+}
+
+// The very product the renderer's colour modulation makes, so a tinted copy looks the same.
+void Tint(SDL_Surface* s, SDL_Color c) {
+  if (!s || IsWhite(c) || s->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 p = row[x];
+      Uint32 r = ((p >> 16) & 255) * c.r / 255, g = ((p >> 8) & 255) * c.g / 255,
+             b = (p & 255) * c.b / 255;
+      row[x] = (p & 0xFF000000u) | r << 16 | g << 8 | b;
+    }
+  }
 }
 
 }  // namespace
@@ -155,9 +174,19 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
   if (!stable) ++e.sizeChanges;
   bool animated = e.animated || e.sizeChanges > kMaxSizeChanges;
   if (animated) {
+    // A pulse keeps the picture's shape: its height follows the stepped width. A picture drawn
+    // squashed by many objects at once (tiles on a turning tube, each by its own angle) steps
+    // its height too, so it needs a few dozen copies, not one per pixel of height.
+    auto step = [](int v) {
+      return v < kAnimatedStep ? v : (v + kAnimatedStep / 2) / kAnimatedStep * kAnimatedStep;
+    };
     float aspect = static_cast<float>(h) / static_cast<float>(w);
-    w = std::max(kAnimatedStep, (w + kAnimatedStep / 2) / kAnimatedStep * kAnimatedStep);
-    h = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * aspect)));
+    bool ownShape =
+        base.w > 0 && base.h > 0 &&
+        std::fabs(aspect * static_cast<float>(base.w) / static_cast<float>(base.h) - 1) < 0.03f;
+    w = std::max(kAnimatedStep, step(w));
+    h = ownShape ? std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * aspect)))
+                 : step(h);
   }
   auto key = std::make_pair(w, h);
   if (auto it = e.scaled.find(key); it != e.scaled.end()) {
@@ -184,6 +213,7 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
     s = ScaleSurface(*e.base, w, h, e.pixelArt);
   }
   if (e.mirrored && s) MirrorSurface(*s);
+  Tint(s.get(), e.tint);
   Texture t = ToTexture(renderer_, s.get(), e.pixelArt);
   if (!t) return base;
   SDL_Texture* raw = t.get();
@@ -215,6 +245,31 @@ ArtCache::Entry& ArtCache::MirrorEntry(std::map<std::string, Entry, std::less<>>
   }
   m.texture = ToTexture(renderer_, m.base.get(), m.pixelArt);
   return entries.emplace(mirrorKey, std::move(m)).first->second;
+}
+
+Sprite ArtCache::Picture(const std::string& id, int w, int h, bool mirrored, SDL_Color tint) {
+  if (mirrored || IsWhite(tint)) return Picture(id, w, h, mirrored);
+  std::string key = id + "#" + std::to_string(tint.r << 16 | tint.g << 8 | tint.b);
+  auto it = tinted_.find(key);
+  if (it == tinted_.end()) {
+    std::uint64_t& asked = tintAsked_[key];
+    bool steady = asked != 0 && asked == frame_;  // asked on the frame before
+    if (asked != frame_ + 1) asked = frame_ + 1;
+    Entry& plain = PictureEntry(id);
+    if (!steady || !plain.base) return Sized(plain, w, h);
+    Entry e;
+    e.recipe = plain.recipe;
+    e.pixelArt = plain.pixelArt;
+    e.tint = e.recipe && !e.pixelArt ? tint : SDL_Color{255, 255, 255, 255};
+    e.base = ScaleSurface(*plain.base, plain.base->w, plain.base->h, true);
+    Tint(e.base.get(), tint);
+    e.texture = ToTexture(renderer_, e.base.get(), e.pixelArt);
+    e.opaque = plain.opaque;
+    it = tinted_.emplace(key, std::move(e)).first;
+  }
+  Sprite s = Sized(it->second, w, h);
+  s.tinted = true;
+  return s;
 }
 
 ArtCache::Entry& ArtCache::FrameEntry(const std::string& file, const std::string& team,
@@ -317,6 +372,12 @@ void ArtCache::EndFrame() {
   };
   sweep(pictures_);
   sweep(frames_);
+  sweep(tinted_);
+  // Tinted pictures of objects gone, and colours asked once (a flash), are not kept.
+  for (auto it = tinted_.begin(); it != tinted_.end();)
+    it = it->second.lastUse + kKeepBigFrames < frame_ ? tinted_.erase(it) : std::next(it);
+  for (auto it = tintAsked_.begin(); it != tintAsked_.end();)
+    it = it->second + 2 < frame_ ? tintAsked_.erase(it) : std::next(it);
   // Backdrops of scenes left behind are big; they are made again if a scene comes back.
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     const Entry& e = it->second;

@@ -26,6 +26,7 @@ struct Sprite {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
   bool opaque = false;  // every pixel fully covered: drawn without blending
+  bool tinted = false;  // the colour asked for is in the pixels: drawn without colour modulation
 };
 
 // Pictures, sprite frames and text as textures of one renderer. Art is composed on first use
@@ -43,6 +44,10 @@ class ArtCache {
   // Never null: a missing picture gives a drawn placeholder.
   // Mirrored: the picture flipped left to right, made once (drawn as a plain copy).
   Sprite Picture(const std::string& id, int w, int h, bool mirrored = false);
+  // The picture multiplied by a colour. A colour asked on two frames in a row (a tile's own
+  // colour, not a flash) gets copies tinted once, so each draw is a plain blended copy; until
+  // then (and for a mirrored picture) the untinted picture comes back and the caller modulates.
+  Sprite Picture(const std::string& id, int w, int h, bool mirrored, SDL_Color tint);
   // A frame file of a sprite set, or a picture id written "@id".
   Sprite Frame(const std::string& file, const std::string& team, engine::Color tint, bool pixelArt,
                int w, int h, bool mirrored = false);
@@ -67,6 +72,7 @@ class ArtCache {
     bool opaque = false;
     std::uint64_t lastUse = 0;
     const PictureSpec* recipe = nullptr;
+    SDL_Color tint{255, 255, 255, 255};  // multiplies every copy made of the recipe
     struct Scaled {
       Texture texture;
       std::uint64_t lastUse;
@@ -95,6 +101,8 @@ class ArtCache {
   Composer composer_;
   std::map<std::string, Entry, std::less<>> pictures_;
   std::map<std::string, Entry, std::less<>> frames_;
+  std::map<std::string, Entry, std::less<>> tinted_;             // by id and colour
+  std::map<std::string, std::uint64_t, std::less<>> tintAsked_;  // last frame asked, plus one
   struct TextEntry {
     Texture texture;
     int w, h;

@@ -169,6 +169,25 @@ void SceneDrawer::Polygon(const std::vector<SDL_FPoint>& pts,
   cmds_.push_back(cmd);
 }
 
+bool SceneDrawer::Banded(const Quad& q, const Sprite& s, engine::Color c) {
+  if (!s.texture || !q.visible) return c.a <= 0.002f;
+  std::vector<Strip> strips = Strips(q.p, s.w, s.h, kPerspectiveKink * view_.scale / 2);
+  if (strips.empty()) return false;
+  if (c.a <= 0.002f) return true;
+  HashBytes(motionHash_, q.p);
+  Cmd cmd;
+  cmd.texture = s.texture;
+  cmd.mod = ToSdl(c);
+  cmd.blend = s.opaque && cmd.mod.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  for (const Strip& b : strips) {
+    cmd.src = {b.srcX, 0, b.w, s.h};
+    cmd.dst = {static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.w),
+               static_cast<float>(s.h)};
+    cmds_.push_back(cmd);
+  }
+  return true;
+}
+
 void SceneDrawer::Filled(const Quad& q, engine::Color c) {
   if (!q.visible || c.a <= 0.002f) return;
   Polygon({q.p[0], q.p[1], q.p[2], q.p[3]}, {c});
@@ -289,11 +308,16 @@ void SceneDrawer::DrawSprite(const engine::SpriteRenderer& sr) {
   Quad q = Project(sr.gameObject(), {-half.x, -half.y}, half);
   // Perspective often leaves a picture a rectangle but for a few pixels: copied as one, it
   // costs far less than a textured fill, and a kink of 3 px on a tile of the tube does not show.
-  if (camera_ && !camera_->orthographic && !engine::CanvasOf(sr.gameObject()))
-    SquareUp(q.p, kPerspectiveKink * view_.scale);
+  bool leaning = camera_ && !camera_->orthographic && !engine::CanvasOf(sr.gameObject()) &&
+                 !SquareUp(q.p, kPerspectiveKink * view_.scale);
   Sprite s = art_.Picture(sr.sprite, RoundPx(Dist(q.p[0], q.p[1])), RoundPx(Dist(q.p[0], q.p[3])),
-                          sr.flipX);
-  Textured(q, s, 0, 0, 1, 1, sr.color);
+                          sr.flipX, ToSdl(sr.color));
+  // A colour-modulated copy takes the software renderer's slow path: a tint in the pixels
+  // leaves only the alpha to apply.
+  engine::Color c = sr.color;
+  if (s.tinted) c.r = c.g = c.b = 1;
+  if (leaning && Banded(q, s, c)) return;
+  Textured(q, s, 0, 0, 1, 1, c);
 }
 
 void SceneDrawer::DrawLine(const engine::LineSegment& line) {

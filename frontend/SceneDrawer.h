@@ -85,6 +85,8 @@ class SceneDrawer {
   SDL_FPoint ProjectPoint(const engine::GameObject& o, engine::Vec3 world, bool& ok) const;
   void Textured(const Quad& q, const Sprite& s, float u0, float v0, float u1, float v1,
                 engine::Color c, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+  // A leaning picture as bands of unscaled copies (see Strips); false when it cannot be one.
+  bool Banded(const Quad& q, const Sprite& s, engine::Color c);
   void Filled(const Quad& q, engine::Color c);
   void Polygon(const std::vector<SDL_FPoint>& pts, const std::vector<engine::Color>& colors);
 

@@ -5,6 +5,8 @@
 #     as played (unchanged frames skipped); the move count is checked, so the chains happened;
 #   - an idle board holding special tiles (key, star, bombs) that pulse: CPU per frame;
 #   - an idle plain board: share of one core.
+# A tube scene (Game1..Game4) is measured turning instead: the "<" button held with the mouse,
+# every frame drawn and as played; the dump's turned angle is checked, so the board turned.
 # Prints CPU per frame, frames per second, the time to the first frame and peak memory.
 #   tools/measure-frontend.sh [BUILD_DIR] [CHAINS] [SCENE] [IDLE_SECONDS]
 set -euo pipefail
@@ -210,8 +212,66 @@ run_idle() {
     grep -E "frame stats|missing" || true
 }
 
+# The tube: the script prints a dump, the mouse holds the "<" turn button for the run's length
+# (the button reads the pass's raw events, so the press is the pointer's), then the script
+# prints the turned angle and quits.
+turn_script() {
+  printf 'scene %s\nseed 7\nframes 2\ndump\n' "$scene"
+  for _ in $(seq $((seconds * 60))); do echo "#"; done
+  echo "dump"
+  echo "quit"
+}
+
+turn_mouse() {
+  local n=0 line
+  while IFS= read -r line; do
+    case "$line" in
+      "{"*)
+        printf '%s\n' "$line" >"$work/last-dump.json"
+        n=$((n + 1))
+        [ "$n" -eq 1 ] || continue
+        xdotool mousemove --sync 35 190 mousedown 1 || true
+        ;;
+    esac
+  done
+  xdotool mouseup 1 || true
+}
+
+# $1: 1 to draw every frame, 0 to skip frames that did not change.
+run_turn() {
+  turn_script >"$work/turn.txt"
+  rm -f "$work/save.db" "$work/last-dump.json"
+  HEXFRAY_FORCE_REDRAW=$1 HEXFRAY_FRAME_STATS=1 HEXFRAY_STATS_FROM=2 display bash -c \
+    "$(declare -f turn_mouse); work='$work'
+     mkfifo '$work/out'; turn_mouse <'$work/out' & \
+     '$app' --scene '$scene' --save '$work/save.db' --script '$work/turn.txt' >'$work/out'; wait" \
+    2>&1 | grep -E "first frame|frame stats|missing" || true
+  local turned
+  turned=$(python3 -c "import json,sys; print(abs(json.load(open(sys.argv[1]))['tube']['turned']))" \
+    "$work/last-dump.json" 2>/dev/null || echo 0)
+  echo "board turned by $turned degrees"
+  awk -v t="$turned" 'BEGIN{exit !(t >= 1)}' ||
+    { echo "measure-frontend: the board did not turn; the figures above are void" >&2; exit 1; }
+}
+
 echo "== floor: a bare SDL program, software renderer, 1080 x 1920"
 display "$work/floor" "$art" "$seconds" | tee "$work/floor.txt"
+cpu() { sed -n 's/.*, \([0-9.]*\) ms CPU per frame.*/\1/p' "$1" | tail -1; }
+if [[ "$scene" == Game[1-4] ]]; then
+  echo "== hexfray --scene $scene, \"<\" held for $seconds s, every frame drawn"
+  run_turn 1 | tee "$work/app.txt"
+  echo "== the same, unchanged frames skipped (as played)"
+  run_turn 0 | tee "$work/played.txt"
+  floor_cpu=$(cpu "$work/floor.txt")
+  echo "== side by side (floor $floor_cpu ms CPU per frame)"
+  for run in app:"turning, every frame drawn" played:"turning, as played"; do
+    ms=$(cpu "$work/${run%%:*}.txt")
+    [ -n "$ms" ] && [ -n "$floor_cpu" ] &&
+      echo "$(printf '%-32s' "${run#*:}:") $ms ms CPU per frame, $(awk "BEGIN{printf \"%.2f\", $ms/$floor_cpu}") x the floor"
+  done
+  echo "target: turning at most 1.3 x the floor"
+  exit 0
+fi
 echo "== hexfray --scene $scene, $chains chains drawn with the mouse, every frame drawn"
 run_chains 1 | tee "$work/app.txt"
 echo "== the same, unchanged frames skipped (as played)"
@@ -221,7 +281,6 @@ run_idle "$special_board" | tee "$work/special.txt"
 echo "== idle plain board, $idle s"
 run_idle "$plain_board" | tee "$work/plain.txt"
 
-cpu() { sed -n 's/.*, \([0-9.]*\) ms CPU per frame.*/\1/p' "$1" | tail -1; }
 core() { sed -n 's/.*, \([0-9.]*\) % of a core.*/\1/p' "$1" | tail -1; }
 floor_cpu=$(cpu "$work/floor.txt")
 echo "== side by side (floor $floor_cpu ms CPU per frame)"

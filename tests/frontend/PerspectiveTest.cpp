@@ -51,4 +51,41 @@ TEST(PerspectiveTest, NearRectanglesAreSquaredUpAndOtherShapesKept) {
   }
 }
 
+// A tile near the tube's end: upright sides, top and bottom rising 8 px over 40. Its bands must
+// cover every column of the picture once, side by side, each on the slope within the tolerance.
+TEST(PerspectiveTest, ALeaningPictureBecomesBandsOnItsSlope) {
+  SDL_FPoint leaning[4] = {{100, 50}, {140, 58}, {140, 88}, {100, 80}};
+  std::vector<frontend::Strip> strips = frontend::Strips(leaning, 40, 30, 1.5f);
+  ASSERT_GT(strips.size(), 1u);
+  int column = 0;
+  for (const frontend::Strip& b : strips) {
+    EXPECT_EQ(b.srcX, column);
+    EXPECT_EQ(b.x, 100 + column);
+    for (int x : {b.srcX, b.srcX + b.w})
+      EXPECT_NEAR(b.y, 50 + 8.0f * x / 40, 1.5f + 0.5f) << "column " << x;
+    column += b.w;
+  }
+  EXPECT_EQ(column, 40);
+
+  struct Case {
+    const char* name;
+    Corners in;
+    int w, h;
+  };
+  const Case refused[] = {
+      {"sides that lean", {{{108, 50}, {148, 58}, {140, 88}, {100, 80}}}, 40, 30},
+      {"one side twice the other's height",
+       {{{100, 50}, {140, 40}, {140, 100}, {100, 80}}},
+       40,
+       30},
+      {"mirrored", {{{140, 58}, {100, 50}, {100, 80}, {140, 88}}}, 40, 30},
+      {"a picture of another size", {{{100, 50}, {140, 58}, {140, 88}, {100, 80}}}, 20, 30},
+      {"too steep for a dozen bands", {{{100, 0}, {140, 60}, {140, 90}, {100, 30}}}, 40, 30},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(frontend::Strips(c.in.p, c.w, c.h, 1.5f).empty());
+  }
+}
+
 }  // namespace

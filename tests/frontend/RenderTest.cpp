@@ -205,6 +205,24 @@ TEST_F(DrawerTest, APictureThatKeepsChangingSizeIsMadeOnceForEachRoundedSize) {
   EXPECT_EQ(still.w, 90);
 }
 
+// Many objects draw one picture at once, each squashed to its own height (tiles on a turning
+// tube): every height must come from a copy made once, or each frame scales or remakes them.
+TEST_F(DrawerTest, APictureDrawnAtManyHeightsAtOnceReusesACopyPerRoundedSize) {
+  std::map<std::pair<int, int>, SDL_Texture*> bySize;
+  for (int frame = 0; frame < 40; ++frame) {
+    for (int h = 3; h <= 90; h += 3) {
+      Sprite s = art_->Picture("tile.5", 100 + frame % 2, h + frame % 3);
+      if (frame < 5) continue;
+      EXPECT_EQ(s.w, 100);
+      EXPECT_NEAR(s.h, h + frame % 3, 2);
+      auto [it, added] = bySize.emplace(std::make_pair(s.w, s.h), s.texture);
+      EXPECT_EQ(it->second, s.texture) << "made again at " << s.w << "x" << s.h;
+    }
+    art_->EndFrame();
+  }
+  EXPECT_LE(bySize.size(), 30u);
+}
+
 // A frame mended in place must be the very picture a whole redraw would make.
 TEST_F(DrawerTest, AFrameMendedInPlaceMatchesOneDrawnWhole) {
   e_.Find("Hero")->GetComponent<engine::SkeletonAnimation>()->enabled = false;
