@@ -1,0 +1,149 @@
+#include "app/BotStrategy.h"
+
+#include <algorithm>
+
+#include "board/BoardRules.h"
+#include "board/TileCode.h"
+
+namespace BotStrategy {
+
+namespace {
+
+constexpr int kLongestChain = 12;
+// Paths tried per choice; a board of 42 tiles rarely needs a tenth of it.
+constexpr int kSearchBudget = 40000;
+constexpr float kKeyRowWorth = 60;
+constexpr float kKeyLandedWorth = 200;
+constexpr float kGuardBreakWorth = 1;
+
+bool IsAttack(int code) {
+  return code == TileCode::Yellow || code == TileCode::Green || code == TileCode::Purple;
+}
+
+bool IsObjective(int code) {
+  return code == TileCode::Key || code == TileCode::TimeBomb;
+}
+
+// What one point of the hero's health is worth against one point of the enemy's: little while the
+// hero is healthy, much once the next blows could end the fight.
+float HeroHealthWorth(const Fight& f) {
+  float blow = std::max(f.enemyMaxAttack - f.heroDefence, 1.0f);
+  float blowsToFall = f.heroHealth / blow;
+  float conversion = std::max(f.heroAttack, 1.0f) * 9 / blow;
+  if (blowsToFall <= 1.5f) return conversion * 4;
+  if (blowsToFall <= 3) return conversion * 1.5f;
+  return conversion * 0.2f * (1 - f.heroHealth / std::max(f.heroMaxHealth, 1.0f));
+}
+
+float AttackValue(int code, int n, const Fight& f) {
+  if (f.objectiveOpen) return 0;
+  if (f.enemyDefending) return kGuardBreakWorth - 0.01f * static_cast<float>(n);
+  auto hit = DamageRules::HeroHit(code, n, f.heroAttack, BoardRules::IsHeavyChain(n), f.enemy);
+  if (!hit) return 0;
+  float landed = std::min(hit->damage, f.enemyHealth);
+  // Finishing the enemy spares the hero its next blow.
+  if (hit->damage >= f.enemyHealth) landed += 0.75f * f.enemyMaxAttack * HeroHealthWorth(f) + 1;
+  return landed;
+}
+
+float HealValue(int n, const Fight& f) {
+  float perTile = static_cast<float>(BoardRules::HealAmount(f.heroMaxHealth, n)) + f.heroDefence;
+  float healed = std::min(perTile * static_cast<float>(n), f.heroMaxHealth - f.heroHealth);
+  return std::max(healed, 0.0f) * HeroHealthWorth(f);
+}
+
+// A shield lasts until the next chain of another kind, so it only pays on the last move.
+float ShieldValue(int n, const Fight& f) {
+  if (f.movesLeft > 1) return 0;
+  float expectedBlow = 0.75f * f.enemyMaxAttack;
+  float saved = n >= 5 ? expectedBlow : 0.75f * expectedBlow;
+  if (f.heroShieldUp) saved -= f.heroShieldTiles >= 5 ? expectedBlow : 0.75f * expectedBlow;
+  return std::max(saved, 0.0f) * HeroHealthWorth(f);
+}
+
+// Keys and time bombs fall one row for every cleared tile below them in their column.
+float ObjectiveValue(const std::vector<BoardTile>& tiles, const std::vector<int>& chain) {
+  float worth = 0;
+  for (const BoardTile& target : tiles) {
+    if (!IsObjective(target.code)) continue;
+    int drop = 0;
+    for (int i : chain)
+      if (tiles[i].column == target.column && tiles[i].row < target.row) ++drop;
+    worth += kKeyRowWorth * static_cast<float>(drop);
+    if (drop > 0 && drop >= target.row) worth += kKeyLandedWorth;
+  }
+  return worth;
+}
+
+class Search {
+ public:
+  Search(const std::vector<BoardTile>& tiles, float reach, const Fight& fight)
+      : tiles_(tiles), reach_(reach), fight_(fight), used_(tiles.size(), false) {}
+
+  std::vector<int> Run() {
+    for (size_t start = 0; start < tiles_.size() && budget_ > 0; ++start) {
+      if (!TileCode::IsColour(tiles_[start].code)) continue;
+      path_ = {static_cast<int>(start)};
+      used_[start] = true;
+      Extend();
+      used_[start] = false;
+    }
+    return best_;
+  }
+
+ private:
+  void Extend() {
+    --budget_;
+    if (path_.size() >= 3) Consider();
+    if (static_cast<int>(path_.size()) >= kLongestChain || budget_ <= 0) return;
+    const BoardTile& last = tiles_[path_.back()];
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+      if (used_[i] || tiles_[i].code != last.code) continue;
+      if (engine::Vec3::Distance(tiles_[i].position, last.position) > reach_) continue;
+      used_[i] = true;
+      path_.push_back(static_cast<int>(i));
+      Extend();
+      path_.pop_back();
+      used_[i] = false;
+    }
+  }
+
+  void Consider() {
+    float value = ChainValue(tiles_, path_, fight_);
+    if (best_.empty() || value > bestValue_) {
+      best_ = path_;
+      bestValue_ = value;
+    }
+  }
+
+  const std::vector<BoardTile>& tiles_;
+  float reach_;
+  const Fight& fight_;
+  std::vector<bool> used_;
+  std::vector<int> path_;
+  std::vector<int> best_;
+  float bestValue_ = 0;
+  int budget_ = kSearchBudget;
+};
+
+}  // namespace
+
+float ChainValue(const std::vector<BoardTile>& tiles, const std::vector<int>& chain,
+                 const Fight& fight) {
+  if (chain.empty()) return 0;
+  int code = tiles[chain.front()].code;
+  int n = static_cast<int>(chain.size());
+  // Longer chains refill more of the board, which keeps choices open: a small tie-breaker.
+  float value = 0.001f * static_cast<float>(n);
+  if (IsAttack(code)) value += AttackValue(code, n, fight);
+  if (code == TileCode::Heal) value += HealValue(n, fight);
+  if (code == TileCode::Defence) value += ShieldValue(n, fight);
+  if (fight.objectiveOpen) value += ObjectiveValue(tiles, chain);
+  return value;
+}
+
+std::vector<int> ChooseChain(const std::vector<BoardTile>& tiles, float reach, const Fight& fight) {
+  return Search(tiles, reach, fight).Run();
+}
+
+}  // namespace BotStrategy
