@@ -94,45 +94,109 @@ class GameManager : public engine::Behaviour {
   void ShowHintOnad();
   void ResetColors();
 
-  // --- Turns (combat owns them; the board reads and writes them) -----------------------------
+  // --- Turns: the frame step, whose turn it is, the enemies' order (combat/GameManagerTurns.cpp)
   TurnState Tstate = PTurn;
-  static bool IsMoving;
-  float BasePlayerTurns = 0;
-  int DoneTurns = 0;
-  float AnimTimer = 0;
-  engine::Ref<PcControl> pcControl;
-  engine::Ref<NpcControl> npcControl;
-  engine::Ref<engine::Animator> anim;  // the hero's
-  engine::Ref<engine::AudioSource> AUS;
-  // The level's enemies in fighting order, and their animators in the same order.
-  std::vector<engine::Ref<NpcControl>> Enemies;
+  static bool IsMoving;       // the hero is walking toward the current enemy
+  static int DeadEnemies;     // raised by each dying enemy
+  float BasePlayerTurns = 0;  // moves left in this player turn
+  float EnemyTurn = 0;        // 1 while an enemy turn is pending
+  bool Invoked = false;       // this enemy turn's action is scheduled
+  int EnemyRandomAction = 0;  // the boss's last roll
+  float EnemyRage = 0;
+  float PlayerWaitDelay = 0;  // seconds the board still refuses input
+  float AnimTimer = 0;        // seconds the hero's action animation is held
+  float ETimer = 0;           // seconds the enemy's action animation is held
+  float BugTimer = 0;         // seconds EnemyTurn has stayed at 1
+  bool StopedMoving = false;
+  bool NoEnemy = false;
+  std::vector<engine::Ref<NpcControl>> Enemies;  // fighting order
   std::vector<engine::Ref<engine::Animator>> Eanimators;
   int ActiveEnemy = 0;
   int AllEnemies = 0;
+  engine::Ref<NpcControl> npcControl;  // the current enemy, re-read every frame
+  bool EnemyDeathSFXPlayed = false;
+  bool FinishInvoked = false;
+  int StarRate = 0;
   int StarCondition = 0;  // the level's move budget for stars
-  static int DeadEnemies;
+  int DoneTurns = 0;
+  engine::Ref<engine::GameObject> DisablePuzzle;  // the board's input blocker
+  engine::Ref<PcControl> pcControl;
+  engine::Ref<engine::Animator> anim;  // the hero's
+  engine::Ref<engine::AudioSource> AUS;
 
-  void IncreaseEnemyTurn();
+  void Update() override;  // the battle's frame step
   void SetPlayerTurns();
+  void ResetTurns();
+  void PlayerDoneOneTurn();
+  void IncreaseEnemyTurn();
+  void ResetRage();
   void GoToNextEnemy();
+  engine::Routine SetWaitDelay(float ActiveTime);
+  engine::Routine AttackMonster(float delayTime);
   engine::Routine RandomMonsterAttack(float delayTime);
 
-  // --- Damage (combat owns them) ------------------------------------------------------------
-  bool IsDefence = false;
-  bool DefAvtive = false;
+  // --- Damage: blows, heals, shields, overlays (combat/GameManagerDamage.cpp) ----------------
+  bool IsDefence = false;  // the hero's shield is up
   int DefenceTileCount = 0;
+  bool IsEnemyDeffence = false;  // the current enemy is defending
   int EdamageCount = 0;
-  bool GreenActive = false;
-  bool YellowActive = false;
-  bool PurpleActive = false;
-  bool RedActive = false;
-  // The hero's effect overlays, taken from the hero when it is created.
+  float RandomAttackPower = 0;
+  bool DamageFromBomb = false;
+  bool bombHitAnim = false;
+  bool GreenActive = false, YellowActive = false, PurpleActive = false, RedActive = false;
+  bool DefAvtive = false;
+  // The hero's five effect overlays: green, yellow, purple, red and the shield's blue.
   engine::Ref<engine::GameObject> SpecialEffect, SpeYellow, SpePurple, SpeRed, SpeDef;
-  // The shield over the first enemy while a key or bomb objective is open.
-  engine::Ref<engine::GameObject> DeactiveSheild;
+  bool Match5Played = false;
+  engine::Ref<engine::GameObject> DeactiveSheild;  // the enemy shield of objective levels
+  engine::AudioClip* DefCoverSFX = nullptr;
+  engine::AudioClip* Match5SFX = nullptr;
+  const engine::Template* PlayerExplode = nullptr;
+  bool KeysOK = false;
+  bool TimeBombsOK = false;
 
   void ApplyDamageOnEnemy();
   void ApplyHeavyDamageOnEnemy();
+  void DisableEffect();
+  void EnemyAttack();
+  void EnemyDefence();
+  void EnemyHealth();
+  void ActiveShield();
+  void ApplyDamageOnPlayer();
+  engine::Routine AttackPlayer(float delayTime);
+  void ResetSortingOrder();
+
+  // --- Level end and rewards (level/GameManagerLevelEnd.cpp) ---------------------------------
+  bool GameFinished = false;
+  int BaseReward = 100;  // "LevelNumber" x 300 from the level start on
+  int TempReward = 0;
+  bool Rewarded = false;
+  bool VideoRequested = false, VideoWaitStarted = false, VideoStarted = false;
+  float VideoWaitTimer = 0;
+  engine::Ref<engine::GameObject> WinPanel, LosePanel, WinTournment, LoseTournment;
+  engine::Ref<engine::SkeletonAnimation> WinUIAnim, StarsAnim;
+  engine::Ref<engine::AudioSource> WinLoseAUS;
+  engine::AudioClip* WinSFX = nullptr;
+  engine::AudioClip* LoseSFX = nullptr;
+  engine::Ref<engine::Text> RewardCoinText, TRewardText;
+  engine::Ref<engine::GameObject> LogConfirm;
+  engine::Ref<engine::Text> Log;
+  int Val = 0;  // tournament score multiplier, 0 in normal play
+  int score = 0;
+
+  void FinishGameWin();
+  void FinishTouranment();
+  void FinishGameLose();
+  void SetRewardText();
+  void TSetRewardText();
+  void ShowStars();
+  void ShowStarAnim();
+  void RequestDouble();
+  void RequestRewardBasedVideo();
+  void GetReward();
+  // The doubling control: the checks above, then the rewarded video (or, with adverts off, the
+  // reward at once). Each watched video counts in "DoubleTimes" for its local day.
+  void DoubleReward();
 
   // --- Level start (level/GameManagerLevelStart.cpp) ----------------------------------------
   const engine::Template* HeroPrefab = nullptr;
@@ -140,8 +204,8 @@ class GameManager : public engine::Behaviour {
   engine::Ref<engine::GameObject> HeroIns, FemaleIns;
   std::array<const engine::Template*, 3> EnemiesPrefab{};  // Soldier, Mage, Dragon
   engine::Ref<engine::GameObject> EnemyGenPos;             // moves along the row as enemies stand
-  bool GameStarted = false;  // the board takes input and the hint button shows
-  bool IsInitialized = false;
+  bool GameStarted = false;    // the board takes input and the hint button shows
+  bool IsInitialized = false;  // the level start has finished; the frame step waits for it
   bool HaveKey = false;
   bool HaveTimeBomb = false;
   bool HaveDialog = false;
@@ -174,12 +238,6 @@ class GameManager : public engine::Behaviour {
   void NextLevel();
   void SetToMap();
   void LoadLevel(int index);  // back to the map; the index is not used
-
-  // --- Level end (level flow owns them; the level start sets them) ----------------------------
-  bool GameFinished = false;
-  int BaseReward = 100;
-  int Val = 0;  // tournament score multiplier
-  engine::Ref<engine::GameObject> StarsAnim;
 
   // --- Lessons (level flow owns them) -------------------------------------------------------
   int TutNumber = 0;
@@ -232,6 +290,7 @@ class GameManager : public engine::Behaviour {
   void Start() override;
   void OnDestroy() override;
   void Reflect(engine::Reflection& r) override;
+  void ReflectBattle(engine::Reflection& r);  // turns, damage and the level end
   const char* TypeName() const override { return "GameManager"; }
 
  private:
@@ -273,6 +332,43 @@ class GameManager : public engine::Behaviour {
   void SortAllColumns();
   void ResetResAnim();
   engine::Routine DelayAction(float dTime, std::function<void()> callback);
+
+  // Turns
+  float CurrentWaitingTurns() const;
+  void CountDownTimers(float dt);
+  void FillRageBar(float dt);
+  void GuardStuckTurn(float dt);
+  void RestingAnimations();
+  void WalkToEnemy(float dt);
+  void SwitchTurns(float turnsAtStart);
+  void StartEnemyTurn();
+  void ScheduleEnemyAction();
+  void ShowTurnCounter();
+  void CheckHeroDeath();
+  void CheckVictory();
+  void UpdateObjectiveFlags();
+  void UpdateBoardLock();
+  void PlayEnemyState(int state);
+
+  // Damage
+  void FadeOverlays(float dt);
+  void PreviewMatchFive();
+  void ShakeCamera();
+  bool EnemyShieldUp() const;
+  void PlayHeroAttackSound(int code, int tiles);
+  void LandHit(bool heavy);
+  void SetEnemySortingOrder(int order);
+
+  // Level end
+  void CountVideoWait(float dt);
+  void StopCameraSound();
+  void PlayEndSound(engine::AudioClip* clip);
+  void ShowCoins();
+  void AddCoins(int amount);
+  void ShowMessage(const std::string& text);
+  bool IsTournament() const;
+  // "DoubleTimes" of today; the first look on a new day starts the count again.
+  int DoublingsToday();
 
   // Regeneration
   void DoAutoClear(Tile* start);

@@ -3,7 +3,6 @@
 #include "board/GameManager.h"
 #include "board/Tile.h"
 
-bool GameManager::IsMoving = false;  // owned by the turn loop
 
 // The board's steps of the level start, in their order.
 void GameManager::StartBoard() {

@@ -1,5 +1,7 @@
 #include "engine/Services.h"
 
+#include <ctime>
+
 #include "engine/Ads.h"
 #include "engine/Engine.h"
 
@@ -19,6 +21,14 @@ Services::~Services() = default;
 bool Services::LoadSettings(const std::filesystem::path& file, std::vector<std::string>& errors) {
   settings_ = LoadSettingsFile(file, errors);
   return errors.empty();
+}
+
+int Services::LocalDay() const {
+  if (dayOverride_) return *dayOverride_;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,12 +57,17 @@ class Services {
 
   AdService& Ads() { return *ads_; }
 
+  // The local calendar day as one number (20261223 for 23 December 2026); tests fix it.
+  int LocalDay() const;
+  void SetLocalDayOverride(std::optional<int> day) { dayOverride_ = day; }
+
  private:
   Application app_;
   Reachability network_;
   DataFolder data_{"data"};
   AppSettings settings_;
   std::unique_ptr<AdService> ads_;
+  std::optional<int> dayOverride_;
 };
 
 }  // namespace engine

@@ -17,7 +17,6 @@
 #include "progression/SaveKeys.h"
 
 engine::Ref<GameManager> GameManager::Instance;
-int GameManager::DeadEnemies = 0;  // owned by the turn loop
 
 namespace {
 
@@ -163,7 +162,7 @@ void GameManager::GetTypeData() {
 
 void GameManager::InitializeLevel() {
   Show(ConnectingPanel, false);
-  Show(StarsAnim, false);
+  if (StarsAnim) StarsAnim->gameObject().SetActive(false);
   BombTurns.assign(static_cast<size_t>(TimeBombs), 0);
   if (AUS) AUS->Play();
   // Statics outlive the scene; a reloaded battle starts them afresh.

@@ -14,29 +14,31 @@ namespace SaveKeys {
 
 // Each fixed key once: its name, its kind and what it holds. The constants and the FixedKeys
 // table below are both made from this list.
-#define HEXFRAY_FIXED_SAVE_KEYS(KEY)                 \
-  KEY(LastC, Int) /* coin balance */                 \
-  KEY(DoubleTimes, Int)                              \
-  KEY(ShowHint, Int)                                 \
-  KEY(LevelNumber, Int) /* the level being played */ \
-  KEY(LastLevel, Int)   /* highest level won */      \
-  KEY(LastPlay, Int)                                 \
-  KEY(Normal, Int)                                   \
-  KEY(Touranment, Int)                               \
-  KEY(PlayCount, Int)                                \
-  KEY(LoadFromGame, Int)                             \
-  KEY(FinishedLevel, Int)                            \
-  KEY(UpgradeHelp, Int)                              \
-  KEY(Moves, Int)                                    \
-  KEY(HighScore, Int)                                \
-  KEY(SetLocal, Int)                                 \
-  KEY(ShownDialogs, Int)                             \
-  KEY(Coin, Int)                                     \
-  KEY(Master, Float) /* music volume */              \
-  KEY(SFX, Float)    /* sound-effect volume */       \
-  KEY(SelectedCharacter, String)                     \
-  KEY(SelectedSword, String)                         \
-  KEY(LevelData, String)                             \
+#define HEXFRAY_FIXED_SAVE_KEYS(KEY)                         \
+  KEY(LastC, Int) /* coin balance */                         \
+  KEY(DoubleTimes, Int)                                      \
+  KEY(DoubleDay, Int) /* the local day DoubleTimes counts */ \
+  KEY(AdsOff, Int)    /* 1: no adverts, doublings at once */ \
+  KEY(ShowHint, Int)                                         \
+  KEY(LevelNumber, Int) /* the level being played */         \
+  KEY(LastLevel, Int)   /* highest level won */              \
+  KEY(LastPlay, Int)                                         \
+  KEY(Normal, Int)                                           \
+  KEY(Touranment, Int)                                       \
+  KEY(PlayCount, Int)                                        \
+  KEY(LoadFromGame, Int)                                     \
+  KEY(FinishedLevel, Int)                                    \
+  KEY(UpgradeHelp, Int)                                      \
+  KEY(Moves, Int)                                            \
+  KEY(HighScore, Int)                                        \
+  KEY(SetLocal, Int)                                         \
+  KEY(ShownDialogs, Int)                                     \
+  KEY(Coin, Int)                                             \
+  KEY(Master, Float) /* music volume */                      \
+  KEY(SFX, Float)    /* sound-effect volume */               \
+  KEY(SelectedCharacter, String)                             \
+  KEY(SelectedSword, String)                                 \
+  KEY(LevelData, String)                                     \
   KEY(TypeData, String)
 
 #define HEXFRAY_SAVE_KEY_NAME(name, kind) inline constexpr std::string_view name = #name;

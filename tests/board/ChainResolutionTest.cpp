@@ -20,6 +20,7 @@ class ChainResolutionTest : public BoardFixture {
     BoardFixture::SetUp();
     engine::GameObject& heroObject = engine.CreateObject("Hero");
     hero = &heroObject.AddComponent<PcControl>();
+    hero->Health = 100;  // a fallen hero would end the battle
     heroAnim = &heroObject.AddComponent<engine::Animator>();
     gm->pcControl = hero;
     gm->anim = heroAnim;

@@ -32,7 +32,9 @@ TEST_F(RegenerationTest, NoPossibleChainShowsThePanelAndRebuildsASecondLater) {
   Seconds(0.1);
   EXPECT_FALSE(old);
   EXPECT_FALSE(gm->NomatchPanel->ActiveSelf());
-  EXPECT_FLOAT_EQ(gm->RegenTimer, 2.0f);
+  // Set to 2 s by the rebuild, and counted down by the battle's frame step since.
+  EXPECT_GT(gm->RegenTimer, 1.9f);
+  EXPECT_LE(gm->RegenTimer, 2.0f);
   EXPECT_FALSE(gm->TilesAreMoving);
   ASSERT_EQ(gm->lineList.size(), 7u);
   EXPECT_EQ(At(0, 0)->ID, 0);

@@ -1,0 +1,179 @@
+// GameManager: the win, the tournament finish and the fall, the counted-up reward, the stars and
+// the doubled reward.
+#include <string>
+
+#include "board/GameManager.h"
+#include "engine/Ads.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Services.h"
+#include "level/Rewards.h"
+#include "level/Tip.h"
+#include "level/TouranmentManager.h"
+#include "progression/SaveKeys.h"
+
+namespace {
+
+constexpr double kCountStart = 0.9;
+constexpr double kCountEvery = 0.03;
+constexpr double kStarsAfter = 0.9;
+constexpr double kStarAnimAfter = 0.5;
+constexpr float kVideoWaitLimit = 45;
+
+void Show(const engine::Ref<engine::GameObject>& o) {
+  if (o) o->SetActive(true);
+}
+
+}  // namespace
+
+void GameManager::CountVideoWait(float dt) {
+  if (!VideoWaitStarted) return;
+  VideoWaitTimer += dt;
+  if (VideoWaitTimer > kVideoWaitLimit && !VideoStarted && !Rewarded) {
+    VideoWaitTimer = 0;
+    VideoWaitStarted = false;
+  }
+}
+
+void GameManager::StopCameraSound() {
+  if (engine::GameObject* camera = engine().Find("FXCamera"))
+    if (auto* source = camera->GetComponent<engine::AudioSource>()) source->Stop();
+}
+
+void GameManager::PlayEndSound(engine::AudioClip* clip) {
+  StopCameraSound();
+  if (WinLoseAUS && clip) WinLoseAUS->PlayOneShot(clip);
+}
+
+void GameManager::ShowCoins() {
+  if (CoinText) CoinText->text = std::to_string(Prefs().GetInt(SaveKeys::LastC));
+}
+
+void GameManager::AddCoins(int amount) {
+  Prefs().SetInt(SaveKeys::LastC, Prefs().GetInt(SaveKeys::LastC) + amount);
+  ShowCoins();
+}
+
+void GameManager::FinishGameWin() {
+  Show(WinPanel);
+  if (WinUIAnim) WinUIAnim->gameObject().SetActive(true);
+  Prefs().SetInt(SaveKeys::FinishedLevel, 1);
+  BaseReward = Rewards::WinReward(BaseReward, StarRate);
+  AddCoins(BaseReward);
+  std::string starsKey = SaveKeys::LevelStars(LevelIDX);
+  Prefs().SetInt(starsKey, Rewards::StoredStars(Prefs().GetInt(starsKey), StarRate));
+  if (StarRate == 1 && Tip::instance)
+    if (engine::GameObject* tip = Tip::instance->UpgradeTip()) tip->SetActive(true);
+  PlayEndSound(WinSFX);
+  GameFinished = true;
+  InvokeRepeating(&GameManager::SetRewardText, kCountStart, kCountEvery);
+  Invoke(&GameManager::ShowStars, kStarsAfter);
+  int last = Prefs().GetInt(SaveKeys::LastLevel);
+  Prefs().SetInt(SaveKeys::LastLevel, Rewards::LastLevelAfterWin(last, LevelIDX));
+}
+
+void GameManager::SetRewardText() {
+  TempReward = Rewards::CountStep(TempReward, BaseReward, Rewarded);
+  if (RewardCoinText) RewardCoinText->text = "+" + std::to_string(TempReward);
+}
+
+void GameManager::ShowStars() {
+  if (WinUIAnim) {
+    WinUIAnim->AnimationName = "loop";
+    WinUIAnim->Initialize();
+  }
+  Invoke(&GameManager::ShowStarAnim, kStarAnimAfter);
+}
+
+void GameManager::ShowStarAnim() {
+  if (StarRate < 1 || StarRate > 3 || !StarsAnim) return;
+  StarsAnim->gameObject().SetActive(true);
+  auto index = static_cast<std::size_t>(StarRate - 1);
+  if (index < StarsAnim->animations.size()) StarsAnim->AnimationName = StarsAnim->animations[index];
+  StarsAnim->Initialize();
+}
+
+void GameManager::FinishTouranment() {
+  Show(WinTournment);
+  if (WinUIAnim) WinUIAnim->gameObject().SetActive(true);
+  Prefs().SetInt(SaveKeys::FinishedLevel, 1);
+  PlayEndSound(WinSFX);
+  GameFinished = true;
+  InvokeRepeating(&GameManager::TSetRewardText, kCountStart, kCountEvery);
+}
+
+void GameManager::TSetRewardText() {
+  TempReward = Rewards::CountStep(TempReward, BaseReward, Rewarded);
+  score = Rewards::TournamentScore(Val, TempReward);
+  if (TRewardText) TRewardText->text = std::to_string(score);
+  Prefs().SetInt(SaveKeys::HighScore, score);
+}
+
+void GameManager::FinishGameLose() {
+  PlayEndSound(LoseSFX);
+  Show(IsTournament() ? LoseTournment : LosePanel);
+  GameFinished = true;
+}
+
+void GameManager::ShowMessage(const std::string& text) {
+  if (Log) Log->text = text;
+  Show(LogConfirm);
+}
+
+int GameManager::DoublingsToday() {
+  int today = engine().Platform().LocalDay();
+  int count = Rewards::DoublingsToday(Prefs().GetInt(SaveKeys::DoubleTimes),
+                                      Prefs().GetInt(SaveKeys::DoubleDay), today);
+  if (Prefs().GetInt(SaveKeys::DoubleDay) != today) {
+    Prefs().SetInt(SaveKeys::DoubleDay, today);
+    Prefs().SetInt(SaveKeys::DoubleTimes, count);
+  }
+  return count;
+}
+
+void GameManager::RequestDouble() {
+  if (Log) Log->text = "Please wait ...";
+  if (DoublingsToday() >= Rewards::kDoublingsPerDay)
+    ShowMessage("You have watched enough ads today, please try it tomorrow");
+  else if (Rewarded)
+    ShowMessage("Rewards have been received.");
+}
+
+void GameManager::RequestRewardBasedVideo() {
+  if (!engine().Platform().Network().IsReachable()) {
+    ShowMessage("No internet conecction!");
+    return;
+  }
+  if (Rewarded) return;
+  VideoRequested = true;
+  VideoWaitStarted = true;
+  Rewarded = false;
+  if (LogConfirm) LogConfirm->SetActive(false);
+}
+
+void GameManager::GetReward() {
+  if (Log) Log->text = "Congratulations! Coins are double now.";
+  Rewarded = true;
+  AddCoins(BaseReward);
+}
+
+void GameManager::DoubleReward() {
+  RequestDouble();
+  if (Rewarded || DoublingsToday() >= Rewards::kDoublingsPerDay) return;
+  RequestRewardBasedVideo();
+  if (!VideoWaitStarted) return;
+  if (Prefs().GetInt(SaveKeys::AdsOff) == 1) {
+    GetReward();
+    return;
+  }
+  engine().Platform().Ads().ShowRewarded(
+      [self = engine::Ref<GameManager>(this)] {
+        if (!self || self->Rewarded) return;
+        self->Prefs().SetInt(SaveKeys::DoubleTimes, self->DoublingsToday() + 1);
+        self->GetReward();
+      },
+      Token());
+}
+
+bool GameManager::IsTournament() const {
+  return TouranmentManager::instance && TouranmentManager::instance->IsTournament;
+}
