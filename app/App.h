@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ AppSetup SetUpEngine(engine::Engine& engine, const Options& options);
 inline constexpr int kDefaultLevel = 1;
 // That level's battle scene, for scenes that lead back to the game's start.
 std::string DefaultScene();
+
+// The folder of the game's own data (HEXFRAY_ASSETS overrides the built-in one).
+std::filesystem::path AssetDir();
 
 // Exit codes beyond the harness's own (0 passed, 1 an expect failed, 2 bad input of any kind).
 inline constexpr int kSaveFailed = 3;  // the last changes could not be saved at exit

@@ -143,6 +143,7 @@ void GameManager::Reflect(engine::Reflection& r) {
   ReflectShared(r, *this);
   ReflectLevelStart(r, *this);
   ReflectNavigation(r);
+  ReflectBattle(r);
   r.Operation("InitArena", [this] { InitArena(); });
   r.Operation("SetPlayerTurns", [this] { SetPlayerTurns(); });
   r.Operation("GoToNextEnemy", [this] { GoToNextEnemy(); });

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/scenes/BattleCast.h"
+#include "app/scenes/BattleEnd.h"
 #include "board/BoardLayout.h"
 #include "board/ChainFeedback.h"
 #include "board/GameManager.h"
@@ -180,6 +181,7 @@ void BuildBattleScene(Engine& e, const std::string& environment) {
   BuildNoMatchPanel(e, canvas, gm);
   BuildHintButton(e, canvas, gm);
   BuildBattleHud(e, gm, canvas);
+  BuildBattleEnd(e, canvas, gm);
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#include "app/Autoplay.h"
+
+#include <ostream>
+#include <string>
+
+#include "app/App.h"
+#include "app/Bot.h"
+#include "app/Scenes.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Services.h"
+#include "level/GameData.h"
+#include "level/LevelLibrary.h"
+#include "progression/SaveKeys.h"
+
+namespace {
+
+// A fresh game for every run, with a save of its own that lives in memory only: the bot never
+// touches the player's progress.
+Bot::Result PlayOnce(const GameData& data, int level, std::uint64_t seed, std::string& error) {
+  engine::Engine engine;
+  RegisterGameScenes(engine);
+  std::vector<std::string> ignored;
+  engine.Platform().SetDataFolder(AssetDir() / "data");
+  engine.Platform().LoadSettings(AssetDir() / "settings.json", ignored);
+  engine.Platform().Network().SetOverride(false);
+  engine.Prefs().SetInt(SaveKeys::AdsOff, 1);
+  LevelLibrary::Install(engine, data);
+  engine.Seed(seed);
+  Bot::Result r;
+  if (!StartLevel(engine, level, false, true, error)) return r;
+  r = Bot::PlayBattle(engine);
+  r.level = level;
+  r.seed = seed;
+  return r;
+}
+
+}  // namespace
+
+int RunAutoplay(const AutoplayPlan& plan, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> errors;
+  GameData data = LoadGameData(AssetDir(), plan.levelSet, errors);
+  if (!errors.empty()) {
+    for (auto& e : errors)
+      err << e << "\n";
+    return 2;
+  }
+  std::vector<int> levels = plan.levels;
+  if (levels.empty())
+    for (const LevelData& level : data.levels.levels)
+      levels.push_back(level.Index);
+  for (int level : levels) {
+    for (int k = 0; k < plan.runs; ++k) {
+      std::string error;
+      Bot::Result r = PlayOnce(data, level, plan.seed + static_cast<std::uint64_t>(k), error);
+      if (!error.empty()) {
+        err << "hexfray: " << error << "\n";
+        return 2;
+      }
+      out << Bot::ToJson(r).dump() << "\n" << std::flush;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,161 @@
+#include "app/scenes/BattleEnd.h"
+
+#include <string>
+
+#include "board/BoardLayout.h"
+#include "board/GameManager.h"
+#include "engine/Animation.h"
+#include "engine/Audio.h"
+#include "engine/Ui.h"
+#include "level/Tip.h"
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr Vec3 kPanelAt{540, 1060, 0};
+constexpr Vec2 kPanelSize{900, 1040};
+const engine::Color kGold{1, 0.88f, 0.4f, 1};
+
+GameObject& Child(Engine& e, GameObject& parent, std::string name, Vec3 at = {}) {
+  GameObject& o = e.CreateObject(std::move(name), &parent);
+  o.localPosition = at;
+  return o;
+}
+
+engine::Image& Picture(GameObject& o, std::string sprite, Vec2 size, bool hit = false) {
+  auto& image = o.AddComponent<engine::Image>();
+  image.sprite = std::move(sprite);
+  image.size = size;
+  image.raycastTarget = hit;
+  return image;
+}
+
+engine::Text& Label(Engine& e, GameObject& parent, std::string name, Vec3 at, std::string text,
+                    float fontSize, Vec2 size = {820, 110}) {
+  auto& label = Child(e, parent, std::move(name), at).AddComponent<engine::Text>();
+  label.text = std::move(text);
+  label.fontSize = fontSize;
+  label.size = size;
+  label.bold = true;
+  return label;
+}
+
+engine::Button& Control(Engine& e, GameObject& parent, std::string name, Vec3 at,
+                        std::string text) {
+  GameObject& o = Child(e, parent, std::move(name), at);
+  Picture(o, "ui.button", {380, 130}, true);
+  Label(e, o, "Text", {}, std::move(text), 52, {360, 110});
+  return o.AddComponent<engine::Button>();
+}
+
+// A panel laid over the whole battle; hidden until its end comes.
+GameObject& Panel(Engine& e, GameObject& canvas, std::string name, std::string title) {
+  GameObject& panel = Child(e, canvas, std::move(name), kPanelAt);
+  Picture(panel, "ui.panel", kPanelSize, true);
+  Label(e, panel, "Title", {0, 400, 0}, std::move(title), 84).color = kGold;
+  panel.SetActive(false);
+  return panel;
+}
+
+// Runs `op` on the controller when the control is clicked, while the controller lives.
+void Bind(engine::Button& button, GameManager& gm, void (GameManager::*op)()) {
+  engine::Ref<GameManager> controller(&gm);
+  button.AddListener([controller, op] {
+    if (controller) (controller.Get()->*op)();
+  });
+}
+
+void BuildWinPanel(Engine& e, GameObject& canvas, GameManager& gm) {
+  GameObject& panel = Panel(e, canvas, "WinPanel", "Victory!");
+  GameObject& stars = Child(e, panel, "StarsAnim", {0, 180, 0});
+  auto& starsAnim = stars.AddComponent<engine::SkeletonAnimation>();
+  starsAnim.skeleton = "winstars";
+  starsAnim.animations = {"one", "two", "three"};
+  starsAnim.size = {600, 200};
+  starsAnim.loop = false;
+  stars.SetActive(false);
+  gm.StarsAnim = &starsAnim;
+  Picture(Child(e, panel, "Coin", {-250, -20, 0}), "ui.coin", {110, 110});
+  gm.RewardCoinText = &Label(e, panel, "RewardCoinText", {40, -20, 0}, "+0", 96, {520, 130});
+  gm.RewardCoinText->color = kGold;
+  Bind(Control(e, panel, "DoubleButton", {0, -210, 0}, "Double coins"), gm,
+       &GameManager::DoubleReward);
+  gm.WinPanel = &panel;
+
+  // The banner is an object of its own: the win and the tournament finish both show it.
+  GameObject& banner = Child(e, canvas, "WinUIAnim", {540, 1500, 0});
+  auto& bannerAnim = banner.AddComponent<engine::SkeletonAnimation>();
+  bannerAnim.skeleton = "winbanner";
+  bannerAnim.size = {760, 240};
+  banner.SetActive(false);
+  gm.WinUIAnim = &bannerAnim;
+}
+
+void BuildTournamentPanels(Engine& e, GameObject& canvas, GameManager& gm) {
+  GameObject& score = Panel(e, canvas, "WinTournment", "Score");
+  gm.TRewardText = &Label(e, score, "TRewardText", {0, 120, 0}, "0", 120, {700, 160});
+  gm.TRewardText->color = kGold;
+  // The fall ends in the score; the player closes it into the lose panel.
+  Bind(Control(e, score, "ContinueButton", {0, -210, 0}, "Continue"), gm,
+       &GameManager::FinishGameLose);
+  gm.WinTournment = &score;
+  GameObject& lose = Panel(e, canvas, "LosePanel", "Defeated");
+  Label(e, lose, "Text", {0, 100, 0}, "The hero has fallen.", 60);
+  gm.LosePanel = &lose;
+  GameObject& loseTournament = Panel(e, canvas, "LoseTournment", "Tournament over");
+  Label(e, loseTournament, "Text", {0, 100, 0}, "Try again for a higher score.", 56);
+  gm.LoseTournment = &loseTournament;
+}
+
+void BuildMessageBox(Engine& e, GameObject& canvas, GameManager& gm) {
+  GameObject& box = Child(e, canvas, "LogConfirm", {540, 980, 0});
+  Picture(box, "ui.panel", {860, 420}, true);
+  gm.Log = &Label(e, box, "Log", {0, 70, 0}, "", 50, {780, 200});
+  GameObject* boxObject = &box;
+  engine::Ref<GameObject> self(boxObject);
+  Control(e, box, "OkButton", {0, -120, 0}, "OK").AddListener([self] {
+    if (self) self->SetActive(false);
+  });
+  box.SetActive(false);
+  gm.LogConfirm = &box;
+}
+
+void BuildTipPanel(Engine& e, GameObject& canvas) {
+  GameObject& panel = Child(e, canvas, "TipPanel", {540, 520, 0});
+  GameObject& upgrade = Child(e, panel, "UpgradeTip");
+  Picture(upgrade, "ui.panel", {860, 200});
+  Label(e, upgrade, "Text", {}, "More stars: upgrade your hero in the menu.", 46, {800, 150});
+  upgrade.SetActive(false);
+  panel.AddComponent<Tip>();
+}
+
+}  // namespace
+
+void BuildBattleEnd(Engine& e, GameObject& canvas, GameManager& gm) {
+  // Over the board, below the panels: catches every press while the board is locked.
+  GameObject& lock = Child(e, canvas, "DisablePuzzle");
+  auto& cover = lock.AddComponent<engine::HitArea>();
+  BoardLayout::Rect frame = BoardLayout::FrameBounds(gm.totalCols, gm.totalRows);
+  lock.localPosition = frame.Centre();
+  cover.size = frame.Size();
+  lock.SetActive(false);
+  gm.DisablePuzzle = &lock;
+
+  BuildTipPanel(e, canvas);
+  BuildWinPanel(e, canvas, gm);
+  BuildTournamentPanels(e, canvas, gm);
+  BuildMessageBox(e, canvas, gm);
+
+  GameObject& sound = e.CreateObject("WinLoseAUS");
+  auto& source = sound.AddComponent<engine::AudioSource>();
+  source.playOnAwake = false;
+  gm.WinLoseAUS = &source;
+  gm.WinSFX = e.Audio().LoadClip("Sounds/WinSFX");
+  gm.LoseSFX = e.Audio().LoadClip("Sounds/LoseSFX");
+  gm.DefCoverSFX = e.Audio().LoadClip("Sounds/DefCoverSFX");
+  gm.Match5SFX = e.Audio().LoadClip("Sounds/Match5SFX");
+}
