@@ -121,15 +121,21 @@ Result PlayBattle(engine::Engine& engine, double limitSeconds) {
     r.stars = r.won ? gm->StarRate : 0;
     r.moves = gm->DoneTurns;
     if (gm->pcControl) r.heroHealth = gm->pcControl->Health;
+    r.heroMaxHealth = PcControl::tempHealth;
   }
   r.seconds = engine.GameClock().Time() - start;
   return r;
 }
 
 nlohmann::json ToJson(const Result& r) {
-  nlohmann::json j = {{"level", r.level},          {"seed", r.seed},   {"won", r.won},
-                      {"stars", r.stars},          {"moves", r.moves}, {"seconds", r.seconds},
-                      {"heroHealth", r.heroHealth}};
+  nlohmann::json j = {{"level", r.level},
+                      {"seed", r.seed},
+                      {"won", r.won},
+                      {"stars", r.stars},
+                      {"moves", r.moves},
+                      {"seconds", r.seconds},
+                      {"heroHealth", r.heroHealth},
+                      {"heroMaxHealth", r.heroMaxHealth}};
   if (r.timedOut) j["timedOut"] = true;
   return j;
 }

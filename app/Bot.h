@@ -15,9 +15,10 @@ struct Result {
   std::uint64_t seed = 0;
   bool won = false;
   int stars = 0;
-  int moves = 0;          // counted moves of the battle
-  double seconds = 0;     // game time from the first frame to the end
-  float heroHealth = 0;   // left at the end
+  int moves = 0;         // counted moves of the battle
+  double seconds = 0;    // game time from the first frame to the end
+  float heroHealth = 0;  // left at the end
+  float heroMaxHealth = 0;
   bool timedOut = false;  // the battle did not end within the bot's time limit
 };
 

@@ -1,0 +1,97 @@
+#include "app/BalanceReport.h"
+
+#include <cstdio>
+#include <istream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+namespace BalanceReport {
+
+namespace {
+
+std::string Percent(int part, int whole) {
+  if (whole == 0) return "-";
+  char text[16];
+  std::snprintf(text, sizeof text, "%.0f%%", 100.0 * part / whole);
+  return text;
+}
+
+std::string Decimal(double value, int digits) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", digits, value);
+  return text;
+}
+
+std::string Enemies(const LevelData* level) {
+  if (!level) return "?";
+  std::string text;
+  for (size_t i = 0; i < level->EnemyNames.size(); ++i) {
+    if (i) text += ", ";
+    text += level->EnemyNames[i];
+    if (i < level->EnemyTypes.size()) text += " " + std::to_string(level->EnemyTypes[i]);
+    if (i < level->EnemyWaitingTurns.size())
+      text += " (" + std::to_string(level->EnemyWaitingTurns[i]) + ")";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<LevelRow> Collect(std::istream& lines, std::vector<std::string>& errors) {
+  std::map<int, LevelRow> rows;
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (line.empty()) continue;
+    auto j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("level") || !j["level"].is_number() ||
+        !j.contains("won") || !j["won"].is_boolean()) {
+      errors.push_back("line " + std::to_string(number) + " is not a run of the bot");
+      continue;
+    }
+    LevelRow& row = rows[j["level"].get<int>()];
+    row.level = j["level"].get<int>();
+    row.runs += 1;
+    row.seconds += j.value("seconds", 0.0);
+    if (!j["won"].get<bool>()) continue;
+    row.wins += 1;
+    int stars = j.value("stars", 0);
+    if (stars >= 1 && stars <= 3) row.stars[stars] += 1;
+    row.moves += j.value("moves", 0);
+    double max = j.value("heroMaxHealth", 0.0);
+    if (max > 0) row.heroHealthShare += j.value("heroHealth", 0.0) / max;
+  }
+  std::vector<LevelRow> out;
+  for (auto& [level, row] : rows)
+    out.push_back(row);
+  return out;
+}
+
+void Write(std::ostream& out, const std::vector<LevelRow>& rows, const LevelSet& levels,
+           const std::string& command) {
+  out << "# Balance of the levels\n\n"
+      << "Generated; do not edit. Regenerate with:\n\n    " << command << "\n\n"
+      << "The autoplay bot plays every level on a row of seeds from a fresh save (no upgrades, no "
+         "sword). *Win rate*: share of the seeds won. *Moves*: mean counted moves of the won "
+         "battles, against the level's star budget. *1/2/3 stars*: share of the wins. *Health "
+         "left*: the hero's mean health at the end of a win, as a share of its maximum. Enemies "
+         "are listed as name, grade and (moves per turn).\n\n"
+      << "| level | enemies | budget | win rate | moves | 1 star | 2 stars | 3 stars | health "
+         "left |\n"
+      << "|---:|---|---:|---:|---:|---:|---:|---:|---:|\n";
+  for (const LevelRow& row : rows) {
+    const LevelData* level = levels.Find(row.level);
+    std::string name = std::to_string(row.level);
+    if (level && level->IsBoss) name += " (boss)";
+    out << "| " << name << " | " << Enemies(level) << " | "
+        << (level ? std::to_string(level->MaxTurns) : "?") << " | " << Percent(row.wins, row.runs)
+        << " | " << (row.wins ? Decimal(row.moves / row.wins, 1) : "-") << " | "
+        << Percent(row.stars[1], row.wins) << " | " << Percent(row.stars[2], row.wins) << " | "
+        << Percent(row.stars[3], row.wins) << " | "
+        << (row.wins ? Percent(static_cast<int>(100 * row.heroHealthShare / row.wins + 0.5), 100)
+                     : "-")
+        << " |\n";
+  }
+}
+
+}  // namespace BalanceReport
