@@ -7,6 +7,9 @@
 #include <random>
 #include <sstream>
 
+#include "app/Autoplay.h"
+#include "app/BalanceReport.h"
+#include "app/Bot.h"
 #include "app/Demo.h"
 #include "app/Harness.h"
 #include "app/Match3Autoplay.h"
@@ -121,7 +124,7 @@ bool LoadStartScene(engine::Engine& engine, const Options& options, std::ostream
 }
 
 // The bot of the loaded scene's board plays it to the end.
-int RunAutoplay(engine::Engine& engine, std::ostream& out, std::ostream& err) {
+int RunSceneAutoplay(engine::Engine& engine, std::ostream& out, std::ostream& err) {
   if (engine.FindObjectOfType<GameSystem>()) return RunMatch3Autoplay(engine, out);
   err << "hexfray: --autoplay plays the swap board (--scene Match3); \"" << engine.ActiveSceneName()
       << "\" has none.\n";
@@ -137,6 +140,33 @@ int HeadlessScreenshot(engine::Engine& engine, const Options& options) {
   return frontend::RunHeadlessScreenshot(engine, window);
 }
 #endif
+
+AutoplayPlan PlanOf(const Options& options) {
+  AutoplayPlan plan;
+  if (!options.allLevels) plan.levels.push_back(options.level.value_or(kDefaultLevel));
+  plan.seed = options.seed.value_or(1);
+  plan.runs = options.runs;
+  if (options.levels) plan.levelSet = *options.levels;
+  return plan;
+}
+
+// The balance page from a file of the bot's lines, on standard output.
+int WriteBalance(const std::string& runsFile, const std::optional<std::string>& levelSet,
+                 std::ostream& out, std::ostream& err) {
+  std::ifstream runs(runsFile);
+  if (!runs) {
+    err << "hexfray: cannot read the runs \"" << runsFile << "\".\n";
+    return Harness::kScriptError;
+  }
+  std::vector<std::string> errors;
+  GameData data = LoadGameData(AssetDir(), levelSet, errors);
+  auto rows = BalanceReport::Collect(runs, errors);
+  for (auto& e : errors)
+    err << "hexfray: " << runsFile << ": " << e << "\n";
+  if (!errors.empty()) return Harness::kScriptError;
+  BalanceReport::Write(out, rows, data.levels, kBalanceCommand);
+  return 0;
+}
 
 // Values that could not be saved are lost when the process ends: that is never a success.
 int FinalCommit(engine::Engine& engine, int code, std::ostream& err) {
@@ -160,6 +190,15 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
     out << UsageText();
     return 0;
   }
+  if (options->balance) return WriteBalance(*options->balance, options->levels, out, err);
+#ifdef HEXFRAY_HAS_FRONTEND
+  const bool windowed = !options->headless && frontend::HasDisplay();
+#else
+  const bool windowed = false;
+#endif
+  // The battle bot makes a fresh game for every run; a scene's own bot plays the scene below.
+  if (options->autoplay && !options->scene && !options->script && !windowed)
+    return RunAutoplay(PlanOf(*options), out, err);
   engine::Engine engine;
   AppSetup setup = SetUpEngine(engine, *options);
   for (auto& fault : setup.fatal)
@@ -185,11 +224,11 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
     return Harness::kScriptError;
   }
   int code = Harness::kOk;
-  if (options->autoplay && !script) {
-    return FinalCommit(engine, RunAutoplay(engine, out, err), err);
+  if (options->autoplay && options->scene && !script) {
+    return FinalCommit(engine, RunSceneAutoplay(engine, out, err), err);
   }
 #ifdef HEXFRAY_HAS_FRONTEND
-  if (!options->headless && frontend::HasDisplay()) {
+  if (windowed) {
     frontend::WindowOptions window;
     if (options->screenshot) {
       window.screenshotPath = *options->screenshot;
@@ -212,6 +251,14 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
         return harness->RunLine(line, ++*lineNumber);
       };
       window.wantsEveryFrame = [done] { return !*done; };
+    }
+    std::unique_ptr<Bot::Player> bot;
+    if (options->autoplay && !script) {
+      bot = std::make_unique<Bot::Player>(engine);
+      window.beforeFrame = [&bot](engine::Engine&) {
+        bot->BeforeFrame();
+        return true;
+      };
     }
     code = frontend::RunWindow(engine, window);
     if (harness && harness->ExitStatus() != 0) code = harness->ExitStatus();

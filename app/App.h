@@ -27,6 +27,9 @@ std::string DefaultScene();
 // The folder of the game's own data (HEXFRAY_ASSETS overrides the built-in one).
 std::filesystem::path AssetDir();
 
+// The one command that regenerates docs/balance.md; the page prints it at its top.
+inline constexpr const char* kBalanceCommand = "bash tools/balance.sh";
+
 // Exit codes beyond the harness's own (0 passed, 1 an expect failed, 2 bad input of any kind).
 inline constexpr int kSaveFailed = 3;  // the last changes could not be saved at exit
 inline constexpr int kInternalError = 70;

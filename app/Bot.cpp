@@ -67,62 +67,77 @@ engine::Vec2 ScreenOf(const Tile* tile) {
   return {p.x, p.y};
 }
 
-// Press on the first tile, slide through the others, lift on the last: a finger's chain.
-void Draw(engine::Engine& engine, const std::vector<Tile*>& chain) {
-  auto& events = engine.Events();
-  events.PointerMove(ScreenOf(chain.front()));
-  events.PointerDown(ScreenOf(chain.front()));
-  engine.Step(kFrame);
-  for (size_t i = 1; i < chain.size(); ++i) {
-    events.PointerSwipe(ScreenOf(chain[i - 1]), ScreenOf(chain[i]));
-    engine.Step(kFrame);
-  }
-  events.PointerUp(ScreenOf(chain.back()));
-  engine.Step(kFrame);
-}
-
 bool Won(const GameManager& gm) {
   if (!gm.GameFinished) return false;
   if (gm.WinPanel) return gm.WinPanel->ActiveSelf();
   return GameManager::DeadEnemies >= gm.AllEnemies;
 }
 
-// One move if the board takes one now; false when the bot has to wait.
-bool TryMove(engine::Engine& engine, GameManager& gm) {
-  if (!BoardOpen(engine, gm)) return false;
+}  // namespace
+
+void Player::StartChain(GameManager& gm) {
   std::vector<Tile*> tiles;
   std::vector<BotStrategy::BoardTile> board = ReadBoard(gm, tiles);
   std::vector<int> picked = BotStrategy::ChooseChain(board, gm.BaseDistance, ReadFight(gm));
-  if (picked.empty()) return false;  // the board rebuilds itself when no chain is left
-  std::vector<Tile*> chain;
+  if (picked.empty()) return;  // the board rebuilds itself when no chain is left
+  chain_.clear();
   for (int i : picked)
-    chain.push_back(tiles[i]);
-  int before = gm.DoneTurns;
-  Draw(engine, chain);
-  return gm.DoneTurns > before;
+    chain_.emplace_back(tiles[i]);
+  auto& events = engine_.Events();
+  events.PointerMove(ScreenOf(chain_.front().Get()));
+  events.PointerDown(ScreenOf(chain_.front().Get()));
+  drawn_ = 1;
+  lifted_ = false;
+  lastLength_ = static_cast<int>(chain_.size());
+  lastCode_ = board[static_cast<size_t>(picked.front())].code;
 }
 
-}  // namespace
-
-Result PlayBattle(engine::Engine& engine, double limitSeconds) {
-  Result r;
-  r.level = engine.Prefs().GetInt(SaveKeys::LevelNumber);
-  double start = engine.GameClock().Time();
-  while (engine.GameClock().Time() - start < limitSeconds) {
-    GameManager* gm = GameManager::Instance.Get();
-    if (!gm) break;
-    if (gm->GameFinished) break;
-    if (!TryMove(engine, *gm)) engine.Step(kFrame);
+// Press on the first tile, slide one tile further each frame, lift on the last: a finger.
+void Player::BeforeFrame() {
+  GameManager* gm = GameManager::Instance.Get();
+  if (!gm) return;
+  auto& events = engine_.Events();
+  if (!lifted_) {
+    Tile* last = chain_[drawn_ - 1].Get();
+    if (drawn_ < chain_.size() && last && chain_[drawn_]) {
+      events.PointerSwipe(ScreenOf(last), ScreenOf(chain_[drawn_].Get()));
+      ++drawn_;
+      return;
+    }
+    if (last) events.PointerUp(ScreenOf(last));
+    lifted_ = true;
+    return;
   }
+  if (BoardOpen(engine_, *gm)) StartChain(*gm);
+}
+
+bool Player::Done() const {
+  GameManager* gm = GameManager::Instance.Get();
+  return !gm || gm->GameFinished;
+}
+
+Result Player::Outcome() const {
+  Result r;
+  r.level = engine_.Prefs().GetInt(SaveKeys::LevelNumber);
   GameManager* gm = GameManager::Instance.Get();
   r.timedOut = !gm || !gm->GameFinished;
-  if (gm) {
-    r.won = Won(*gm);
-    r.stars = r.won ? gm->StarRate : 0;
-    r.moves = gm->DoneTurns;
-    if (gm->pcControl) r.heroHealth = gm->pcControl->Health;
-    r.heroMaxHealth = PcControl::tempHealth;
+  if (!gm) return r;
+  r.won = Won(*gm);
+  r.stars = r.won ? gm->StarRate : 0;
+  r.moves = gm->DoneTurns;
+  if (gm->pcControl) r.heroHealth = gm->pcControl->Health;
+  r.heroMaxHealth = PcControl::tempHealth;
+  return r;
+}
+
+Result PlayBattle(engine::Engine& engine, double limitSeconds) {
+  Player player(engine);
+  double start = engine.GameClock().Time();
+  while (!player.Done() && engine.GameClock().Time() - start < limitSeconds) {
+    player.BeforeFrame();
+    engine.Step(kFrame);
   }
+  Result r = player.Outcome();
   r.seconds = engine.GameClock().Time() - start;
   return r;
 }

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/Engine.h"
 
+class GameManager;
+class Tile;
+
 // The autoplay bot: plays the loaded battle to its end through the same pointer path a finger
-// uses (press on a tile, drag over the chain, release), stepping the game as fast as it can.
+// uses (press on a tile, drag over the chain, release), one frame at a time, so that it can play
+// headless as fast as the machine goes or in the window at the window's pace.
 namespace Bot {
 
 struct Result {
@@ -16,14 +20,36 @@ struct Result {
   bool won = false;
   int stars = 0;
   int moves = 0;         // counted moves of the battle
-  double seconds = 0;    // game time from the first frame to the end
+  double seconds = 0;    // game time from the start of play to the end
   float heroHealth = 0;  // left at the end
   float heroMaxHealth = 0;
-  bool timedOut = false;  // the battle did not end within the bot's time limit
+  bool timedOut = false;  // the battle did not end within the time limit
 };
 
-// Plays the battle scene that is loaded now until it is won or lost, or `limitSeconds` of game
-// time have passed.
+class Player {
+ public:
+  explicit Player(engine::Engine& engine) : engine_(engine) {}
+  // Queues this frame's pointer samples, if any; call it before each engine step.
+  void BeforeFrame();
+  // The battle has ended (or there is none to play).
+  bool Done() const;
+  Result Outcome() const;
+  // The chain drawn last: its length and its tile code.
+  int LastLength() const { return lastLength_; }
+  int LastCode() const { return lastCode_; }
+
+ private:
+  void StartChain(GameManager& gm);
+
+  engine::Engine& engine_;
+  std::vector<engine::Ref<Tile>> chain_;  // the chain being drawn
+  size_t drawn_ = 0;                      // tiles of it the finger has reached
+  bool lifted_ = true;
+  int lastLength_ = 0;
+  int lastCode_ = 0;
+};
+
+// Plays the battle scene that is loaded now until it ends or `limitSeconds` of game time pass.
 Result PlayBattle(engine::Engine& engine, double limitSeconds = 1800);
 
 nlohmann::json ToJson(const Result& r);

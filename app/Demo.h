@@ -4,6 +4,6 @@
 
 #include "engine/Engine.h"
 
-// The headless demo: plays the loaded battle by itself, like a player's finger on the board,
-// prints what happens, and ends.
-int RunDemo(engine::Engine& engine, std::ostream& out, int maxMoves = 12);
+// The headless demo: the autoplay bot plays the loaded battle to its end, like a finger on the
+// board, and the demo prints what each move did and how the battle ended.
+int RunDemo(engine::Engine& engine, std::ostream& out, double limitSeconds = 900);

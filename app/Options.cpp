@@ -62,9 +62,24 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       auto v = value("a scene name or build index");
       if (!v) return std::nullopt;
       o.scene = *v;
-    } else if (a == "--level") {
-      auto v = value("a level number");
+    } else if (a == "--runs") {
+      auto v = value("a number of runs");
       if (!v) return std::nullopt;
+      if (!ParseLevel(*v, o.runs) || o.runs < 1) {
+        error = "--runs needs a number of runs from 1 up, not \"" + *v + "\".";
+        return std::nullopt;
+      }
+    } else if (a == "--balance") {
+      auto v = value("a file of the bot's JSON lines");
+      if (!v) return std::nullopt;
+      o.balance = *v;
+    } else if (a == "--level") {
+      auto v = value("a level number or all");
+      if (!v) return std::nullopt;
+      if (*v == "all") {
+        o.allLevels = true;
+        continue;
+      }
       int n = 0;
       if (!ParseLevel(*v, n)) {
         error = "--level needs a level number, not \"" + *v + "\".";
@@ -103,6 +118,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
   }
+  if (o.allLevels && !o.autoplay) {
+    error = "--level all is for --autoplay; a window or a script opens one level.";
+    return std::nullopt;
+  }
   if (o.scene && (o.level || o.tournament)) {
     error = "--scene opens a scene without a level; use --level or --scene, not both.";
     return std::nullopt;
@@ -114,15 +133,22 @@ std::string UsageText() {
   return "usage: hexfray [--level N [--tournament]] [--levels FILE] [--scene NAME|INDEX]\n"
          "               [--seed N] [--save FILE] [--offline|--online]\n"
          "               [--headless] [--script FILE|-] [--screenshot FILE.png --at SECONDS]\n"
-         "               [--autoplay]\n"
+         "       hexfray [--headless] --autoplay [--level N|all] [--seed S] [--runs K]\n"
+         "               [--levels FILE]\n"
+         "       hexfray --balance RUNS.jsonl\n"
          "With a display the game opens a window at the start scene, which leads to the menu and\n"
-         "its map; without one (or with --headless) it plays a demo battle by itself and prints\n"
-         "what happens. --script drives a scene line by line, headless when there is no\n"
-         "display; its verdict is the exit code.\n"
+         "its map; without one (or with --headless) the bot plays a demo battle and prints what\n"
+         "happens. --script drives a scene line by line, headless when there is no display; its\n"
+         "verdict is the exit code.\n"
          "--level opens a level (1 unless another is asked for), --tournament in tournament\n"
          "mode; --levels plays the levels of FILE instead of the shipped 120; --scene opens a\n"
          "scene without a level.\n"
-         "--autoplay plays the scene's board to the end without a window (--scene Match3).\n"
+         "--autoplay: the bot plays through the pointer, as a finger would. Headless it plays\n"
+         "every asked level K times (seeds S, S+1, ...) as fast as it can, from a save of its own\n"
+         "in memory, and prints one JSON line per run: level, seed, won, stars, moves, game\n"
+         "seconds, hero health left. In the window it plays the one level at the window's pace.\n"
+         "--balance turns such lines into the balance table (docs/balance.md).\n"
+         "--autoplay --scene Match3 plays the swap board to the end without a window.\n"
          "Bounds: --at 0 to " +
          std::to_string(kMaxPictureSeconds) + " s; in a script, wait 0 to " +
          std::to_string(Harness::kMaxWaitSeconds) + " s and frames 0 to " +

@@ -15,12 +15,17 @@ struct Options {
   std::optional<std::string> savePath;
   std::optional<bool> online;  // --online / --offline override the real check
   std::optional<std::string> scene;
-  std::optional<int> level;           // opens this level as the map would
-  bool tournament = false;            // ... in tournament mode
-  std::optional<std::string> levels;  // a level set file in place of the shipped one
+  std::optional<int> level;            // opens this level as the map would
+  bool allLevels = false;              // --level all: every level of the set (autoplay)
+  int runs = 1;                        // autoplay runs per level, seeds S, S+1, ...
+  std::optional<std::string> balance;  // the bot's JSON lines to summarise as the balance page
+  bool tournament = false;             // ... in tournament mode
+  std::optional<std::string> levels;   // a level set file in place of the shipped one
   std::optional<std::string> screenshot;
   double screenshotAt = 1.0;
-  bool autoplay = false;  // the scene's bot plays it to the end, headless
+  // A bot plays: the battle bot a level, headless or in the window; the swap board's own bot
+  // a --scene Match3, headless.
+  bool autoplay = false;
   bool help = false;
 };
 
