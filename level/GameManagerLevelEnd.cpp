@@ -165,13 +165,12 @@ void GameManager::DoubleReward() {
     GetReward();
     return;
   }
-  engine().Platform().Ads().ShowRewarded(
-      [self = engine::Ref<GameManager>(this)] {
-        if (!self || self->Rewarded) return;
-        self->Prefs().SetInt(SaveKeys::DoubleTimes, self->DoublingsToday() + 1);
-        self->GetReward();
-      },
-      Token());
+  // The advert's reward goes with this controller: a battle left meanwhile gets nothing.
+  engine().Platform().Ads().ShowRewarded(*this, [this] {
+    if (Rewarded) return;
+    Prefs().SetInt(SaveKeys::DoubleTimes, DoublingsToday() + 1);
+    GetReward();
+  });
 }
 
 bool GameManager::IsTournament() const {

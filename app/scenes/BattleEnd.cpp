@@ -61,12 +61,9 @@ GameObject& Panel(Engine& e, GameObject& canvas, std::string name, std::string t
   return panel;
 }
 
-// Runs `op` on the controller when the control is clicked, while the controller lives.
+// Runs `op` on the controller when the control is clicked; the listener goes with it.
 void Bind(engine::Button& button, GameManager& gm, void (GameManager::*op)()) {
-  engine::Ref<GameManager> controller(&gm);
-  button.AddListener([controller, op] {
-    if (controller) (controller.Get()->*op)();
-  });
+  button.AddListener(gm, [&gm, op] { (gm.*op)(); });
 }
 
 void BuildWinPanel(Engine& e, GameObject& canvas, GameManager& gm) {
@@ -115,10 +112,8 @@ void BuildMessageBox(Engine& e, GameObject& canvas, GameManager& gm) {
   GameObject& box = Child(e, canvas, "LogConfirm", {540, 980, 0});
   Picture(box, "ui.panel", {860, 420}, true);
   gm.Log = &Label(e, box, "Log", {0, 70, 0}, "", 50, {780, 200});
-  GameObject* boxObject = &box;
-  engine::Ref<GameObject> self(boxObject);
-  Control(e, box, "OkButton", {0, -120, 0}, "OK").AddListener([self] {
-    if (self) self->SetActive(false);
+  Control(e, box, "OkButton", {0, -120, 0}, "OK").AddListener(box, [&box] {
+    box.SetActive(false);
   });
   box.SetActive(false);
   gm.LogConfirm = &box;
