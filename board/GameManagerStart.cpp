@@ -3,7 +3,6 @@
 #include "board/GameManager.h"
 #include "board/Tile.h"
 
-
 // The board's steps of the level start, in their order.
 void GameManager::StartBoard() {
   FirstTile = nullptr;
