@@ -75,11 +75,11 @@ bool Won(const GameManager& gm) {
 
 }  // namespace
 
-void Player::StartChain(GameManager& gm) {
+bool Player::StartChain(GameManager& gm) {
   std::vector<Tile*> tiles;
   std::vector<BotStrategy::BoardTile> board = ReadBoard(gm, tiles);
   std::vector<int> picked = BotStrategy::ChooseChain(board, gm.BaseDistance, ReadFight(gm));
-  if (picked.empty()) return;  // the board rebuilds itself when no chain is left
+  if (picked.empty()) return false;  // the board rebuilds itself when no chain is left
   chain_.clear();
   for (int i : picked)
     chain_.emplace_back(tiles[i]);
@@ -90,25 +90,26 @@ void Player::StartChain(GameManager& gm) {
   lifted_ = false;
   lastLength_ = static_cast<int>(chain_.size());
   lastCode_ = board[static_cast<size_t>(picked.front())].code;
+  return true;
 }
 
 // Press on the first tile, slide one tile further each frame, lift on the last: a finger.
-void Player::BeforeFrame() {
+bool Player::BeforeFrame() {
   GameManager* gm = GameManager::Instance.Get();
-  if (!gm) return;
+  if (!gm) return false;
   auto& events = engine_.Events();
   if (!lifted_) {
     Tile* last = chain_[drawn_ - 1].Get();
     if (drawn_ < chain_.size() && last && chain_[drawn_]) {
       events.PointerSwipe(ScreenOf(last), ScreenOf(chain_[drawn_].Get()));
       ++drawn_;
-      return;
+      return true;
     }
     if (last) events.PointerUp(ScreenOf(last));
     lifted_ = true;
-    return;
+    return true;
   }
-  if (BoardOpen(engine_, *gm)) StartChain(*gm);
+  return BoardOpen(engine_, *gm) && StartChain(*gm);
 }
 
 bool Player::Done() const {

@@ -29,8 +29,8 @@ struct Result {
 class Player {
  public:
   explicit Player(engine::Engine& engine) : engine_(engine) {}
-  // Queues this frame's pointer samples, if any; call it before each engine step.
-  void BeforeFrame();
+  // Queues this frame's pointer samples, if any (true then); call it before each engine step.
+  bool BeforeFrame();
   // The battle has ended (or there is none to play).
   bool Done() const;
   Result Outcome() const;
@@ -39,7 +39,7 @@ class Player {
   int LastCode() const { return lastCode_; }
 
  private:
-  void StartChain(GameManager& gm);
+  bool StartChain(GameManager& gm);
 
   engine::Engine& engine_;
   std::vector<engine::Ref<Tile>> chain_;  // the chain being drawn
@@ -50,7 +50,7 @@ class Player {
 };
 
 // Plays the battle scene that is loaded now until it ends or `limitSeconds` of game time pass.
-Result PlayBattle(engine::Engine& engine, double limitSeconds = 1800);
+Result PlayBattle(engine::Engine& engine, double limitSeconds = 900);
 
 nlohmann::json ToJson(const Result& r);
 

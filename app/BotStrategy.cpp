@@ -78,7 +78,13 @@ float ObjectiveValue(const std::vector<BoardTile>& tiles, const std::vector<int>
 class Search {
  public:
   Search(const std::vector<BoardTile>& tiles, float reach, const Fight& fight)
-      : tiles_(tiles), reach_(reach), fight_(fight), used_(tiles.size(), false) {}
+      : tiles_(tiles), fight_(fight), used_(tiles.size(), false), nears_(tiles.size()) {
+    for (size_t a = 0; a < tiles.size(); ++a)
+      for (size_t b = 0; b < tiles.size(); ++b)
+        if (a != b && tiles[a].code == tiles[b].code &&
+            engine::Vec3::Distance(tiles[a].position, tiles[b].position) <= reach)
+          nears_[a].push_back(static_cast<int>(b));
+  }
 
   std::vector<int> Run() {
     for (size_t start = 0; start < tiles_.size() && budget_ > 0; ++start) {
@@ -96,15 +102,13 @@ class Search {
     --budget_;
     if (path_.size() >= 3) Consider();
     if (static_cast<int>(path_.size()) >= kLongestChain || budget_ <= 0) return;
-    const BoardTile& last = tiles_[path_.back()];
-    for (size_t i = 0; i < tiles_.size(); ++i) {
-      if (used_[i] || tiles_[i].code != last.code) continue;
-      if (engine::Vec3::Distance(tiles_[i].position, last.position) > reach_) continue;
-      used_[i] = true;
-      path_.push_back(static_cast<int>(i));
+    for (int i : nears_[static_cast<size_t>(path_.back())]) {
+      if (used_[static_cast<size_t>(i)]) continue;
+      used_[static_cast<size_t>(i)] = true;
+      path_.push_back(i);
       Extend();
       path_.pop_back();
-      used_[i] = false;
+      used_[static_cast<size_t>(i)] = false;
     }
   }
 
@@ -117,9 +121,9 @@ class Search {
   }
 
   const std::vector<BoardTile>& tiles_;
-  float reach_;
   const Fight& fight_;
   std::vector<bool> used_;
+  std::vector<std::vector<int>> nears_;  // same-coded tiles within reach of each tile
   std::vector<int> path_;
   std::vector<int> best_;
   float bestValue_ = 0;

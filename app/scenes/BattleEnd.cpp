@@ -84,7 +84,7 @@ void BuildWinPanel(Engine& e, GameObject& canvas, GameManager& gm) {
   gm.WinPanel = &panel;
 
   // The banner is an object of its own: the win and the tournament finish both show it.
-  GameObject& banner = Child(e, canvas, "WinUIAnim", {540, 1500, 0});
+  GameObject& banner = Child(e, canvas, "WinUIAnim", {540, 1650, 0});
   auto& bannerAnim = banner.AddComponent<engine::SkeletonAnimation>();
   bannerAnim.skeleton = "winbanner";
   bannerAnim.size = {760, 240};

@@ -1,0 +1,91 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Bot.h"
+#include "app/Scenes.h"
+#include "board/GameManager.h"
+#include "combat/NpcControl.h"
+#include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Services.h"
+#include "level/GameData.h"
+#include "level/LevelLibrary.h"
+#include "app/App.h"
+#include "progression/SaveKeys.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+const GameData& Data() {
+  static const GameData data = [] {
+    std::vector<std::string> errors;
+    return LoadGameData(AssetDir(), std::nullopt, errors);
+  }();
+  return data;
+}
+
+// A fresh game with the shipped levels, a save in memory and no adverts, on `level`.
+struct Game {
+  engine::Engine engine;
+  explicit Game(int level, std::uint64_t seed = 1) {
+    RegisterGameScenes(engine);
+    engine.Prefs().SetInt(SaveKeys::AdsOff, 1);
+    LevelLibrary::Install(engine, Data());
+    engine.Seed(seed);
+    std::string error;
+    StartLevel(engine, level, false, true, error);
+  }
+};
+
+// One frame of a battle in full swing: the bot draws chains, the enemy answers, tiles fall. The
+// enemies cannot fall, so the fight never ends while it is measured. Frames that carry the bot's
+// finger (a press, a slide, a lift) are stepped untimed: their cost is the pointer's hit test,
+// measured by the engine's own benchmarks.
+void BM_BattleFrame(benchmark::State& state) {
+  Game game(static_cast<int>(state.range(0)));
+  Bot::Player bot(game.engine);
+  game.engine.RunFor(0.1);  // the level start stands the enemies
+  for (auto& enemy : GameManager::Instance->Enemies)
+    enemy->Health = enemy->tempHealth = 1e9f;
+  game.engine.RunFor(2);
+  int movesBefore = GameManager::Instance->DoneTurns;
+  double start = game.engine.GameClock().Time();
+  int fingerFrames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    while (bot.BeforeFrame()) {
+      game.engine.Step(kFrame);
+      ++fingerFrames;
+    }
+    state.ResumeTiming();
+    game.engine.Step(kFrame);
+  }
+  GameManager& gm = *GameManager::Instance;
+  double seconds = game.engine.GameClock().Time() - start;
+  state.counters["moves/s"] = (gm.DoneTurns - movesBefore) / seconds;
+  state.counters["finished"] = gm.GameFinished;
+  state.counters["fingerFrames"] = fingerFrames;
+}
+BENCHMARK(BM_BattleFrame)->Arg(10)->Arg(60)->Arg(120)->Iterations(20000);
+
+// Whole battles played by the bot on one core, each from a fresh game.
+void BM_BotBattle(benchmark::State& state) {
+  int won = 0, battles = 0, moves = 0;
+  std::uint64_t seed = 1;
+  for (auto _ : state) {
+    Game game(static_cast<int>(state.range(0)), seed++);
+    Bot::Result r = Bot::PlayBattle(game.engine);
+    won += r.won;
+    moves += r.moves;
+    ++battles;
+  }
+  state.counters["battles/s"] = benchmark::Counter(battles, benchmark::Counter::kIsRate);
+  state.counters["won"] = static_cast<double>(won) / battles;
+  state.counters["moves"] = static_cast<double>(moves) / battles;
+}
+BENCHMARK(BM_BotBattle)->Arg(1)->Arg(20)->Arg(60)->Unit(benchmark::kMillisecond);
+
+}  // namespace
