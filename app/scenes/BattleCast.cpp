@@ -35,9 +35,11 @@ constexpr float kViewWidth = 1080 / kPixelsPerUnit;
 // Feet on the ground line just above the board; characters are this tall.
 constexpr float kGroundY = 1.05f;
 constexpr float kCharacterSize = 1.1f;
-// The first enemy stands here; the hero starts a short walk to its left (it stops 0.82 away).
+// The first enemy stands here; the hero starts a walk to its left (it stops 0.82 away) that
+// lasts past the first hand-out of moves at 0.8 s: a hero already standing would give the
+// enemy its turn first.
 constexpr float kFirstEnemyX = 0.5f;
-constexpr float kHeroStartX = kFirstEnemyX - 1.2f;
+constexpr float kHeroStartX = kFirstEnemyX - 1.5f;
 // The camera looks this far ahead of the hero, so the hero and a row of three enemies with their
 // bars fit both before and after the hero's walk to the first one.
 constexpr float kLookAhead = 1.8f;
