@@ -36,6 +36,16 @@ std::string Enemies(const LevelData* level) {
   return text;
 }
 
+std::string Extras(const LevelData* level) {
+  if (!level) return "";
+  std::string text;
+  for (auto [on, name] : {std::pair{level->HaveKey, "keys"},
+                          {level->HaveBomb, "bombs"},
+                          {level->HaveDialog, "dialog"}})
+    if (on) text += text.empty() ? name : std::string(", ") + name;
+  return text;
+}
+
 }  // namespace
 
 std::vector<LevelRow> Collect(std::istream& lines, std::vector<std::string>& errors) {
@@ -75,15 +85,16 @@ void Write(std::ostream& out, const std::vector<LevelRow>& rows, const LevelSet&
          "sword). *Win rate*: share of the seeds won. *Moves*: mean counted moves of the won "
          "battles, against the level's star budget. *1/2/3 stars*: share of the wins. *Health "
          "left*: the hero's mean health at the end of a win, as a share of its maximum. Enemies "
-         "are listed as name, grade and (moves per turn).\n\n"
-      << "| level | enemies | budget | win rate | moves | 1 star | 2 stars | 3 stars | health "
-         "left |\n"
-      << "|---:|---|---:|---:|---:|---:|---:|---:|---:|\n";
+         "are listed as name, grade and (moves per turn); *also* names the level's keys, time "
+         "bombs and dialog.\n\n"
+      << "| level | enemies | also | budget | win rate | moves | 1 star | 2 stars | 3 stars | "
+         "health left |\n"
+      << "|---:|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const LevelRow& row : rows) {
     const LevelData* level = levels.Find(row.level);
     std::string name = std::to_string(row.level);
     if (level && level->IsBoss) name += " (boss)";
-    out << "| " << name << " | " << Enemies(level) << " | "
+    out << "| " << name << " | " << Enemies(level) << " | " << Extras(level) << " | "
         << (level ? std::to_string(level->MaxTurns) : "?") << " | " << Percent(row.wins, row.runs)
         << " | " << (row.wins ? Decimal(row.moves / row.wins, 1) : "-") << " | "
         << Percent(row.stars[1], row.wins) << " | " << Percent(row.stars[2], row.wins) << " | "

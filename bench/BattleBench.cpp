@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/App.h"
 #include "app/Bot.h"
 #include "app/Scenes.h"
 #include "board/GameManager.h"
@@ -12,7 +13,6 @@
 #include "engine/Services.h"
 #include "level/GameData.h"
 #include "level/LevelLibrary.h"
-#include "app/App.h"
 #include "progression/SaveKeys.h"
 
 namespace {
