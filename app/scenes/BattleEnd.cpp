@@ -88,6 +88,8 @@ void BuildWinPanel(Engine& e, GameObject& canvas, GameManager& gm) {
   auto& bannerAnim = banner.AddComponent<engine::SkeletonAnimation>();
   bannerAnim.skeleton = "winbanner";
   bannerAnim.size = {760, 240};
+  Label(e, banner, "Text", {0, 0, 0}, "Battle over", 78, {700, 120}).color = {0.35f, 0.16f, 0.04f,
+                                                                              1};
   banner.SetActive(false);
   gm.WinUIAnim = &bannerAnim;
 }
@@ -97,8 +99,10 @@ void BuildTournamentPanels(Engine& e, GameObject& canvas, GameManager& gm) {
   gm.TRewardText = &Label(e, score, "TRewardText", {0, 120, 0}, "0", 120, {700, 160});
   gm.TRewardText->color = kGold;
   // The fall ends in the score; the player closes it into the lose panel.
-  Bind(Control(e, score, "ContinueButton", {0, -210, 0}, "Continue"), gm,
-       &GameManager::FinishGameLose);
+  Control(e, score, "ContinueButton", {0, -210, 0}, "Continue").AddListener(gm, [&gm, &score] {
+    score.SetActive(false);
+    gm.FinishGameLose();
+  });
   gm.WinTournment = &score;
   GameObject& lose = Panel(e, canvas, "LosePanel", "Defeated");
   Label(e, lose, "Text", {0, 100, 0}, "The hero has fallen.", 60);
