@@ -216,10 +216,6 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
   }
   // A script starts in the scene it loads itself, unless a scene or level is asked for.
   const bool startScene = options->scene || options->level || !options->script;
-  bool windowed = false;
-#ifdef HEXFRAY_HAS_FRONTEND
-  windowed = !options->headless && frontend::HasDisplay();
-#endif
   if (startScene && !LoadStartScene(engine, *options, err, windowed && !options->autoplay)) {
     return Harness::kScriptError;
   }

@@ -61,29 +61,35 @@ void GameManager::ReflectBattle(engine::Reflection& r) {
   ReflectTurns(r, *this);
   ReflectDamage(r, *this);
   ReflectLevelEnd(r, *this);
-  for (auto [name, op] : {std::pair{"ResetTurns", &GameManager::ResetTurns},
-                          {"PlayerDoneOneTurn", &GameManager::PlayerDoneOneTurn},
-                          {"IncreaseEnemyTurn", &GameManager::IncreaseEnemyTurn},
-                          {"ResetRage", &GameManager::ResetRage},
-                          {"ApplyDamageOnEnemy", &GameManager::ApplyDamageOnEnemy},
-                          {"ApplyHeavyDamageOnEnemy", &GameManager::ApplyHeavyDamageOnEnemy},
-                          {"DisableEffect", &GameManager::DisableEffect},
-                          {"EnemyAttack", &GameManager::EnemyAttack},
-                          {"EnemyDefence", &GameManager::EnemyDefence},
-                          {"EnemyHealth", &GameManager::EnemyHealth},
-                          {"ActiveShield", &GameManager::ActiveShield},
-                          {"ApplyDamageOnPlayer", &GameManager::ApplyDamageOnPlayer},
-                          {"ResetSortingOrder", &GameManager::ResetSortingOrder},
-                          {"FinishGameWin", &GameManager::FinishGameWin},
-                          {"FinishTouranment", &GameManager::FinishTouranment},
-                          {"FinishGameLose", &GameManager::FinishGameLose},
-                          {"SetRewardText", &GameManager::SetRewardText},
-                          {"TSetRewardText", &GameManager::TSetRewardText},
-                          {"ShowStars", &GameManager::ShowStars},
-                          {"ShowStarAnim", &GameManager::ShowStarAnim},
-                          {"RequestDouble", &GameManager::RequestDouble},
-                          {"RequestRewardBasedVideo", &GameManager::RequestRewardBasedVideo},
-                          {"GetReward", &GameManager::GetReward},
-                          {"DoubleReward", &GameManager::DoubleReward}})
-    r.Operation(name, [this, op] { (this->*op)(); });
+  using Op = void (GameManager::*)();
+  const std::pair<const char*, Op> operations[] = {
+      {"ResetTurns", &GameManager::ResetTurns},
+      {"PlayerDoneOneTurn", &GameManager::PlayerDoneOneTurn},
+      {"IncreaseEnemyTurn", &GameManager::IncreaseEnemyTurn},
+      {"ResetRage", &GameManager::ResetRage},
+      {"ApplyDamageOnEnemy", &GameManager::ApplyDamageOnEnemy},
+      {"ApplyHeavyDamageOnEnemy", &GameManager::ApplyHeavyDamageOnEnemy},
+      {"DisableEffect", &GameManager::DisableEffect},
+      {"EnemyAttack", &GameManager::EnemyAttack},
+      {"EnemyDefence", &GameManager::EnemyDefence},
+      {"EnemyHealth", &GameManager::EnemyHealth},
+      {"ActiveShield", &GameManager::ActiveShield},
+      {"ApplyDamageOnPlayer", &GameManager::ApplyDamageOnPlayer},
+      {"ResetSortingOrder", &GameManager::ResetSortingOrder},
+      {"FinishGameWin", &GameManager::FinishGameWin},
+      {"FinishTouranment", &GameManager::FinishTouranment},
+      {"FinishGameLose", &GameManager::FinishGameLose},
+      {"SetRewardText", &GameManager::SetRewardText},
+      {"TSetRewardText", &GameManager::TSetRewardText},
+      {"ShowStars", &GameManager::ShowStars},
+      {"ShowStarAnim", &GameManager::ShowStarAnim},
+      {"RequestDouble", &GameManager::RequestDouble},
+      {"RequestRewardBasedVideo", &GameManager::RequestRewardBasedVideo},
+      {"GetReward", &GameManager::GetReward},
+      {"DoubleReward", &GameManager::DoubleReward}};
+  // A structured binding cannot be captured by the browser build's compiler.
+  for (const auto& entry : operations) {
+    Op op = entry.second;
+    r.Operation(entry.first, [this, op] { (this->*op)(); });
+  }
 }
