@@ -307,6 +307,11 @@ void BuildHomePage(Engine& e, MenuParts& m) {
     menu->PlayTournemnt(
         std::clamp(e.Prefs().GetInt(SaveKeys::LastLevel) + 1, Levels::kFirst, Levels::kLast));
   });
+  // The two other boards flank Tournament, in the only free band wide enough for their captions.
+  TextButton(e, home, "SwapBoard", "Swap board", {-400, -600, 0}, {250, 96}, m.menu,
+             [&e] { e.LoadScene("Match3"); });
+  TextButton(e, home, "HexTube", "Hex tube", {400, -600, 0}, {250, 96}, m.menu,
+             [&e] { e.LoadScene("Game1"); });
   TextButton(e, home, "FreeCoins", "Free coins", {-280, -780, 0}, {400, 110}, m.menu, [menu, &e] {
     if (!menu) return;
     e.Platform().Ads().ShowRewarded(*menu, [menu] {

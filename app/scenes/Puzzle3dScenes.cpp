@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "engine/EventSystem.h"
 #include "engine/Render.h"
 #include "engine/Tween.h"
 #include "puzzle3d/DelayDestroy.h"
@@ -27,6 +28,7 @@ constexpr std::array<BoardScene, 4> kScenes = {{{"Game1", true, false},
                                                 {"Game3", false, false},
                                                 {"Game4", false, true}}};
 constexpr int kFirstIndex = 20;
+constexpr const char* kMenuScene = "MenuAncient";
 
 // Tile size, in the board's units: a flat-topped hexagon that leaves a gap to every neighbour
 // on the tube, where lines stand 2 x 4 x sin 5 degrees = 0.70 apart.
@@ -57,6 +59,22 @@ class ClearBurst : public engine::Behaviour {
       gameObject().SetRotation(camera->gameObject().Rotation());
   }
   const char* TypeName() const override { return "ClearBurst"; }
+};
+
+// The tube's way back to the menu. Its own behaviour: the board's buttons are fixed, and this
+// one sits top-right, clear of the scene buttons and the turn buttons down the left edge.
+class MenuExit : public engine::Behaviour {
+ public:
+  void Update() override {
+    // On the press, like the board's scene keys: one press, one load.
+    if (engine().Events().KeyPressed("Escape")) engine().LoadScene(kMenuScene);
+  }
+  void OnGUI() override {
+    engine::Vec2 screen = engine().ScreenSize();
+    if (engine().Gui().Button({screen.x - 110, 10, 100, 40}, "Menu"))
+      engine().LoadScene(kMenuScene);
+  }
+  const char* TypeName() const override { return "MenuExit"; }
 };
 
 engine::SpriteRenderer& Face(Engine& e, GameObject& tile, const char* name, std::string sprite,
@@ -117,6 +135,7 @@ void BuildBoardScene(Engine& e, const BoardScene& scene) {
   grid.isTube = scene.isTube;
   grid.isAuto = scene.isAuto;
   grid.total = 10;
+  board.AddComponent<MenuExit>();
 }
 
 }  // namespace
