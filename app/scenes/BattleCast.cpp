@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "app/scenes/SceneParts.h"
 #include "board/GameManager.h"
 #include "combat/CameraControler.h"
 #include "combat/NpcControl.h"
@@ -27,6 +28,8 @@ using engine::Vec3;
 
 namespace {
 
+using scene_parts::Child;
+
 // The world as the camera shows it: half the screen's height is this many world units, so one
 // unit is 1920 / 2 / 4.4 = 218 logical pixels and the screen is 4.95 units wide.
 constexpr float kViewHalfHeight = 4.4f;
@@ -49,12 +52,6 @@ constexpr float kDisplayScale = 1 / kPixelsPerUnit;
 
 // Draw order of the world: backdrop, characters, their effects, their displays.
 enum Order { kBackdrop = -10, kCharacter = 1, kEffect = 5, kDisplay = 10 };
-
-GameObject& Child(Engine& e, GameObject& parent, std::string name, Vec3 at = {}) {
-  GameObject& o = e.CreateObject(std::move(name), &parent);
-  o.localPosition = at;
-  return o;
-}
 
 engine::Image& Picture(GameObject& o, std::string sprite, Vec2 size, int order = 0) {
   auto& image = o.AddComponent<engine::Image>();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/scenes/SceneParts.h"
 #include "board/BoardLayout.h"
 #include "board/GameManager.h"
 #include "engine/Animation.h"
@@ -16,23 +17,12 @@ using engine::Vec3;
 
 namespace {
 
+using scene_parts::Child;
+using scene_parts::Picture;
+
 constexpr Vec3 kPanelAt{540, 1060, 0};
 constexpr Vec2 kPanelSize{900, 1040};
 const engine::Color kGold{1, 0.88f, 0.4f, 1};
-
-GameObject& Child(Engine& e, GameObject& parent, std::string name, Vec3 at = {}) {
-  GameObject& o = e.CreateObject(std::move(name), &parent);
-  o.localPosition = at;
-  return o;
-}
-
-engine::Image& Picture(GameObject& o, std::string sprite, Vec2 size, bool hit = false) {
-  auto& image = o.AddComponent<engine::Image>();
-  image.sprite = std::move(sprite);
-  image.size = size;
-  image.raycastTarget = hit;
-  return image;
-}
 
 engine::Text& Label(Engine& e, GameObject& parent, std::string name, Vec3 at, std::string text,
                     float fontSize, Vec2 size = {820, 110}) {

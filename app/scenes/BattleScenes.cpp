@@ -5,6 +5,7 @@
 
 #include "app/scenes/BattleCast.h"
 #include "app/scenes/BattleEnd.h"
+#include "app/scenes/SceneParts.h"
 #include "board/BoardLayout.h"
 #include "board/ChainFeedback.h"
 #include "board/GameManager.h"
@@ -30,25 +31,14 @@ using engine::Vec3;
 
 namespace {
 
+using scene_parts::Child;
+using scene_parts::Picture;
+
 constexpr int kFirstBattleIndex = 2;
 // The tile's own pictures stay inside the cell even at the 1.25 pulse of special tiles (the gem
 // fills 0.8 of the shape picture), so a pulse never covers a neighbour's symbol or the frame.
 constexpr Vec2 kShapeSize{116, 116};
 constexpr Vec2 kMarkerSize{136, 136};
-
-engine::Image& AddImage(GameObject& o, std::string sprite, Vec2 size, bool hit = false) {
-  auto& image = o.AddComponent<engine::Image>();
-  image.sprite = std::move(sprite);
-  image.size = size;
-  image.raycastTarget = hit;
-  return image;
-}
-
-GameObject& Child(Engine& e, GameObject& parent, std::string name, Vec3 at = {}) {
-  GameObject& o = e.CreateObject(std::move(name), &parent);
-  o.localPosition = at;
-  return o;
-}
 
 GameObject& BuildTile(Engine& e) {
   GameObject& root = e.CreateObject("Tile");
@@ -57,9 +47,9 @@ GameObject& BuildTile(Engine& e) {
   touch.hitShape = engine::Graphic::Shape::Ellipse;
   // The back image holds no picture: the board's socket is the tile's back, and a picture here
   // would cost a blend per tile on every frame that moves the tiles.
-  AddImage(Child(e, root, "Bg2"), "", kMarkerSize).color = {1, 1, 1, 0};
-  AddImage(Child(e, root, "Shape"), "", kShapeSize);
-  AddImage(Child(e, root, "Choice"), "tile.choice", kMarkerSize).enabled = false;
+  Picture(Child(e, root, "Bg2"), "", kMarkerSize).color = {1, 1, 1, 0};
+  Picture(Child(e, root, "Shape"), "", kShapeSize);
+  Picture(Child(e, root, "Choice"), "tile.choice", kMarkerSize).enabled = false;
   GameObject& marker = Child(e, root, "ChoiceAnim");
   auto& skeleton = marker.AddComponent<engine::SkeletonAnimation>();
   skeleton.skeleton = "choice";
@@ -79,14 +69,14 @@ GameObject& BuildTile(Engine& e) {
 
 GameObject& BuildExplosion(Engine& e) {
   GameObject& root = e.CreateObject("Explosion");
-  AddImage(root, "fx.explosion", {180, 180});
+  Picture(root, "fx.explosion", {180, 180});
   root.AddComponent<DelayDestroy>().delayTime = 1;
   return root;
 }
 
 GameObject& BuildHintGlow(Engine& e) {
   GameObject& root = e.CreateObject("HintGlow");
-  AddImage(root, "fx.glow", {BoardLayout::SocketSize.x, BoardLayout::SocketSize.x});
+  Picture(root, "fx.glow", {BoardLayout::SocketSize.x, BoardLayout::SocketSize.x});
   root.AddComponent<Glow>();
   return root;
 }
@@ -109,7 +99,7 @@ void BuildRating(Engine& e, GameObject& canvas, GameManager& gm) {
 void BuildChainCounter(Engine& e, GameObject& canvas, GameManager& gm) {
   GameObject& counter = Child(e, canvas, "ChainCount");
   GameObject& badge = Child(e, counter, "Badge");
-  AddImage(badge, "ui.count", {84, 84});
+  Picture(badge, "ui.count", {84, 84});
   auto& text = Child(e, badge, "Text").AddComponent<engine::Text>();
   text.fontSize = 54;
   text.bold = true;
@@ -123,7 +113,7 @@ void BuildChainCounter(Engine& e, GameObject& canvas, GameManager& gm) {
 
 void BuildNoMatchPanel(Engine& e, GameObject& canvas, GameManager& gm) {
   GameObject& panel = Child(e, canvas, "NomatchPanel", {540, 690, 0});
-  AddImage(panel, "ui.panel", {820, 300});
+  Picture(panel, "ui.panel", {820, 300});
   auto& text = Child(e, panel, "Text").AddComponent<engine::Text>();
   text.text = "No moves left";
   text.fontSize = 72;
@@ -133,9 +123,9 @@ void BuildNoMatchPanel(Engine& e, GameObject& canvas, GameManager& gm) {
 
 void BuildHintButton(Engine& e, GameObject& canvas, GameManager& gm) {
   GameObject& button = Child(e, canvas, "HintButton", {960, 130, 0});
-  AddImage(button, "ui.button.hint", {160, 160}, true);
+  Picture(button, "ui.button.hint", {160, 160}, true);
   GameObject& badge = Child(e, button, "AdonHint", {55, 55, 0});
-  AddImage(badge, "ui.badge", {60, 60});
+  Picture(badge, "ui.badge", {60, 60});
   badge.SetActive(e.Prefs().GetInt(SaveKeys::ShowHint) != 0);
   auto& hintBadge = button.AddComponent<HintBadge>();
   hintBadge.badge = &badge;
@@ -168,7 +158,7 @@ void BuildBattleScene(Engine& e, const std::string& environment) {
   GameObject& canvas = e.CreateObject("Canvas");
   canvas.AddComponent<engine::Canvas>();
   BoardLayout::Rect frame = BoardLayout::FrameBounds(gm.totalCols, gm.totalRows);
-  AddImage(Child(e, canvas, "BoardFrame", frame.Centre()), "board.frame", frame.Size());
+  Picture(Child(e, canvas, "BoardFrame", frame.Centre()), "board.frame", frame.Size());
   BoardLayout::BuildPuzzleArea(e, canvas, gm);
   GameObject& line = Child(e, canvas, "Polyline");
   auto& polyline = line.AddComponent<Polyline>();

@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/scenes/BattleCast.h"
+#include "app/scenes/SceneParts.h"
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
 #include "engine/Animation.h"
@@ -25,6 +26,9 @@ using engine::Vec3;
 
 namespace {
 
+using scene_parts::Child;
+using scene_parts::Picture;
+
 constexpr int kMatch3Index = 10;
 constexpr int kMenuIndex = 19;
 // The scene the player's "Menu" leads to once the menu exists.
@@ -38,24 +42,10 @@ constexpr float kItemSize = 124;
 constexpr const char* kEnvironment = "Forest";
 constexpr const char* kEnemy = "Soldier";
 
-engine::Image& AddImage(GameObject& o, std::string sprite, Vec2 size, bool hit = false) {
-  auto& image = o.AddComponent<engine::Image>();
-  image.sprite = std::move(sprite);
-  image.size = size;
-  image.raycastTarget = hit;
-  return image;
-}
-
-GameObject& Child(Engine& e, GameObject& parent, std::string name, Vec3 at = {}) {
-  GameObject& o = e.CreateObject(std::move(name), &parent);
-  o.localPosition = at;
-  return o;
-}
-
 GameObject& BuildItem(Engine& e) {
   GameObject& root = e.CreateObject("MatchItem");
-  AddImage(root, "", {kItemSize, kItemSize}, true);
-  AddImage(Child(e, root, "Choice"), "match3.choice", {kItemSize + 16, kItemSize + 16});
+  Picture(root, "", {kItemSize, kItemSize}, true);
+  Picture(Child(e, root, "Choice"), "match3.choice", {kItemSize + 16, kItemSize + 16});
   root.AddComponent<MatchItem>();
   return root;
 }
@@ -63,7 +53,7 @@ GameObject& BuildItem(Engine& e) {
 // A cleared item bursts: the flash grows and fades, then removes itself.
 GameObject& BuildExplosion(Engine& e) {
   GameObject& root = e.CreateObject("Match3Explosion");
-  auto& flash = AddImage(root, "fx.explosion", {150, 150});
+  auto& flash = Picture(root, "fx.explosion", {150, 150});
   root.localScale = Vec3::One() * 0.6f;
   e.Tweens().Scale(root, 1.3f, 0.35f).SetEase(engine::Ease::OutQuad);
   e.Tweens().FadeTo(flash, 0, 0.45f).SetDelay(0.1f);
@@ -75,7 +65,7 @@ GameObject& BuildExplosion(Engine& e) {
 engine::TemplateBuilder StarBuilder(engine::Color tint) {
   return [tint](Engine& e) -> GameObject& {
     GameObject& root = e.CreateObject("Match3Star");
-    AddImage(root, "fx.spark", {70, 70}).color = tint;
+    Picture(root, "fx.spark", {70, 70}).color = tint;
     root.AddComponent<DelayDestroy>().delayTime = 0.9f;
     return root;
   };
@@ -193,7 +183,7 @@ void BuildMatch3Scene(Engine& e) {
   GameObject& canvas = e.CreateObject("Canvas");
   canvas.AddComponent<engine::Canvas>();
   GameObject& board = Child(e, canvas, "Board", kBoardAt);
-  AddImage(board, "match3.board", kBoardSize);
+  Picture(board, "match3.board", kBoardSize);
   // The board's panel is the items' container: the board checks that the grid fits it.
   gs.grid = &board;
   gs.effectArea = &Child(e, canvas, "effectArea");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/scenes/SceneParts.h"
 #include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/PlayerPrefs.h"
@@ -27,25 +28,14 @@ using engine::Vec3;
 
 namespace {
 
+using scene_parts::Child;
+using scene_parts::Picture;
+
 constexpr Vec2 kScreen{1080, 1920};
 constexpr float kButtonStep = 190;     // map height per level
 constexpr float kMapMargin = 260;      // below level 1 and above level 120
 constexpr Vec2 kButtonSize{150, 150};  // a thumb's press anywhere on the badge
 constexpr engine::Color kShade{0.05f, 0.04f, 0.03f, 0.72f};
-
-GameObject& Child(Engine& e, GameObject& parent, std::string name, Vec3 at = {}) {
-  GameObject& o = e.CreateObject(std::move(name), &parent);
-  o.localPosition = at;
-  return o;
-}
-
-engine::Image& Picture(GameObject& o, std::string sprite, Vec2 size, bool hit = false) {
-  auto& image = o.AddComponent<engine::Image>();
-  image.sprite = std::move(sprite);
-  image.size = size;
-  image.raycastTarget = hit;
-  return image;
-}
 
 engine::Text& Label(GameObject& o, std::string text, float fontSize, Vec2 size) {
   auto& label = o.AddComponent<engine::Text>();

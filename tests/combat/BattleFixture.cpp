@@ -21,10 +21,10 @@ void BattleFixture::StartBattle(const std::vector<EnemySpec>& enemies) {
   Seconds(1);  // past the bare board's own start and its first hand-out of moves
   GameObject& holder = engine.CreateObject("LevelDataHolder");
   LevelData& level = holder.AddComponent<LevelDataHolder>().ActiveLevel;
-  for (const EnemySpec& spec : enemies) {
-    level.EnemyNames.push_back(spec.name);
+  for (const EnemySpec& enemySpec : enemies) {
+    level.EnemyNames.push_back(enemySpec.name);
     level.EnemyTypes.push_back(0);
-    level.EnemyWaitingTurns.push_back(spec.waitingTurns);
+    level.EnemyWaitingTurns.push_back(enemySpec.waitingTurns);
   }
   GameObject& fx = engine.CreateObject("FXCamera");
   camera = &fx.AddComponent<CameraControler>();
@@ -46,15 +46,15 @@ void BattleFixture::StartBattle(const std::vector<EnemySpec>& enemies) {
   gm->DefCoverSFX = Clip(engine, "DefCoverSFX");
 
   for (size_t i = 0; i < enemies.size(); ++i) {
-    const EnemySpec& spec = enemies[i];
+    const EnemySpec& enemySpec = enemies[i];
     GameObject& o = engine.CreateObject("Enemy" + std::to_string(i + 1));
     o.localPosition = {0.5f + 1.25f * static_cast<float>(i), 0, 0};
     NpcControl& enemy = o.AddComponent<NpcControl>();
     enemy.StackPos = static_cast<int>(i) + 1;
-    enemy.IsBoss = spec.boss;
-    enemy.EnemyName = spec.name;
-    enemy.Data.Health = {spec.health};
-    enemy.Data.AttackPower = {spec.maxAttack};
+    enemy.IsBoss = enemySpec.boss;
+    enemy.EnemyName = enemySpec.name;
+    enemy.Data.Health = {enemySpec.health};
+    enemy.Data.AttackPower = {enemySpec.maxAttack};
     enemy.RageBar = &engine.CreateObject("Rage", &o).AddComponent<engine::Image>();
     enemy.WaitingTurnsText = &engine.CreateObject("Turns", &o).AddComponent<engine::Text>();
     for (auto [slot, name] : {std::pair{&enemy.Attack01, "EnemyAttack"},
