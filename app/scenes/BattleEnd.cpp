@@ -1,6 +1,8 @@
 #include "app/scenes/BattleEnd.h"
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "app/scenes/SceneParts.h"
 #include "board/BoardLayout.h"
@@ -9,6 +11,7 @@
 #include "engine/Audio.h"
 #include "engine/Ui.h"
 #include "level/Tip.h"
+#include "menus/PanelKeys.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -56,6 +59,44 @@ void Bind(engine::Button& button, GameManager& gm, void (GameManager::*op)()) {
   button.AddListener(gm, [&gm, op] { (gm.*op)(); });
 }
 
+// The ways on from an end panel. One choice per panel: offline the choice waits ten seconds on
+// the panel, and a second one would run both (the next level's count and the start scene).
+struct WayOn {
+  const char* name;
+  const char* caption;
+  void (*go)(GameManager&);
+};
+constexpr WayOn kNext{"NextButton", "Next level", [](GameManager& gm) {
+                        gm.SetToMap();
+                        gm.NextLevel();
+                      }};
+constexpr WayOn kReplay{"ReplayButton", "Replay", [](GameManager& gm) { gm.ReloadLevel(); }};
+constexpr WayOn kMap{"MapButton", "Map", [](GameManager& gm) {
+                       gm.SetToMap();
+                       gm.LoadLevel(0);
+                     }};
+
+void WaysOn(Engine& e, GameObject& panel, GameManager& gm, std::initializer_list<WayOn> ways,
+            float y) {
+  std::vector<engine::Ref<engine::Button>> buttons;
+  float x = -140.0f * static_cast<float>(ways.size() - 1);
+  for (const WayOn& way : ways) {
+    GameObject& o = Child(e, panel, way.name, {x, y, 0});
+    Picture(o, "ui.button", {260, 120}, true);
+    Label(e, o, "Text", {}, way.caption, 42, {250, 100});
+    buttons.emplace_back(&o.AddComponent<engine::Button>());
+    x += 280;
+  }
+  size_t i = 0;
+  for (const WayOn& way : ways) {
+    buttons[i++]->AddListener(gm, [&gm, go = way.go, buttons] {
+      for (const auto& b : buttons)
+        if (b) b->interactable = false;
+      go(gm);
+    });
+  }
+}
+
 void BuildWinPanel(Engine& e, GameObject& canvas, GameManager& gm) {
   GameObject& panel = Panel(e, canvas, "WinPanel", "Victory!");
   GameObject& stars = Child(e, panel, "StarsAnim", {0, 180, 0});
@@ -71,6 +112,7 @@ void BuildWinPanel(Engine& e, GameObject& canvas, GameManager& gm) {
   gm.RewardCoinText->color = kGold;
   Bind(Control(e, panel, "DoubleButton", {0, -210, 0}, "Double coins"), gm,
        &GameManager::DoubleReward);
+  WaysOn(e, panel, gm, {kNext, kReplay, kMap}, -400);
   gm.WinPanel = &panel;
 
   // The banner is an object of its own: the win and the tournament finish both show it.
@@ -96,9 +138,11 @@ void BuildTournamentPanels(Engine& e, GameObject& canvas, GameManager& gm) {
   gm.WinTournment = &score;
   GameObject& lose = Panel(e, canvas, "LosePanel", "Defeated");
   Label(e, lose, "Text", {0, 100, 0}, "The hero has fallen.", 60);
+  WaysOn(e, lose, gm, {kReplay, kMap}, -210);
   gm.LosePanel = &lose;
   GameObject& loseTournament = Panel(e, canvas, "LoseTournment", "Tournament over");
   Label(e, loseTournament, "Text", {0, 100, 0}, "Try again for a higher score.", 56);
+  WaysOn(e, loseTournament, gm, {kReplay, kMap}, -210);
   gm.LoseTournment = &loseTournament;
 }
 
@@ -122,6 +166,17 @@ void BuildTipPanel(Engine& e, GameObject& canvas) {
   panel.AddComponent<Tip>();
 }
 
+// Escape pauses (and resumes) the battle; on a panel Enter takes the way on and Escape backs out.
+void BindKeys(GameObject& canvas) {
+  AnswerKeys(canvas, "PausePanel", "Resume", "Resume");
+  AnswerKeys(canvas, "WinPanel", "NextButton", "MapButton");
+  AnswerKeys(canvas, "WinTournment", "ContinueButton", "ContinueButton");
+  AnswerKeys(canvas, "LosePanel", "ReplayButton", "MapButton");
+  AnswerKeys(canvas, "LoseTournment", "ReplayButton", "MapButton");
+  AnswerKeys(canvas, "LogConfirm", "OkButton", "OkButton");
+  canvas.AddComponent<PanelKeys>().escapeElsewhere = ButtonAt(canvas, "PauseButton");
+}
+
 }  // namespace
 
 void BuildBattleEnd(Engine& e, GameObject& canvas, GameManager& gm) {
@@ -138,6 +193,7 @@ void BuildBattleEnd(Engine& e, GameObject& canvas, GameManager& gm) {
   BuildWinPanel(e, canvas, gm);
   BuildTournamentPanels(e, canvas, gm);
   BuildMessageBox(e, canvas, gm);
+  BindKeys(canvas);
 
   GameObject& sound = e.CreateObject("WinLoseAUS");
   auto& source = sound.AddComponent<engine::AudioSource>();

@@ -18,6 +18,7 @@
 #include "menus/LoadMenu.h"
 #include "menus/MainMenu.h"
 #include "menus/MixerVol.h"
+#include "menus/PanelKeys.h"
 #include "menus/ScrollContent.h"
 #include "progression/SaveKeys.h"
 
@@ -383,6 +384,17 @@ void BuildPanels(Engine& e, MenuParts& m) {
   }
 }
 
+// Enter presses a panel's main control and Escape backs out of it; on the map, with no panel
+// open, Escape goes back to the home page, whose own Escape asks to leave the game.
+void BindKeys(MenuParts& m) {
+  AnswerKeys(m.canvas, "HomePage", "Play", "Exit");
+  AnswerKeys(m.canvas, "LevelInfo", "Play", "Close");
+  AnswerKeys(m.canvas, "SetPanel", "Close", "Close");
+  AnswerKeys(m.canvas, "ExitPanel", "Yes", "No");
+  AnswerKeys(m.canvas, "LogConfirm", "Ok", "Ok");
+  m.menu.gameObject().AddComponent<PanelKeys>().escapeElsewhere = ButtonAt(m.canvas, "Home");
+}
+
 const engine::Template& HolderTemplate(Engine& e) {
   return e.DefineTemplate("LevelDataHolder", [](Engine& en) -> GameObject& {
     GameObject& o = en.CreateObject("LevelDataHolder");
@@ -408,6 +420,7 @@ void BuildMenuScene(Engine& e) {
   BuildLevelInfo(e, parts);
   BuildHomePage(e, parts);
   BuildPanels(e, parts);
+  BindKeys(parts);
 }
 
 }  // namespace
