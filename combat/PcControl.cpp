@@ -1,31 +1,14 @@
 #include "combat/PcControl.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 #include "combat/HealthDisplay.h"
 #include "engine/PlayerPrefs.h"
 #include "progression/SaveKeys.h"
+#include "progression/ShopRules.h"
 
 float PcControl::tempHealth = 0;
-
-namespace {
-
-struct SwordLook {
-  std::string_view sword;
-  std::string_view skin;
-};
-
-// The skin each sword dresses the hero in; any other choice wears the plain one.
-constexpr std::array<SwordLook, 5> kSwordSkins = {{{"Sword1", "shamshir3"},
-                                                   {"Sword2", "shamshir4"},
-                                                   {"Sword3", "shamshir2"},
-                                                   {"Sword4", "shamshir5"},
-                                                   {"Sword5", "shamshir6"}}};
-constexpr std::string_view kPlainSkin = "shamshir1";
-
-}  // namespace
 
 void PcControl::Awake() {
   anim = gameObject().GetComponentInChildren<engine::Animator>(true);
@@ -44,12 +27,9 @@ void PcControl::LoadStats() {
 
 void PcControl::WearSword() {
   std::string selected = Prefs().GetString(SaveKeys::SelectedSword);
-  std::string_view skin = kPlainSkin;
-  for (const SwordLook& look : kSwordSkins) {
-    if (selected != look.sword) continue;
-    AttackPower += Prefs().GetFloat(SaveKeys::SwordPower(look.sword));
-    skin = look.skin;
-  }
+  std::string_view skin = ShopRules::SwordSkin(selected);
+  if (ShopRules::IsShopSword(selected))
+    AttackPower += Prefs().GetFloat(SaveKeys::SwordPower(selected));
   if (auto* skeleton = gameObject().GetComponentInChildren<engine::SkeletonAnimation>(true)) {
     skeleton->initialSkinName = std::string(skin);
     skeleton->Initialize();

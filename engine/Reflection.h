@@ -125,6 +125,11 @@ class Reflection {
       return "[x, y, z]";
     } else if constexpr (std::is_same_v<T, Color>) {
       return "[r, g, b, a]";
+    } else if constexpr (std::is_same_v<T, std::vector<int>>) {
+      return "a list of whole numbers from " + std::to_string(-kScriptIntLimit) + " to " +
+             std::to_string(kScriptIntLimit);
+    } else if constexpr (std::is_same_v<T, std::vector<float>>) {
+      return "a list of finite numbers";
     } else {
       return "nothing a script can give";
     }
@@ -162,6 +167,20 @@ class Reflection {
     } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
                          std::is_same_v<T, Color>) {
       return FromJson(j, ref);
+    } else if constexpr (std::is_same_v<T, std::vector<int>> ||
+                         std::is_same_v<T, std::vector<float>>) {
+      // A table is given whole, so a script never leaves it half replaced.
+      if (!j.is_array()) return false;
+      T values;
+      for (const nlohmann::json& item : j) {
+        bool fits = std::is_same_v<T, std::vector<int>>
+                        ? ScriptInt(item, -kScriptIntLimit, kScriptIntLimit)
+                        : ScriptReal(item);
+        if (!fits) return false;
+        values.push_back(static_cast<typename T::value_type>(item.get<double>()));
+      }
+      ref = std::move(values);
+      return true;
     } else {
       return false;
     }

@@ -23,6 +23,8 @@ GameData LoadGameData(const std::filesystem::path& assetDir,
   data.heroes = ReadHeroTables(heroes, HeroRules(), errors);
   engine::DataFile enemies = engine::DataFile::Load(assetDir / GameDataFiles::kEnemies);
   data.enemies = ReadHeroTables(enemies, EnemyRules(), errors);
+  engine::DataFile shop = engine::DataFile::Load(assetDir / GameDataFiles::kShop);
+  data.shop = ReadShopTables(shop, errors);
   std::size_t before = errors.size();
   data.levels = LoadLevelSetFile(levelSet ? *levelSet : assetDir / GameDataFiles::kLevels,
                                  data.enemies, errors);

@@ -7,18 +7,21 @@
 
 #include "combat/HeroData.h"
 #include "level/LevelSet.h"
+#include "progression/ShopTables.h"
 
 // Everything a battle reads from the designer's files: the level set and the statistics tables.
 struct GameData {
   LevelSet levels;
   HeroTables heroes;   // "Hero" and "Female", by upgrade level
   HeroTables enemies;  // "Soldier", "Mage" and "Dragon", by grade
+  ShopTables shop;     // the menu's upgrade prices and swords
 };
 
 namespace GameDataFiles {
 inline constexpr const char* kLevels = "levels.json";
 inline constexpr const char* kHeroes = "heroes.json";
 inline constexpr const char* kEnemies = "enemies.json";
+inline constexpr const char* kShop = "shop.json";
 }  // namespace GameDataFiles
 
 // Reads the tables from `assetDir` and the levels from `levelSet` or, without one, the shipped

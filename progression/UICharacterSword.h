@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+
+// Dresses a menu character in the skin of the selected sword, when it first runs and whenever a
+// sword is bought or selected.
+class UICharacterSword : public engine::Behaviour {
+ public:
+  void UpdateSword();
+
+  void Start() override;
+  void Reflect(engine::Reflection& r) override;
+  const char* TypeName() const override { return "UICharacterSword"; }
+};
