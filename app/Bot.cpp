@@ -17,6 +17,9 @@ namespace Bot {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+// Keys and bombs in the bottom row are taken once a second; after this long something else holds
+// them and the bot plays on.
+constexpr int kLandingWaitFrames = 90;
 
 bool BoardOpen(engine::Engine& engine, const GameManager& gm) {
   if (!gm.GameStarted || gm.GameFinished || gm.TilesAreMoving || GameManager::IsMoving)
@@ -35,7 +38,8 @@ std::vector<BotStrategy::BoardTile> ReadBoard(const GameManager& gm, std::vector
       Tile* tile = item.Get();
       if (!tile) continue;
       tiles.push_back(tile);
-      board.push_back({tile->gameObject().Position(), tile->GetTileType(), line->idx, tile->idx});
+      board.push_back({tile->gameObject().Position(), tile->GetTileType(), line->idx, tile->idx,
+                       tile->WaitTurns});
     }
   }
   return board;
@@ -78,7 +82,17 @@ bool Won(const GameManager& gm) {
 bool Player::StartChain(GameManager& gm) {
   std::vector<Tile*> tiles;
   std::vector<BotStrategy::BoardTile> board = ReadBoard(gm, tiles);
-  std::vector<int> picked = BotStrategy::ChooseChain(board, gm.BaseDistance, ReadFight(gm));
+  BotStrategy::Fight fight = ReadFight(gm);
+  if (fight.objectiveOpen && BotStrategy::ObjectiveLanding(board) &&
+      landingWait_++ < kLandingWaitFrames)
+    return false;
+  landingWait_ = 0;
+  std::vector<int> picked;
+  // A press and a lift on a direction bomb fire it; a chain of one tile is exactly that.
+  if (int tap = BotStrategy::ChooseTap(board, fight); tap >= 0)
+    picked = {tap};
+  else
+    picked = BotStrategy::ChooseChain(board, gm.BaseDistance, fight);
   if (picked.empty()) return false;  // the board rebuilds itself when no chain is left
   chain_.clear();
   for (int i : picked)
@@ -134,11 +148,15 @@ Result Player::Outcome() const {
 Result PlayBattle(engine::Engine& engine, double limitSeconds) {
   Player player(engine);
   double start = engine.GameClock().Time();
+  float lowest = -1;
   while (!player.Done() && engine.GameClock().Time() - start < limitSeconds) {
     player.BeforeFrame();
     engine.Step(kFrame);
+    if (const GameManager* gm = GameManager::Instance.Get(); gm && gm->pcControl)
+      if (lowest < 0 || gm->pcControl->Health < lowest) lowest = gm->pcControl->Health;
   }
   Result r = player.Outcome();
+  r.heroLowestHealth = lowest < 0 ? r.heroHealth : lowest;
   r.seconds = engine.GameClock().Time() - start;
   return r;
 }
@@ -151,7 +169,8 @@ nlohmann::json ToJson(const Result& r) {
                       {"moves", r.moves},
                       {"seconds", r.seconds},
                       {"heroHealth", r.heroHealth},
-                      {"heroMaxHealth", r.heroMaxHealth}};
+                      {"heroMaxHealth", r.heroMaxHealth},
+                      {"heroLowestHealth", r.heroLowestHealth}};
   if (r.timedOut) j["timedOut"] = true;
   return j;
 }

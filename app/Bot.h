@@ -23,6 +23,9 @@ struct Result {
   double seconds = 0;    // game time from the start of play to the end
   float heroHealth = 0;  // left at the end
   float heroMaxHealth = 0;
+  // The lowest the hero's health fell during the battle: how close the fight came, which the
+  // health left at a win hides once the hero has healed.
+  float heroLowestHealth = 0;
   bool timedOut = false;  // the battle did not end within the time limit
 };
 
@@ -45,6 +48,7 @@ class Player {
   std::vector<engine::Ref<Tile>> chain_;  // the chain being drawn
   size_t drawn_ = 0;                      // tiles of it the finger has reached
   bool lifted_ = true;
+  int landingWait_ = 0;  // frames waited for a key or bomb in the bottom row to be taken
   int lastLength_ = 0;
   int lastCode_ = 0;
 };

@@ -14,6 +14,8 @@ constexpr int kLongestChain = 12;
 constexpr int kSearchBudget = 40000;
 constexpr float kKeyRowWorth = 60;
 constexpr float kKeyLandedWorth = 200;
+// A chain of five leaves a direction bomb, which can bring a key or a bomb down at no move's cost.
+constexpr float kDirectionBombWorth = 90;
 constexpr float kGuardBreakWorth = 1;
 
 bool IsAttack(int code) {
@@ -30,6 +32,7 @@ float HeroHealthWorth(const Fight& f) {
   float blow = std::max(f.enemyMaxAttack - f.heroDefence, 1.0f);
   float blowsToFall = f.heroHealth / blow;
   float conversion = std::max(f.heroAttack, 1.0f) * 9 / blow;
+  if (blowsToFall <= 1) return conversion * 12;  // the next blow may end the fight
   if (blowsToFall <= 1.5f) return conversion * 4;
   if (blowsToFall <= 3) return conversion * 1.5f;
   return conversion * 0.2f * (1 - f.heroHealth / std::max(f.heroMaxHealth, 1.0f));
@@ -52,13 +55,33 @@ float HealValue(int n, const Fight& f) {
   return std::max(healed, 0.0f) * HeroHealthWorth(f);
 }
 
-// A shield lasts until the next chain of another kind, so it only pays on the last move.
-float ShieldValue(int n, const Fight& f) {
-  if (f.movesLeft > 1) return 0;
+// A time bomb showing 1 goes off after the next move whatever that move does.
+bool BombGoesOff(const std::vector<BoardTile>& tiles) {
+  for (const BoardTile& t : tiles)
+    if (t.code == TileCode::TimeBomb && t.waitTurns <= 1) return true;
+  return false;
+}
+
+// A shield lasts until the next chain of another kind, so it only pays on the move before a blow:
+// the enemy's, or a time bomb's.
+float ShieldValue(int n, const Fight& f, bool bombGoesOff) {
+  if (f.movesLeft > 1 && !bombGoesOff) return 0;
   float expectedBlow = 0.75f * f.enemyMaxAttack;
   float saved = n >= 5 ? expectedBlow : 0.75f * expectedBlow;
   if (f.heroShieldUp) saved -= f.heroShieldTiles >= 5 ? expectedBlow : 0.75f * expectedBlow;
   return std::max(saved, 0.0f) * HeroHealthWorth(f);
+}
+
+// Bringing a key or a time bomb `drop` rows down. A bomb about to go off is not worth chasing (it
+// goes off whatever happens, and that too counts for the objective); the nearer a bomb is to its
+// end, the more its defusing is worth.
+float DropWorth(const BoardTile& target, int drop) {
+  if (drop <= 0) return 0;
+  float worth = kKeyRowWorth * static_cast<float>(drop);
+  if (drop >= target.row) worth += kKeyLandedWorth;
+  if (target.code != TileCode::TimeBomb) return worth;
+  if (target.waitTurns <= 1) return 0;
+  return worth * (1 + 4.0f / static_cast<float>(target.waitTurns));
 }
 
 // Keys and time bombs fall one row for every cleared tile below them in their column.
@@ -69,8 +92,29 @@ float ObjectiveValue(const std::vector<BoardTile>& tiles, const std::vector<int>
     int drop = 0;
     for (int i : chain)
       if (tiles[i].column == target.column && tiles[i].row < target.row) ++drop;
-    worth += kKeyRowWorth * static_cast<float>(drop);
-    if (drop > 0 && drop >= target.row) worth += kKeyLandedWorth;
+    worth += DropWorth(target, drop);
+  }
+  if (BoardRules::IsHeavyChain(static_cast<int>(chain.size()))) worth += kDirectionBombWorth;
+  return worth;
+}
+
+// A direction bomb clears its column but for keys, bombs and other direction bombs, and one tile
+// of every other column about its own height.
+float TapValue(const std::vector<BoardTile>& tiles, const BoardTile& bomb) {
+  float worth = 0;
+  for (const BoardTile& target : tiles) {
+    if (!IsObjective(target.code)) continue;
+    int drop = 0;
+    if (target.column == bomb.column) {
+      drop = target.row;
+      for (const BoardTile& below : tiles)
+        if (&below != &bomb && below.column == target.column && below.row < target.row &&
+            TileCode::IsSpecial(below.code))
+          --drop;
+    } else if (target.row > bomb.row) {
+      drop = 1;
+    }
+    worth += DropWorth(target, drop);
   }
   return worth;
 }
@@ -141,9 +185,30 @@ float ChainValue(const std::vector<BoardTile>& tiles, const std::vector<int>& ch
   float value = 0.001f * static_cast<float>(n);
   if (IsAttack(code)) value += AttackValue(code, n, fight);
   if (code == TileCode::Heal) value += HealValue(n, fight);
-  if (code == TileCode::Defence) value += ShieldValue(n, fight);
+  if (code == TileCode::Defence) value += ShieldValue(n, fight, BombGoesOff(tiles));
   if (fight.objectiveOpen) value += ObjectiveValue(tiles, chain);
   return value;
+}
+
+int ChooseTap(const std::vector<BoardTile>& tiles, const Fight& fight) {
+  if (!fight.objectiveOpen) return -1;
+  int best = -1;
+  float bestValue = 0;
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    if (tiles[i].code != TileCode::DirectionBomb) continue;
+    float value = TapValue(tiles, tiles[i]);
+    if (value > bestValue) {
+      best = static_cast<int>(i);
+      bestValue = value;
+    }
+  }
+  return best;
+}
+
+bool ObjectiveLanding(const std::vector<BoardTile>& tiles) {
+  for (const BoardTile& t : tiles)
+    if (IsObjective(t.code) && t.row == 0) return true;
+  return false;
 }
 
 std::vector<int> ChooseChain(const std::vector<BoardTile>& tiles, float reach, const Fight& fight) {

@@ -13,7 +13,8 @@ struct BoardTile {
   engine::Vec3 position;  // where the finger goes: logical screen pixels
   int code = 0;
   int column = 0;
-  int row = 0;  // 0 = bottom
+  int row = 0;        // 0 = bottom
+  int waitTurns = 0;  // a time bomb's countdown, as its label shows it
 };
 
 struct Fight {
@@ -37,6 +38,14 @@ struct Fight {
 // The chain to draw, as indices into `tiles` in drawing order; empty when no chain of three
 // exists. Adjacency is the board's: centres at most `reach` apart, same code, no special tile.
 std::vector<int> ChooseChain(const std::vector<BoardTile>& tiles, float reach, const Fight& fight);
+
+// The direction bomb worth pressing now, as an index into `tiles`, or -1. Pressing one is not a
+// move, so while the objective is open any bomb that brings a key or a time bomb down is taken.
+int ChooseTap(const std::vector<BoardTile>& tiles, const Fight& fight);
+
+// A key or a time bomb stands in the bottom row and is taken within the second: a move now could
+// set off a bomb that is about to be defused, so the bot waits for it.
+bool ObjectiveLanding(const std::vector<BoardTile>& tiles);
 
 // The worth of one chain in the units of health, the larger the better; exposed for tests.
 float ChainValue(const std::vector<BoardTile>& tiles, const std::vector<int>& chain,

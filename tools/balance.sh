@@ -16,7 +16,7 @@ trap 'rm -rf "$runs"' EXIT
 
 seq 1 120 | xargs -P "$jobs" -I{} sh -c \
   '"$0" --headless --autoplay --level {} --runs "$1" --seed 1 > "$2/{}.jsonl"' \
-  "$root/build/release/hexfray" "$seeds" "$runs"
+  "$root/build/release/app/hexfray" "$seeds" "$runs"
 cat "$runs"/*.jsonl > "$runs/all.jsonl"
-"$root/build/release/hexfray" --balance "$runs/all.jsonl" > "$root/docs/balance.md"
+"$root/build/release/app/hexfray" --balance "$runs/all.jsonl" > "$root/docs/balance.md"
 echo "balance: docs/balance.md from $(wc -l < "$runs/all.jsonl") runs" >&2

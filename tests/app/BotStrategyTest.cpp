@@ -101,6 +101,44 @@ TEST(BotStrategyTest, BringsKeysDownWhileTheObjectiveIsOpen) {
   EXPECT_EQ(ChosenCode(tiles, f), Y);
 }
 
+TEST(BotStrategyTest, DefusesTheBombNearestItsEndAndShieldsAgainstOneThatGoesOff) {
+  constexpr int T = TileCode::TimeBomb;
+  // A yellow chain under a bomb in column 1, a purple one under a bomb in column 6.
+  std::vector<BoardTile> tiles = Board({{G, Y, Y, Y, P, P, P, D, D, D}});
+  tiles.push_back({{1, 10, 0}, T, 1, 1, 9});
+  tiles.push_back({{6, 10, 0}, T, 6, 1, 3});
+  Fight f = Healthy();
+  f.objectiveOpen = true;
+  EXPECT_EQ(ChosenCode(tiles, f), P);
+  // Showing 1, the second bomb goes off after this move whatever it does: the other one is
+  // worth chasing, or the shield, when the hero cannot take the blast lightly.
+  tiles.back().waitTurns = 1;
+  EXPECT_EQ(ChosenCode(tiles, f), Y);
+  f.heroHealth = 25;
+  EXPECT_EQ(ChosenCode(tiles, f), D);
+}
+
+TEST(BotStrategyTest, PressesADirectionBombOnlyWhereItBringsTheObjectiveDown) {
+  constexpr int B = TileCode::DirectionBomb;
+  // Columns 0 to 3, bottom row first; a key stands in row 2 of column 3.
+  std::vector<BoardTile> tiles = Board({{B, G, G, Y}, {G, Y, Y, B}});
+  tiles.push_back({{3, 20, 0}, K, 3, 2});
+  Fight f = Healthy();
+  f.objectiveOpen = true;
+  int tap = BotStrategy::ChooseTap(tiles, f);
+  ASSERT_GE(tap, 0);
+  EXPECT_EQ(tiles[static_cast<size_t>(tap)].column, 3);  // its column takes the key down
+  f.objectiveOpen = false;
+  EXPECT_EQ(BotStrategy::ChooseTap(tiles, f), -1);  // a free press, but it hurts nobody
+  f.objectiveOpen = true;
+  tiles.pop_back();
+  EXPECT_EQ(BotStrategy::ChooseTap(tiles, f), -1);
+
+  EXPECT_FALSE(BotStrategy::ObjectiveLanding(tiles));
+  tiles.push_back({{5, 0, 0}, TileCode::TimeBomb, 5, 0, 4});
+  EXPECT_TRUE(BotStrategy::ObjectiveLanding(tiles));
+}
+
 TEST(BotStrategyTest, NoChainOfThreeAndSpecialTilesNeverStartOne) {
   EXPECT_EQ(ChosenCode(Board({{G, G, Y, Y, P, P}}), Healthy()), -1);
   EXPECT_EQ(ChosenCode(Board({{K, K, K, TileCode::TimeBomb}}), Healthy()), -1);
