@@ -38,6 +38,12 @@ std::filesystem::path AssetDir() {
   return HEXFRAY_ASSET_DIR;
 }
 
+std::filesystem::path DataDir() {
+  if (const char* env = std::getenv("HEXFRAY_ASSETS"); env && *env)
+    return std::filesystem::path(env) / "data";
+  return HEXFRAY_DATA_DIR;
+}
+
 std::string DefaultScene() {
   const LevelData* level =
       LevelLibrary::Instance ? LevelLibrary::Instance->data.levels.Find(kDefaultLevel) : nullptr;
@@ -70,7 +76,7 @@ AppSetup SetUpEngine(engine::Engine& engine, const Options& options) {
     return setup;
   }
   LevelLibrary::Install(engine, std::move(data));
-  engine.Platform().SetDataFolder(AssetDir() / "data");
+  engine.Platform().SetDataFolder(DataDir());
   if (!engine.Platform().LoadSettings(AssetDir() / "settings.json", errors))
     for (auto& e : errors)
       setup.notices.push_back(e);

@@ -26,6 +26,9 @@ std::string DefaultScene();
 
 // The folder of the game's own data (HEXFRAY_ASSETS overrides the built-in one).
 std::filesystem::path AssetDir();
+// The read-only data folder ("LevelData.json", "TypeData.json"), which the build writes; beside
+// the assets when HEXFRAY_ASSETS names them.
+std::filesystem::path DataDir();
 
 // The one command that regenerates docs/balance.md; the page prints it at its top.
 inline constexpr const char* kBalanceCommand = "bash tools/balance.sh";

@@ -20,7 +20,7 @@ Bot::Result PlayOnce(const GameData& data, int level, std::uint64_t seed, std::s
   engine::Engine engine;
   RegisterGameScenes(engine);
   std::vector<std::string> ignored;
-  engine.Platform().SetDataFolder(AssetDir() / "data");
+  engine.Platform().SetDataFolder(DataDir());
   engine.Platform().LoadSettings(AssetDir() / "settings.json", ignored);
   engine.Platform().Network().SetOverride(false);
   engine.Prefs().SetInt(SaveKeys::AdsOff, 1);

@@ -9,6 +9,7 @@
 #include "engine/Render.h"
 #include "engine/Services.h"
 #include "engine/Ui.h"
+#include "level/DataFiles.h"
 #include "level/LevelData.h"
 #include "level/LevelDataHolder.h"
 #include "level/LevelLibrary.h"
@@ -88,9 +89,9 @@ void MainMenu::Start() {
 void MainMenu::PrepareData() {
   if (Prefs().GetString(SaveKeys::LevelData).empty()) {
     const engine::Services& platform = engine().Platform();
-    if (auto file = platform.ReadDataText("LevelData.json"); file.ok)
+    if (auto file = platform.ReadDataText(DataFiles::kLevelData); file.ok)
       Prefs().SetString(SaveKeys::LevelData, file.text);
-    if (auto file = platform.ReadDataText("TypeData.json"); file.ok)
+    if (auto file = platform.ReadDataText(DataFiles::kTypeData); file.ok)
       Prefs().SetString(SaveKeys::TypeData, file.text);
   }
   LevelsCount = 120;

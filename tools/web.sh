@@ -70,7 +70,7 @@ if [[ $code_only -eq 1 ]]; then
   exit 0
 fi
 
-# The host's own tool says which art files the manifest uses. A native build folder that is
+# The host's own tools say which art files the manifest uses and write the data folder. A native build folder that is
 # already there (HEXFRAY_WEB_HOST_BUILD, e.g. build/release) saves building the front end again.
 echo "web: the manifest's file list" >&2
 host="${HEXFRAY_WEB_HOST_BUILD:-$build/host}"
@@ -82,7 +82,7 @@ if [[ ! -f "$host/CMakeCache.txt" ]]; then
     exit 1
   }
 fi
-cmake --build "$host" --target hexfray_art_files -j"$web_jobs" >>"$build/host.log" 2>&1 || {
+cmake --build "$host" --target hexfray_art_files hexfray_data -j"$web_jobs" >>"$build/host.log" 2>&1 || {
   tail -40 "$build/host.log" >&2
   exit 1
 }
@@ -97,6 +97,7 @@ stage="$build/stage"
 rm -rf "$stage"
 mkdir -p "$stage/assets" "$stage/art"
 cp -r "$root/assets/." "$stage/assets/"
+cp -r "$host/data" "$stage/assets/data"  # the data folder the native build wrote from the tables
 while IFS= read -r file; do
   mkdir -p "$stage/art/$(dirname "$file")"
   if [[ "$file" == *.wav ]] && command -v oggenc >/dev/null; then

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/App.h"
 #include "app/Scenes.h"
 #include "app/scenes/MenuScenes.h"
 #include "engine/Ads.h"
@@ -8,6 +9,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "engine/Ui.h"
+#include "level/DataFiles.h"
 #include "level/GameData.h"
 #include "level/LevelLibrary.h"
 #include "menus/LevelButton.h"
@@ -37,6 +39,30 @@ TEST_F(MenuScenesTest, TheStartAndTheMenuComeBeforeTheBattlesInTheSceneList) {
   EXPECT_EQ(engine.SceneIndex("MenuAncient"), 1);
   EXPECT_EQ(engine.SceneIndex("Forest"), 2);
   EXPECT_EQ(engine.SceneIndex("Marsh"), 9);
+}
+
+// The build writes the data folder from the shipped tables; an offline first start of the menu
+// copies both files into the save, and a later start leaves the copy alone.
+TEST_F(MenuScenesTest, TheBuiltDataFilesDescribeTheShippedTablesAndTheMenuCopiesThemOnce) {
+  engine.Platform().SetDataFolder(DataDir());
+  engine.Platform().Network().SetOverride(false);
+  engine::TextFile levels = engine.Platform().ReadDataText(DataFiles::kLevelData);
+  engine::TextFile types = engine.Platform().ReadDataText(DataFiles::kTypeData);
+  ASSERT_TRUE(levels.ok && types.ok) << "run the build: it writes " << DataDir();
+  const GameData& shipped = LevelLibrary::Instance->data;
+  EXPECT_EQ(nlohmann::json::parse(levels.text), DataFiles::DescribeLevels(shipped));
+  EXPECT_EQ(nlohmann::json::parse(types.text), DataFiles::DescribeEnemyTypes(shipped));
+
+  ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+  engine.RunFrames(1);
+  EXPECT_EQ(engine.Prefs().GetString(SaveKeys::LevelData), levels.text);
+  EXPECT_EQ(engine.Prefs().GetString(SaveKeys::TypeData), types.text);
+  engine.Prefs().SetString(SaveKeys::TypeData, "kept");
+  engine.Platform().SetDataFolder(std::filesystem::temp_directory_path() / "hexfray-no-data");
+  ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+  engine.RunFrames(1);
+  EXPECT_EQ(engine.Prefs().GetString(SaveKeys::LevelData), levels.text);
+  EXPECT_EQ(engine.Prefs().GetString(SaveKeys::TypeData), "kept");
 }
 
 TEST_F(MenuScenesTest, TheBarFillsForTwoSecondsOverTheMenuThenTheAppOpenAdvertShows) {
