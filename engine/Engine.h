@@ -204,6 +204,9 @@ class Engine {
   std::vector<std::function<void()>> endOfFrame_;
   std::uint64_t nextSerial_ = 1;
   std::uint64_t hierarchyVersion_ = 0;
+  // Every live camera, as of the hierarchy version it was gathered in: asked every frame.
+  mutable std::vector<Camera*> cameras_;
+  mutable std::uint64_t camerasVersion_ = ~0ull;
   int building_ = 0;
   int flushing_ = 0;
   bool anyDestroyed_ = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/Render.h"
@@ -80,35 +79,10 @@ EventSystem::Pickables& EventSystem::CurrentPickables() const {
   return pickables_;
 }
 
-namespace {
-
-struct WorldPose {
-  Vec3 position;
-  Quat rotation;
-  Vec3 scale;
-};
-
-// World poses composed down from the roots, each object's once, however deep the hierarchy.
-const WorldPose& PoseOf(const GameObject& o,
-                        std::unordered_map<const GameObject*, WorldPose>& memo) {
-  if (auto it = memo.find(&o); it != memo.end()) return it->second;
-  WorldPose pose{o.localPosition, o.localRotation, o.localScale};
-  if (const GameObject* parent = o.Parent()) {
-    const WorldPose& up = PoseOf(*parent, memo);
-    pose.position = up.position + up.rotation * Vec3::Scale(up.scale, o.localPosition);
-    pose.rotation = up.rotation * o.localRotation;
-    pose.scale = Vec3::Scale(up.scale, o.localScale);
-  }
-  return memo.emplace(&o, pose).first->second;
-}
-
-}  // namespace
-
 void EventSystem::PoseAll(Pickables& pickables) const {
-  std::unordered_map<const GameObject*, WorldPose> memo;
-  memo.reserve(pickables.topFirst.size() * 2);
+  poses_.Begin();
   for (Pickable& p : pickables.topFirst) {
-    const WorldPose& pose = PoseOf(p.graphic->gameObject(), memo);
+    const WorldPose& pose = poses_.Of(p.graphic->gameObject());
     p.position = pose.position;
     p.inverseRotation = pose.rotation.Inverse();
     p.scale = pose.scale;

@@ -8,6 +8,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
+#include "engine/WorldPose.h"
 
 namespace engine {
 
@@ -105,6 +106,7 @@ class EventSystem {
 
   Engine& engine_;
   mutable Pickables pickables_;
+  mutable WorldPoses poses_;
   bool dispatching_ = false;
   std::vector<Sample> queue_;
   std::vector<Sample> frameSamples_;

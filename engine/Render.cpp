@@ -66,19 +66,28 @@ float Camera::Aspect() const {
   return s.y > 0 ? s.x / s.y : 1.0f;
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-  Vec2 screen = engine().ScreenSize();
-  Vec3 local = gameObject().Rotation().Inverse() * (world - gameObject().Position());
-  float halfH, halfW;
-  if (orthographic) {
-    halfH = orthographicSize;
-  } else {
-    float depth = std::max(local.z, 1e-6f);
-    halfH = depth * std::tan(fieldOfView * 0.5f * kDegToRad);
-  }
-  halfW = halfH * Aspect();
+ScreenProjection Camera::Projection() const {
+  ScreenProjection p;
+  p.eye = gameObject().Position();
+  p.inverseRotation = gameObject().Rotation().Inverse();
+  p.orthographic = orthographic;
+  p.orthographicSize = orthographicSize;
+  p.tanHalfFov = std::tan(fieldOfView * 0.5f * kDegToRad);
+  p.aspect = Aspect();
+  p.screen = engine().ScreenSize();
+  return p;
+}
+
+Vec3 ScreenProjection::ToScreen(Vec3 world) const {
+  Vec3 local = inverseRotation * (world - eye);
+  float halfH = orthographic ? orthographicSize : std::max(local.z, 1e-6f) * tanHalfFov;
+  float halfW = halfH * aspect;
   return {(local.x / halfW * 0.5f + 0.5f) * screen.x, (local.y / halfH * 0.5f + 0.5f) * screen.y,
           local.z};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+  return Projection().ToScreen(world);
 }
 
 Ray Camera::ScreenPointToRay(Vec2 p) const {
@@ -103,14 +112,25 @@ std::optional<Vec3> Camera::ScreenToWorldOnPlane(Vec2 screen, float planeZ) cons
 }
 
 bool FacesCamera(const Camera& camera, const GameObject& object) {
-  Vec3 front = object.Rotation() * Vec3{0, 0, -1};
-  Vec3 toCamera = camera.orthographic ? camera.gameObject().Rotation() * Vec3{0, 0, -1}
-                                      : camera.gameObject().Position() - object.Position();
+  const GameObject& eye = camera.gameObject();
+  return FacesCamera(camera.orthographic, {eye.Position(), eye.Rotation()},
+                     {object.Position(), object.Rotation()});
+}
+
+bool FacesCamera(bool orthographic, const WorldPose& camera, const WorldPose& object) {
+  Vec3 front = object.rotation * Vec3{0, 0, -1};
+  Vec3 toCamera =
+      orthographic ? camera.rotation * Vec3{0, 0, -1} : camera.position - object.position;
   return Vec3::Dot(front, toCamera) > 0;
 }
 
 Camera* Engine::MainCamera() const {
-  for (Camera* c : FindObjectsOfType<Camera>())
+  // Cameras come, go and change activity only with the hierarchy; `isMain` is read each time.
+  if (camerasVersion_ != hierarchyVersion_) {
+    cameras_ = FindObjectsOfType<Camera>();
+    camerasVersion_ = hierarchyVersion_;
+  }
+  for (Camera* c : cameras_)
     if (c->isMain) return c;
   return nullptr;
 }
@@ -140,72 +160,81 @@ std::optional<RaycastHit> Raycast(const Engine& engine, const Ray& ray, float ma
 }
 
 std::vector<DrawItem> BuildDrawList(const Engine& engine) {
+  WorldPoses poses;
+  DrawListBuilder builder;
+  return builder.Build(engine, poses);
+}
+
+void DrawListBuilder::Gather(const Engine& engine) {
   // Each shown object with the canvas it belongs to, handed down the hierarchy in one walk.
   std::vector<std::pair<GameObject*, Canvas*>> order;
   for (GameObject* root : engine.RootObjects())
     PreOrderWithCanvas(root, nullptr, order);
+  world_.clear();
+  canvases_.clear();
+  for (size_t i = 0; i < order.size(); ++i) {
+    auto [o, canvas] = order[i];
+    for (auto& c : o->Components()) {
+      auto* r = dynamic_cast<Renderable*>(c.get());
+      if (!r) continue;
+      if (!canvas) {
+        world_.push_back({r, o, i});
+        continue;
+      }
+      // A copy: the web's compiler cannot capture a structured binding.
+      auto* own = canvas;
+      auto it = std::find_if(canvases_.begin(), canvases_.end(),
+                             [own](const CanvasGroup& g) { return g.canvas == own; });
+      if (it == canvases_.end()) {
+        canvases_.push_back({canvas, i, {}});
+        it = canvases_.end() - 1;
+      }
+      it->items.push_back(r);
+    }
+  }
+  engine_ = &engine;
+  version_ = engine.HierarchyVersion();
+}
+
+const std::vector<DrawItem>& DrawListBuilder::Build(const Engine& engine, WorldPoses& poses) {
+  if (engine_ != &engine || version_ != engine.HierarchyVersion()) Gather(engine);
 
   // World items are painted far to near along the camera's view axis, so that a tilted or a
   // perspective camera sees near things over far ones; without a camera, by world z.
   Vec3 eye{}, forward{0, 0, 1};
   if (Camera* camera = engine.MainCamera()) {
-    eye = camera->gameObject().Position();
-    forward = camera->gameObject().Rotation() * Vec3{0, 0, 1};
+    const WorldPose& pose = poses.Of(camera->gameObject());
+    eye = pose.position;
+    forward = pose.rotation * Vec3{0, 0, 1};
   }
-
-  struct WorldEntry {
-    Renderable* r;
-    float z;
-    size_t index;
-  };
-  std::vector<WorldEntry> world;
-  struct CanvasGroup {
-    Canvas* canvas;
-    size_t index;
-    std::vector<Renderable*> items;
-  };
-  std::vector<CanvasGroup> canvases;
-
-  for (size_t i = 0; i < order.size(); ++i) {
-    auto [o, canvas] = order[i];
-    for (auto& c : o->Components()) {
-      auto* r = dynamic_cast<Renderable*>(c.get());
-      if (!r || !r->enabled) continue;
-      if (!canvas) {
-        world.push_back({r, Vec3::Dot(o->Position() - eye, forward), i});
-        continue;
-      }
-      // A copy: the web's compiler cannot capture a structured binding.
-      auto* own = canvas;
-      auto it = std::find_if(canvases.begin(), canvases.end(),
-                             [own](const CanvasGroup& g) { return g.canvas == own; });
-      if (it == canvases.end()) {
-        canvases.push_back({canvas, i, {}});
-        it = canvases.end() - 1;
-      }
-      it->items.push_back(r);
-    }
+  sorted_.clear();
+  for (const WorldEntry& w : world_) {
+    if (!w.r->enabled) continue;
+    sorted_.push_back(w);
+    sorted_.back().z = Vec3::Dot(poses.Of(*w.o).position - eye, forward);
   }
-  std::stable_sort(world.begin(), world.end(), [](const WorldEntry& a, const WorldEntry& b) {
+  std::stable_sort(sorted_.begin(), sorted_.end(), [](const WorldEntry& a, const WorldEntry& b) {
     if (a.r->sortingOrder != b.r->sortingOrder) return a.r->sortingOrder < b.r->sortingOrder;
     if (a.z != b.z) return a.z > b.z;
     return a.index < b.index;
   });
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const CanvasGroup& a, const CanvasGroup& b) {
-                     if (a.canvas->sortingOrder != b.canvas->sortingOrder)
-                       return a.canvas->sortingOrder < b.canvas->sortingOrder;
-                     return a.index < b.index;
+  canvasOrder_.clear();
+  for (const CanvasGroup& g : canvases_)
+    canvasOrder_.push_back(&g);
+  std::stable_sort(canvasOrder_.begin(), canvasOrder_.end(),
+                   [](const CanvasGroup* a, const CanvasGroup* b) {
+                     if (a->canvas->sortingOrder != b->canvas->sortingOrder)
+                       return a->canvas->sortingOrder < b->canvas->sortingOrder;
+                     return a->index < b->index;
                    });
 
-  std::vector<DrawItem> out;
-  out.reserve(world.size() + order.size());
-  for (auto& w : world)
-    out.push_back({w.r, false});
-  for (auto& g : canvases)
-    for (Renderable* r : g.items)
-      out.push_back({r, true});
-  return out;
+  out_.clear();
+  for (const WorldEntry& w : sorted_)
+    out_.push_back({w.r, false});
+  for (const CanvasGroup* g : canvasOrder_)
+    for (Renderable* r : g->items)
+      if (r->enabled) out_.push_back({r, true});
+  return out_;
 }
 
 }  // namespace engine

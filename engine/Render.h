@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/WorldPose.h"
 
 namespace engine {
 
@@ -47,6 +49,19 @@ struct Ray {
   Vec3 At(float t) const { return origin + direction * t; }
 };
 
+// What a camera's projection needs, taken once for a pass over many points (a frame's
+// drawing): the camera's world pose and lens, which WorldToScreenPoint would work out anew
+// for every point.
+struct ScreenProjection {
+  Vec3 eye;
+  Quat inverseRotation;
+  bool orthographic = true;
+  float orthographicSize = 5, tanHalfFov = 1, aspect = 1;
+  Vec2 screen;
+
+  Vec3 ToScreen(Vec3 world) const;  // as Camera::WorldToScreenPoint
+};
+
 // The camera looks along its own +z. Screen points are logical pixels, origin bottom-left.
 class Camera : public Component {
  public:
@@ -59,6 +74,7 @@ class Camera : public Component {
 
   float Aspect() const;
   Vec3 WorldToScreenPoint(Vec3 world) const;  // z: distance along the view axis
+  ScreenProjection Projection() const;
   Ray ScreenPointToRay(Vec2 screen) const;
   // The world point under a screen point in the plane z = planeZ.
   std::optional<Vec3> ScreenToWorldOnPlane(Vec2 screen, float planeZ) const;
@@ -67,6 +83,8 @@ class Camera : public Component {
 // Whether the camera sees the object's front, the side of its local -z (a picture with no
 // rotation faces a camera that looks along +z).
 bool FacesCamera(const Camera& camera, const GameObject& object);
+// The same from poses already composed (the camera's and the object's).
+bool FacesCamera(bool orthographic, const WorldPose& camera, const WorldPose& object);
 
 // Marks a subtree as screen space: below it, world units are logical screen pixels.
 class Canvas : public Component {
@@ -101,6 +119,36 @@ struct DrawItem {
   bool screenSpace;
 };
 std::vector<DrawItem> BuildDrawList(const Engine& engine);
+
+// The same list, built frame after frame by one caller: the hierarchy walk and the search for
+// renderables are kept until the hierarchy changes, and the lists keep their memory; only the
+// order by depth and what is enabled are worked out again each time. Positions come from
+// `poses`, which the caller has begun for this pass.
+class DrawListBuilder {
+ public:
+  const std::vector<DrawItem>& Build(const Engine& engine, WorldPoses& poses);
+
+ private:
+  struct WorldEntry {
+    Renderable* r;
+    const GameObject* o;
+    size_t index;
+    float z = 0;
+  };
+  struct CanvasGroup {
+    Canvas* canvas;
+    size_t index;
+    std::vector<Renderable*> items;
+  };
+  void Gather(const Engine& engine);
+
+  const Engine* engine_ = nullptr;
+  std::uint64_t version_ = ~0ull;
+  std::vector<WorldEntry> world_, sorted_;
+  std::vector<CanvasGroup> canvases_;
+  std::vector<const CanvasGroup*> canvasOrder_;
+  std::vector<DrawItem> out_;
+};
 
 // The canvas an object belongs to, if any.
 Canvas* CanvasOf(const GameObject& object);

@@ -82,7 +82,7 @@ SDL_FPoint SceneDrawer::ProjectPoint(const engine::GameObject& o, engine::Vec3 w
                                      bool& ok) const {
   (void)o;
   if (screenSpace_ || !camera_) return view_.ToOutput(world.x, world.y);
-  engine::Vec3 s = camera_->WorldToScreenPoint(world);
+  engine::Vec3 s = projection_.ToScreen(world);
   if (!camera_->orthographic && s.z <= camera_->nearClip) ok = false;
   return view_.ToOutput(s.x, s.y);
 }
@@ -92,8 +92,9 @@ SceneDrawer::Quad SceneDrawer::Project(const engine::GameObject& o, engine::Vec2
   Quad q;
   engine::Vec3 local[4] = {
       {min.x, max.y, 0}, {max.x, max.y, 0}, {max.x, min.y, 0}, {min.x, min.y, 0}};
+  const engine::WorldPose& pose = poses_.Of(o);
   for (int i = 0; i < 4; ++i)
-    q.p[i] = ProjectPoint(o, o.TransformPoint(local[i]), q.visible);
+    q.p[i] = ProjectPoint(o, pose.TransformPoint(local[i]), q.visible);
   return q;
 }
 
@@ -303,12 +304,15 @@ void SceneDrawer::DrawText(const engine::Text& t) {
 
 void SceneDrawer::DrawSprite(const engine::SpriteRenderer& sr) {
   if (sr.sprite.empty()) return;
-  if (sr.hideBack && camera_ && !engine::FacesCamera(*camera_, sr.gameObject())) return;
+  if (sr.hideBack && camera_ &&
+      !engine::FacesCamera(camera_->orthographic, poses_.Of(camera_->gameObject()),
+                           poses_.Of(sr.gameObject())))
+    return;
   engine::Vec2 half{sr.size.x / 2, sr.size.y / 2};
   Quad q = Project(sr.gameObject(), {-half.x, -half.y}, half);
   // Perspective often leaves a picture a rectangle but for a few pixels: copied as one, it
   // costs far less than a textured fill, and a kink of 3 px on a tile of the tube does not show.
-  bool leaning = camera_ && !camera_->orthographic && !engine::CanvasOf(sr.gameObject()) &&
+  bool leaning = camera_ && !camera_->orthographic && !screenSpace_ &&
                  !SquareUp(q.p, kPerspectiveKink * view_.scale);
   Sprite s = art_.Picture(sr.sprite, RoundPx(Dist(q.p[0], q.p[1])), RoundPx(Dist(q.p[0], q.p[3])),
                           sr.flipX, ToSdl(sr.color));
@@ -322,8 +326,9 @@ void SceneDrawer::DrawSprite(const engine::SpriteRenderer& sr) {
 
 void SceneDrawer::DrawLine(const engine::LineSegment& line) {
   const engine::GameObject& o = line.gameObject();
-  engine::Vec3 a = line.useWorldSpace ? line.start : o.TransformPoint(line.start);
-  engine::Vec3 b = line.useWorldSpace ? line.end : o.TransformPoint(line.end);
+  const engine::WorldPose& pose = poses_.Of(o);
+  engine::Vec3 a = line.useWorldSpace ? line.start : pose.TransformPoint(line.start);
+  engine::Vec3 b = line.useWorldSpace ? line.end : pose.TransformPoint(line.end);
   bool ok = true;
   SDL_FPoint pa = ProjectPoint(o, a, ok), pb = ProjectPoint(o, b, ok);
   if (!ok) return;
@@ -397,7 +402,7 @@ void SceneDrawer::DrawSkeleton(const engine::SkeletonAnimation& sk, double now) 
 
   // Drawn movement for sets whose art has few or no frames for this animation.
   float dx = 0, dy = 0, alpha = 1, flash = 0, scale = skin.scale;
-  float facing = (set->flip ? -1.0f : 1.0f) * (o.LossyScale().x < 0 ? -1.0f : 1.0f);
+  float facing = (set->flip ? -1.0f : 1.0f) * (poses_.Of(o).scale.x < 0 ? -1.0f : 1.0f);
   float ft = static_cast<float>(t);
   const std::string& motion = a.motion;
   if (motion == "bob") {
@@ -465,6 +470,24 @@ std::vector<std::string> SceneDrawer::PictureIds(const engine::Engine& engine) {
   return ids;
 }
 
+SceneDrawer::Kind SceneDrawer::KindOf(engine::Renderable* r) {
+  auto it = kinds_.find(r);
+  if (it != kinds_.end()) return it->second;
+  Kind k = Kind::Other;
+  if (dynamic_cast<engine::Image*>(r))
+    k = Kind::Image;
+  else if (dynamic_cast<engine::Text*>(r))
+    k = Kind::Text;
+  else if (dynamic_cast<engine::SkeletonAnimation*>(r))
+    k = Kind::Skeleton;
+  else if (dynamic_cast<engine::SpriteRenderer*>(r))
+    k = Kind::Sprite;
+  else if (dynamic_cast<engine::LineSegment*>(r))
+    k = Kind::Line;
+  kinds_.emplace(r, k);
+  return k;
+}
+
 void SceneDrawer::Build(const engine::Engine& engine, const View& view) {
   engine_ = &engine;
   view_ = view;
@@ -472,25 +495,39 @@ void SceneDrawer::Build(const engine::Engine& engine, const View& view) {
   vertices_.clear();
   indices_.clear();
   camera_ = engine.MainCamera();
+  poses_.Begin();
+  if (camera_) projection_ = camera_->Projection();
   clear_ = camera_ ? camera_->background : engine::Color{0.08f, 0.07f, 0.1f, 1};
   double now = engine.GameClock().Time();
   nextChange_ = std::numeric_limits<double>::infinity();
   std::uint64_t motionBefore = motionHash_;
   motionHash_ = 14695981039346656037ull;
-  for (const engine::DrawItem& item : engine::BuildDrawList(engine)) {
+  if (kindsVersion_ != engine.HierarchyVersion()) {
+    kinds_.clear();
+    kindsVersion_ = engine.HierarchyVersion();
+  }
+  for (const engine::DrawItem& item : drawList_.Build(engine, poses_)) {
     engine::Renderable* r = item.renderable;
     screenSpace_ = item.screenSpace;
-    // Most of a frame is images (the tiles): asked first, they cost one type check each.
-    if (auto* img = dynamic_cast<engine::Image*>(r))
-      DrawImage(*img);
-    else if (auto* text = dynamic_cast<engine::Text*>(r))
-      DrawText(*text);
-    else if (auto* sk = dynamic_cast<engine::SkeletonAnimation*>(r))
-      DrawSkeleton(*sk, now);
-    else if (auto* sr = dynamic_cast<engine::SpriteRenderer*>(r))
-      DrawSprite(*sr);
-    else if (auto* line = dynamic_cast<engine::LineSegment*>(r))
-      DrawLine(*line);
+    switch (KindOf(r)) {
+      case Kind::Image:
+        DrawImage(static_cast<const engine::Image&>(*r));
+        break;
+      case Kind::Text:
+        DrawText(static_cast<const engine::Text&>(*r));
+        break;
+      case Kind::Skeleton:
+        DrawSkeleton(static_cast<const engine::SkeletonAnimation&>(*r), now);
+        break;
+      case Kind::Sprite:
+        DrawSprite(static_cast<const engine::SpriteRenderer&>(*r));
+        break;
+      case Kind::Line:
+        DrawLine(static_cast<const engine::LineSegment&>(*r));
+        break;
+      case Kind::Other:
+        break;
+    }
   }
   moving_ = motionHash_ != motionBefore;
   previous_.swap(hashes_);

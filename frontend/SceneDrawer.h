@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Render.h"
+#include "engine/WorldPose.h"
 #include "frontend/ArtCache.h"
 #include "frontend/Manifest.h"
 
@@ -102,6 +105,16 @@ class SceneDrawer {
   const engine::Engine* engine_ = nullptr;
   View view_;
   engine::Camera* camera_ = nullptr;
+  engine::ScreenProjection projection_;  // the camera's, taken once per frame
+  // Composed once per frame: most of a frame's work was walking parents for every corner.
+  mutable engine::WorldPoses poses_;
+  engine::DrawListBuilder drawList_;
+  enum class Kind { Image, Text, Skeleton, Sprite, Line, Other };
+  Kind KindOf(engine::Renderable* r);
+  // A component's type never changes; the table is emptied when the hierarchy changes, since
+  // an address may then belong to a new component.
+  std::unordered_map<const engine::Renderable*, Kind> kinds_;
+  std::uint64_t kindsVersion_ = ~0ull;
   engine::Color clear_{0, 0, 0, 1};
   std::vector<Cmd> cmds_;
   std::vector<SDL_Vertex> vertices_;
