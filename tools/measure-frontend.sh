@@ -4,7 +4,8 @@
 #   - real play: chains drawn with the mouse (bursts, falls, refills), every frame drawn, and
 #     as played (unchanged frames skipped); the move count is checked, so the chains happened;
 #   - an idle board holding special tiles (key, star, bombs) that pulse: CPU per frame;
-#   - an idle plain board: share of one core.
+#   - an idle plain board, the free hint used so that nothing on the screen moves: share of
+#     one core; and the same with the free hint unused, its button pulsing: CPU per frame.
 # A tube scene (Game1..Game4) is measured turning instead: the "<" button held with the mouse,
 # every frame drawn and as played; the dump's turned angle is checked, so the board turned.
 # Prints CPU per frame, frames per second, the time to the first frame and peak memory.
@@ -203,9 +204,11 @@ run_chains() {
   [ "$moves" -ge 1 ] || { echo "measure-frontend: no chain was made; the figures above are void" >&2; exit 1; }
 }
 
-# $1: the board to leave idle. The script ends after setting it; the window stays for $idle s.
+# $1: the board to leave idle; $2: 1 when the free hint is used (its button stops pulsing).
+# The script ends after setting them; the window stays for $idle s.
 run_idle() {
-  printf 'scene %s\nseed 7\nframes 2\nboard %s\n' "$scene" "$1" >"$work/idle.txt"
+  printf 'scene %s\nseed 7\npref ShowHint int %s\nframes 2\nboard %s\n' "$scene" "$2" "$1" \
+    >"$work/idle.txt"
   rm -f "$work/save.db"
   HEXFRAY_FRAME_STATS=1 HEXFRAY_STATS_FROM=2 HEXFRAY_QUIT_AFTER=$idle display \
     "$app" --scene "$scene" --save "$work/save.db" --script "$work/idle.txt" 2>&1 >/dev/null |
@@ -277,18 +280,21 @@ run_chains 1 | tee "$work/app.txt"
 echo "== the same, unchanged frames skipped (as played)"
 run_chains 0 | tee "$work/played.txt"
 echo "== idle board with special tiles pulsing, $idle s"
-run_idle "$special_board" | tee "$work/special.txt"
-echo "== idle plain board, $idle s"
-run_idle "$plain_board" | tee "$work/plain.txt"
+run_idle "$special_board" 0 | tee "$work/special.txt"
+echo "== idle plain board, free hint used (nothing moves), $idle s"
+run_idle "$plain_board" 1 | tee "$work/plain.txt"
+echo "== idle plain board, free hint unused (its button pulses), $idle s"
+run_idle "$plain_board" 0 | tee "$work/hint.txt"
 
 core() { sed -n 's/.*, \([0-9.]*\) % of a core.*/\1/p' "$1" | tail -1; }
 floor_cpu=$(cpu "$work/floor.txt")
 echo "== side by side (floor $floor_cpu ms CPU per frame)"
-for run in app:"real chains, every frame drawn" played:"real chains, as played" special:"idle, special tiles"; do
+for run in app:"real chains, every frame drawn" played:"real chains, as played" \
+  special:"idle, special tiles" hint:"idle, hint button pulsing"; do
   file="$work/${run%%:*}.txt"
   ms=$(cpu "$file")
   [ -n "$ms" ] && [ -n "$floor_cpu" ] &&
     echo "$(printf '%-32s' "${run#*:}:") $ms ms CPU per frame, $(awk "BEGIN{printf \"%.2f\", $ms/$floor_cpu}") x the floor"
 done
 echo "$(printf '%-32s' "idle, plain board:") $(core "$work/plain.txt") % of a core (floor: $(core "$work/floor.txt") %)"
-echo "targets: real chains at most 1.3 x the floor; idle with special tiles under 1 ms per frame; idle plain board under 0.5 % of a core"
+echo "targets: real chains at most 1.3 x the floor; idle with special tiles (or the hint button) pulsing under 1 ms per frame; idle plain board under 0.5 % of a core"
