@@ -26,8 +26,9 @@ void Ease(const engine::Ref<engine::Image>& bar, int level, float dt) {
 // "+40" for the next level's gain, empty when there is none.
 std::string Gain(const std::vector<float>& column, int level) {
   if (level >= ShopRules::kMaxLevel) return {};
-  float gain = HeroStats::At(column, level + 1) - HeroStats::At(column, level);
-  return "+" + engine::FloatText(gain);
+  // In hundredths: the difference of two table entries carries the floats' own error.
+  double gain = HeroStats::At(column, level + 1) - HeroStats::At(column, level);
+  return "+" + engine::FloatText(static_cast<float>(engine::RoundHalfEven(gain * 100) / 100));
 }
 
 }  // namespace

@@ -92,6 +92,8 @@ void Sword::Buy() {
 void Sword::Upgrade() {
   if (!Owned()) return;  // a sword not bought has nothing to upgrade
   const int level = Level();
+  // Priced from the stored level, so an entry that has not run its start yet charges right.
+  UpgradePrice = ShopRules::SwordUpgradePrice(Price, level);
   auto refusal = ShopRules::Check(Prefs().GetInt(SaveKeys::LastC), UpgradePrice,
                                   level > ShopRules::kMaxLevel - 1, TransactionInProgress);
   if (refusal != ShopRules::Refusal::None) {

@@ -11,6 +11,10 @@ void UICharacterSword::Start() {
   UpdateSword();
 }
 
+void UICharacterSword::OnEnable() {
+  if (HasStarted()) UpdateSword();
+}
+
 void UICharacterSword::UpdateSword() {
   auto* display = gameObject().GetComponent<engine::SkeletonAnimation>();
   if (!display) return;

@@ -9,6 +9,8 @@ class UICharacterSword : public engine::Behaviour {
   void UpdateSword();
 
   void Start() override;
+  // A character hidden while the selection changed wears the new sword when shown again.
+  void OnEnable() override;
   void Reflect(engine::Reflection& r) override;
   const char* TypeName() const override { return "UICharacterSword"; }
 };

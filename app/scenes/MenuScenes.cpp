@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/scenes/SceneParts.h"
+#include "app/scenes/ShopScenes.h"
 #include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/PlayerPrefs.h"
@@ -254,6 +255,7 @@ void BuildTopBar(Engine& e, MenuParts& m) {
 void BuildHomePage(Engine& e, MenuParts& m) {
   GameObject& home = Child(e, m.canvas, "HomePage", {540, 960, 0});
   Picture(home, "bg.Forest", kScreen, true);
+  BuildDriftingBackdrop(e, home);
   Label(Child(e, home, "Title", {0, 640, 0}), "Hexfray", 140, {1000, 180});
   GameObject& coins = Child(e, home, "CoinBG", {-350, 880, 0});
   Picture(coins, "ui.panel", {320, 100});
@@ -269,8 +271,6 @@ void BuildHomePage(Engine& e, MenuParts& m) {
     GameObject& hero = Child(e, strip, names[i], {i * 1080.0f, 0, 0});
     Picture(hero, portraits[i], {520, 520});
     Label(Child(e, hero, "Name", {0, -310, 0}), std::string(SaveKeys::HeroNames[i]), 56, {500, 80});
-    if (i == 0) m.menu.HeroMenu = &hero;
-    if (i == 1) m.menu.FemaleMenu = &hero;
   }
   GameObject& carousel = Child(e, home, "UpScroll", {0, -240, 0});
   Picture(carousel, "ui.bar.back", {420, 24}, true);
@@ -420,6 +420,7 @@ void BuildMenuScene(Engine& e) {
   BuildLevelInfo(e, parts);
   BuildHomePage(e, parts);
   BuildPanels(e, parts);
+  BuildShop(e, menu, canvas, *menu.HomePage);
   BindKeys(parts);
 }
 
