@@ -8,6 +8,7 @@
 #include "app/Scenes.h"
 #include "board/GameManager.h"
 #include "combat/NpcControl.h"
+#include "combat/PcControl.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
@@ -40,8 +41,9 @@ struct Game {
   }
 };
 
-// One frame of a battle in full swing: the bot draws chains, the enemy answers, tiles fall. The
-// enemies cannot fall, so the fight never ends while it is measured. Frames that carry the bot's
+// One frame of a battle in full swing: the bot draws chains, the enemy answers, tiles fall. Neither
+// side can fall, so the fight never ends while it is measured (the late enemies fell the bot's
+// hero within the run). Frames that carry the bot's
 // finger (a press, a slide, a lift) are stepped untimed: their cost is the pointer's hit test,
 // measured by the engine's own benchmarks.
 void BM_BattleFrame(benchmark::State& state) {
@@ -50,6 +52,7 @@ void BM_BattleFrame(benchmark::State& state) {
   game.engine.RunFor(0.1);  // the level start stands the enemies
   for (auto& enemy : GameManager::Instance->Enemies)
     enemy->Health = enemy->tempHealth = 1e9f;
+  GameManager::Instance->pcControl->Health = PcControl::tempHealth = 1e9f;
   game.engine.RunFor(2);
   int movesBefore = GameManager::Instance->DoneTurns;
   double start = game.engine.GameClock().Time();
