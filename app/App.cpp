@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,10 +17,12 @@
 #include "app/Match3Autoplay.h"
 #include "app/Scenes.h"
 #include "app/scenes/MenuScenes.h"
+#include "app/scenes/ResumePanel.h"
 #include "engine/Audio.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "engine/SqliteStore.h"
+#include "level/BattleJournal.h"
 #include "level/GameData.h"
 #include "level/LevelLibrary.h"
 #include "match3/GameSystem.h"
@@ -85,6 +89,7 @@ AppSetup SetUpEngine(engine::Engine& engine, const Options& options) {
   engine::AttachResult save = engine::AttachSave(engine.Prefs(), path);
   if (!save.message.empty()) setup.notices.push_back(save.message);
   setup.saveRefused = save.refused;
+  BattleJournal::Install(engine);
   return setup;
 }
 
@@ -174,6 +179,30 @@ int WriteBalance(const std::string& runsFile, const std::optional<std::string>& 
   return 0;
 }
 
+// The kill and the dump of a resume test, at the end of a battle frame, after its commit.
+void WatchBattleFrames(engine::Engine& engine, const Options& options, std::ostream& out) {
+  if (!options.killAtFrame && options.dumpAtFrames.empty()) return;
+  const long last = options.dumpAtFrames.empty() ? -1
+                                                 : *std::max_element(options.dumpAtFrames.begin(),
+                                                                     options.dumpAtFrames.end());
+  engine.AddEndOfFrameHook(
+      [&engine, &out, kill = options.killAtFrame, dumps = options.dumpAtFrames, last] {
+        BattleJournal* journal = BattleJournal::Of(engine);
+        if (!journal || !journal->Recording()) return;
+        const auto frame = static_cast<long>(journal->Frame());
+        if (kill && frame == *kill) std::raise(SIGKILL);
+        if (std::find(dumps.begin(), dumps.end(), frame) != dumps.end()) {
+          engine.StartNow();  // as the harness's own dump finds the scene
+          std::ostringstream ignored;
+          out << Harness(engine, ignored, ignored)
+                     .Dump()
+                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+              << std::endl;
+          if (frame == last) std::_Exit(Harness::kOk);
+        }
+      });
+}
+
 // Values that could not be saved are lost when the process ends: that is never a success.
 int FinalCommit(engine::Engine& engine, int code, std::ostream& err) {
   engine::PlayerPrefs& prefs = engine.Prefs();
@@ -214,6 +243,9 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
     err << notice << "\n";
   if (setup.saveRefused) return Harness::kScriptError;
   engine.Prefs().SetNoticeHandler([&err](const std::string& notice) { err << notice << "\n"; });
+  if (BattleJournal* journal = BattleJournal::Of(engine))
+    journal->SetNoticeHandler([&err](const std::string& notice) { err << notice << "\n"; });
+  WatchBattleFrames(engine, *options, out);
 
   std::ifstream scriptFile;
   std::istream* script = nullptr;
@@ -225,6 +257,9 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
   if (startScene && !LoadStartScene(engine, *options, err, windowed && !options->autoplay)) {
     return Harness::kScriptError;
   }
+  // A relaunch after a kill: the battle that was neither finished nor left is offered again.
+  if (windowed && !options->autoplay && !options->script && !options->scene && !options->level)
+    OfferResume(engine);
   int code = Harness::kOk;
   if (options->autoplay && options->scene && !script) {
     return FinalCommit(engine, RunSceneAutoplay(engine, out, err), err);

@@ -94,6 +94,7 @@ bool Player::StartChain(GameManager& gm) {
   else
     picked = BotStrategy::ChooseChain(board, gm.BaseDistance, fight);
   if (picked.empty()) return false;  // the board rebuilds itself when no chain is left
+  if (picked.size() > maxChain_) picked.resize(maxChain_);
   chain_.clear();
   for (int i : picked)
     chain_.emplace_back(tiles[i]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -32,6 +33,8 @@ struct Result {
 class Player {
  public:
   explicit Player(engine::Engine& engine) : engine_(engine) {}
+  // Draws only the first `tiles` of each chain it chooses (at least three), for longer battles.
+  void LimitChains(size_t tiles) { maxChain_ = std::max<size_t>(tiles, 3); }
   // Queues this frame's pointer samples, if any (true then); call it before each engine step.
   bool BeforeFrame();
   // The battle has ended (or there is none to play).
@@ -51,6 +54,7 @@ class Player {
   int landingWait_ = 0;  // frames waited for a key or bomb in the bottom row to be taken
   int lastLength_ = 0;
   int lastCode_ = 0;
+  size_t maxChain_ = SIZE_MAX;
 };
 
 // Plays the battle scene that is loaded now until it ends or `limitSeconds` of game time pass.

@@ -105,6 +105,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.seed = n;
+    } else if (a == "--kill-at-frame" || a == "--dump-at-frame") {
+      auto v = value("a battle frame number");
+      if (!v) return std::nullopt;
+      int n = 0;
+      if (!ParseLevel(*v, n) || n < 0) {
+        error = a + " needs a battle frame number from 0 up, not \"" + *v + "\".";
+        return std::nullopt;
+      }
+      if (a == "--kill-at-frame")
+        o.killAtFrame = n;
+      else
+        o.dumpAtFrames.push_back(n);
     } else if (a == "--at") {
       auto v = value("a number of seconds");
       if (!v) return std::nullopt;
@@ -149,6 +161,10 @@ std::string UsageText() {
          "seconds, hero health left. In the window it plays the one level at the window's pace.\n"
          "--balance turns such lines into the balance table (docs/balance.md).\n"
          "--autoplay --scene Match3 plays the swap board to the end without a window.\n"
+         "A battle that was neither finished nor left is offered again at the next start (in a\n"
+         "script: resume). For tests of that, --kill-at-frame N kills the game (SIGKILL) once\n"
+         "frame N of a battle is saved; --dump-at-frame N (again for more frames) prints the\n"
+         "dump at frame N and ends after the last one.\n"
          "Bounds: --at 0 to " +
          std::to_string(kMaxPictureSeconds) + " s; in a script, wait 0 to " +
          std::to_string(Harness::kMaxWaitSeconds) + " s and frames 0 to " +

@@ -26,6 +26,10 @@ struct Options {
   // A bot plays: the battle bot a level, headless or in the window; the swap board's own bot
   // a --scene Match3, headless.
   bool autoplay = false;
+  // For tests of resuming: once frame N of a journaled battle has been saved the process kills
+  // itself (SIGKILL); at each of dumpAtFrames it prints the dump, and ends after the last.
+  std::optional<long> killAtFrame;
+  std::vector<long> dumpAtFrames;
   bool help = false;
 };
 

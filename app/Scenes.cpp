@@ -1,9 +1,11 @@
 #include "app/Scenes.h"
 
+#include "app/BotScript.h"
 #include "app/scenes/BattleScenes.h"
 #include "app/scenes/Match3Scene.h"
 #include "app/scenes/MenuScenes.h"
 #include "app/scenes/Puzzle3dScenes.h"
+#include "app/scenes/ResumePanel.h"
 #include "board/BoardScript.h"
 #include "level/LevelScript.h"
 #include "match3/Match3Script.h"
@@ -21,4 +23,6 @@ void RegisterScriptHooks(engine::ScriptHooks& hooks) {
   Puzzle3d::RegisterTubeScriptHooks(hooks);
   RegisterMatch3ScriptHooks(hooks);
   RegisterLevelScriptHooks(hooks);
+  RegisterResumeScriptHooks(hooks);
+  RegisterBotScriptHooks(hooks);
 }

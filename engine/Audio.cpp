@@ -253,8 +253,20 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     clip->available = active_->Prepare(*clip);
 }
 
+void AudioSystem::Hush(bool hushed) {
+  if (hushed == hushed_) return;
+  std::vector<AudioSource*> looping;
+  if (!hushed) {
+    for (AudioSource* source : engine_.FindObjectsOfType<AudioSource>())
+      if (source->loop && source->isPlaying()) looping.push_back(source);
+  }
+  hushed_ = hushed;
+  for (AudioSource* source : looping)
+    source->Play();
+}
+
 SilentAudioBackend* AudioSystem::Recorder() {
-  return active_ == &silent_ ? &silent_ : nullptr;
+  return Hushed() || active_ == &silent_ ? &silent_ : nullptr;
 }
 
 }  // namespace engine

@@ -197,7 +197,12 @@ class AudioSystem {
 
   // The front end installs its device here; null goes back to the silent recorder.
   void SetBackend(std::unique_ptr<AudioBackend> backend);
-  AudioBackend& Backend() { return *active_; }
+  AudioBackend& Backend() { return hushed_ ? silent_ : *active_; }
+  // While hushed every sound goes to the silent recorder (clips are still prepared by the
+  // device): a battle caught up at full speed makes no noise. Ending the hush starts the
+  // looping sounds that are still on again on the device, from their beginning.
+  void Hush(bool hushed);
+  bool Hushed() const { return hushed_; }
   // The recorder when it is the active backend, else null.
   SilentAudioBackend* Recorder();
 
@@ -209,6 +214,7 @@ class AudioSystem {
   SilentAudioBackend silent_;
   std::unique_ptr<AudioBackend> custom_;
   AudioBackend* active_;
+  bool hushed_ = false;
   std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
   std::map<std::string, std::unique_ptr<AudioMixer>, std::less<>> mixers_;
   VoiceId nextVoice_ = 1;

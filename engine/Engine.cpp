@@ -290,6 +290,8 @@ void Engine::UnloadScene() {
 
 void Engine::BuildScene(int index) {
   SceneEntry& entry = scenes_.at(index);
+  for (auto& hook : sceneBuild_)
+    hook(entry.name);
   activeScene_ = entry.name;
   activeSceneIndex_ = index;
   ++building_;
@@ -300,8 +302,17 @@ void Engine::BuildScene(int index) {
 
 // Frames -------------------------------------------------------------------------------------
 
+void Engine::AfterFrame(std::function<void()> work) {
+  if (inFrame_) {
+    afterFrame_.push_back(std::move(work));
+  } else {
+    work();
+  }
+}
+
 void Engine::Step(double realSeconds) {
-  clock_.Advance(realSeconds);
+  inFrame_ = true;
+  clock_.Advance(fixedStep_ ? *fixedStep_ : realSeconds);
   FlushAwake();
   events_->Dispatch();
   StartNewBehaviours();
@@ -322,6 +333,11 @@ void Engine::Step(double realSeconds) {
   prefs_->CommitFrame();
   for (auto& hook : endOfFrame_)
     hook();
+  inFrame_ = false;
+  std::vector<std::function<void()>> work;
+  work.swap(afterFrame_);
+  for (auto& w : work)
+    w();
 }
 
 std::optional<Ticks> Engine::NextDueTime() const {

@@ -121,6 +121,10 @@ class Engine {
   // Fixed steps of 1/60 s (by default) for a span of real time.
   void RunFor(double seconds, double step = 1.0 / 60.0);
   void RunFrames(int frames, double step = 1.0 / 60.0);
+  // While set, every frame advances by exactly this many seconds, whatever its caller measured
+  // (a window's real frame time): a journaled battle must play again bit for bit.
+  void SetFixedStep(std::optional<double> seconds) { fixedStep_ = seconds; }
+  std::optional<double> FixedStep() const { return fixedStep_; }
   // Awake for every new behaviour of active objects; the engine calls it itself after copies
   // of templates and scene builds.
   void FlushAwake();
@@ -159,6 +163,13 @@ class Engine {
 
   // Called at the end of every frame, after the game's own work (the front end hooks here).
   void AddEndOfFrameHook(std::function<void()> hook) { endOfFrame_.push_back(std::move(hook)); }
+  // Called with the scene's name just before a scene is built, whoever asked for it.
+  void AddSceneBuildHook(std::function<void(const std::string&)> hook) {
+    sceneBuild_.push_back(std::move(hook));
+  }
+  // Runs once after the current frame has ended, outside any frame, so it may step the engine
+  // itself (a recorded battle caught up at full speed); called outside a frame, it runs now.
+  void AfterFrame(std::function<void()> work);
   bool QuitRequested() const { return quit_; }
   void RequestQuit() { quit_ = true; }
 
@@ -202,6 +213,10 @@ class Engine {
   int activeSceneIndex_ = -1;
   std::optional<int> pendingScene_;
   std::vector<std::function<void()>> endOfFrame_;
+  std::vector<std::function<void(const std::string&)>> sceneBuild_;
+  std::vector<std::function<void()>> afterFrame_;
+  bool inFrame_ = false;
+  std::optional<double> fixedStep_;
   std::uint64_t nextSerial_ = 1;
   std::uint64_t hierarchyVersion_ = 0;
   // Every live camera, as of the hierarchy version it was gathered in: asked every frame.

@@ -19,6 +19,7 @@ GameObject* FindHandler(GameObject* from, std::uint32_t which) {
 }
 
 void EventSystem::PointerDown(Vec2 position, int id, bool touch) {
+  Tell({InputKind::Down, position, id, touch, {}});
   queue_.push_back({Kind::Down, position, id, touch});
 }
 std::vector<Vec2> SwipeSteps(Vec2 from, Vec2 to, float step) {
@@ -37,10 +38,27 @@ void EventSystem::PointerSwipe(Vec2 from, Vec2 to, int id, bool touch) {
 }
 
 void EventSystem::PointerMove(Vec2 position, int id, bool touch) {
+  Tell({InputKind::Move, position, id, touch, {}});
   queue_.push_back({Kind::Move, position, id, touch});
 }
 void EventSystem::PointerUp(Vec2 position, int id, bool touch) {
+  Tell({InputKind::Up, position, id, touch, {}});
   queue_.push_back({Kind::Up, position, id, touch});
+}
+
+void EventSystem::Feed(const Input& input) {
+  switch (input.kind) {
+    case InputKind::Down:
+      return PointerDown(input.position, input.id, input.touch);
+    case InputKind::Move:
+      return PointerMove(input.position, input.id, input.touch);
+    case InputKind::Up:
+      return PointerUp(input.position, input.id, input.touch);
+    case InputKind::KeyDown:
+      return KeyDown(input.key);
+    case InputKind::KeyUp:
+      return KeyUp(input.key);
+  }
 }
 bool IsKeyName(std::string_view name) {
   static constexpr std::string_view kNamed[] = {"Left",   "Right", "Up",    "Down",
@@ -52,9 +70,11 @@ bool IsKeyName(std::string_view name) {
 }
 
 void EventSystem::KeyDown(const std::string& key) {
+  Tell({InputKind::KeyDown, {}, 0, false, key});
   if (keysHeld_.insert(key).second) keysPressed_.insert(key);
 }
 void EventSystem::KeyUp(const std::string& key) {
+  Tell({InputKind::KeyUp, {}, 0, false, key});
   keysHeld_.erase(key);
 }
 

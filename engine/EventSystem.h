@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -45,6 +46,23 @@ class EventSystem {
 
   void Dispatch();
   void EndFrame();
+
+  // Everything handed in from outside, in order: what a recorded run needs to be played again.
+  enum class InputKind { Down, Move, Up, KeyDown, KeyUp };
+  struct Input {
+    InputKind kind;
+    Vec2 position;  // pointers only
+    int id = 0;     // pointers only
+    bool touch = false;
+    std::string key;  // keys only
+    friend bool operator==(const Input&, const Input&) = default;
+  };
+  // Told of every input as it is handed in (it takes effect in the next frame); one listener.
+  void SetInputListener(std::function<void(const Input&)> listener) {
+    inputListener_ = std::move(listener);
+  }
+  // Hands an input in as the front end would.
+  void Feed(const Input& input);
 
   // Every pointer target under the point, topmost first. The targets and their order are
   // gathered once a frame, and again after the hierarchy changes; a picture switched on by its
@@ -104,7 +122,12 @@ class EventSystem {
   Pickables& CurrentPickables() const;
   void PoseAll(Pickables& pickables) const;
 
+  void Tell(const Input& input) const {
+    if (inputListener_) inputListener_(input);
+  }
+
   Engine& engine_;
+  std::function<void(const Input&)> inputListener_;
   mutable Pickables pickables_;
   mutable WorldPoses poses_;
   bool dispatching_ = false;

@@ -56,6 +56,7 @@ bool PlayerPrefs::Attach(std::unique_ptr<PrefsStorage> storage) {
     return false;
   }
   Restore(std::move(*records));
+  if (journal_.empty() && !journalCleared_) journal_ = storage->LoadJournal();
   storage_ = std::move(storage);
   return true;
 }
@@ -112,6 +113,36 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
   Store(key, std::string(value));
 }
 
+void PlayerPrefs::DeleteKey(std::string_view key) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return;
+  dirty_.erase(it->first);
+  removed_.insert(it->first);
+  entries_.erase(it);
+}
+
+void PlayerPrefs::SetJournalRow(std::size_t index, std::string text) {
+  if (index > journal_.size()) return;
+  if (index == journal_.size()) {
+    journal_.push_back(std::move(text));
+  } else {
+    if (journal_[index] == text) return;
+    journal_[index] = std::move(text);
+  }
+  journalDirty_.insert(index);
+}
+
+void PlayerPrefs::ClearJournal() {
+  if (journal_.empty() && journalDirty_.empty()) return;
+  journal_.clear();
+  journalDirty_.clear();
+  journalCleared_ = true;
+}
+
+bool PlayerPrefs::AnythingToCommit() const {
+  return !dirty_.empty() || !removed_.empty() || !journalDirty_.empty() || journalCleared_;
+}
+
 void PlayerPrefs::Store(std::string_view key, PrefValue value) {
   auto it = entries_.find(key);
   if (it != entries_.end() && SameValue(it->second, value)) return;
@@ -121,19 +152,28 @@ void PlayerPrefs::Store(std::string_view key, PrefValue value) {
     it->second = std::move(value);
   }
   dirty_.insert(it->first);
+  if (auto removed = removed_.find(key); removed != removed_.end()) removed_.erase(removed);
 }
 
 bool PlayerPrefs::Commit() {
-  if (dirty_.empty()) return true;
+  if (!AnythingToCommit()) return true;
   if (!storage_) {
     dirty_.clear();
+    removed_.clear();
+    journalDirty_.clear();
+    journalCleared_ = false;
     return true;
   }
   std::vector<PrefRecord> records;
   records.reserve(dirty_.size());
   for (const std::string& key : dirty_)
     records.push_back({key, entries_.find(key)->second});
-  if (!storage_->SaveAll(records)) {
+  const std::vector<std::string> removed(removed_.begin(), removed_.end());
+  std::vector<JournalRow> rows;
+  rows.reserve(journalDirty_.size());
+  for (std::size_t index : journalDirty_)
+    rows.push_back({index, journal_[index]});
+  if (!storage_->SaveAll({records, removed, journalCleared_, rows})) {
     storageError_ = storage_->LastError();
     framesUntilRetry_ = kRetryFrames;
     if (!failing_) Notify(storageError_ + " Your progress is kept and saving is tried again.");
@@ -142,6 +182,9 @@ bool PlayerPrefs::Commit() {
   }
   storageError_.clear();
   dirty_.clear();
+  removed_.clear();
+  journalDirty_.clear();
+  journalCleared_ = false;
   if (failing_) Notify("Saving to " + storage_->Name() + " works again; every change is saved.");
   failing_ = false;
   if (commitListener_) commitListener_();
@@ -149,7 +192,7 @@ bool PlayerPrefs::Commit() {
 }
 
 void PlayerPrefs::CommitFrame() {
-  if (dirty_.empty()) return;
+  if (!AnythingToCommit()) return;
   if (failing_ && --framesUntilRetry_ > 0) return;
   Commit();
 }

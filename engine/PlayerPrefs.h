@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,13 +27,29 @@ struct PrefRecord {
   friend bool operator==(const PrefRecord&, const PrefRecord&) = default;
 };
 
+struct JournalRow {
+  std::size_t index;
+  std::string text;
+  friend bool operator==(const JournalRow&, const JournalRow&) = default;
+};
+
+// What one commit hands to the storage: everything changed since the last one.
+struct PrefChanges {
+  std::span<const PrefRecord> written;
+  std::span<const std::string> removed;
+  bool journalCleared = false;  // every stored journal row goes before `rows` are written
+  std::span<const JournalRow> rows;
+};
+
 // Where committed values outlive the run; PlayerPrefs without one is a pure memory store.
 class PrefsStorage {
  public:
   virtual ~PrefsStorage() = default;
   virtual std::optional<std::vector<PrefRecord>> LoadAll() = 0;
-  // All records or none: a failed save leaves the stored values as they were.
-  virtual bool SaveAll(std::span<const PrefRecord> records) = 0;
+  // The journal's rows by index; a row that cannot be read comes back as an empty text.
+  virtual std::vector<std::string> LoadJournal() { return {}; }
+  // All changes or none: a failed save leaves the stored values as they were.
+  virtual bool SaveAll(const PrefChanges& changes) = 0;
   virtual std::string LastError() const = 0;
   // How the player knows this storage ("the save file \"...\""); shown when saving recovers.
   virtual std::string Name() const { return "the save"; }
@@ -70,6 +87,15 @@ class PlayerPrefs {
   void SetInt(std::string_view key, int value);
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
+  // The key reads as absent again, here and, after the next commit, in the storage.
+  void DeleteKey(std::string_view key);
+
+  // The journal: numbered text rows kept beside the values and committed in the same
+  // transaction, so a run that is killed leaves them as they stood at its last committed frame.
+  const std::vector<std::string>& JournalRows() const { return journal_; }
+  // Replaces row `index`, or appends it when `index` is the row count; further out is ignored.
+  void SetJournalRow(std::size_t index, std::string text);
+  void ClearJournal();
 
   const EntryMap& Entries() const { return entries_; }
   const KeySet& DirtyKeys() const { return dirty_; }
@@ -96,8 +122,14 @@ class PlayerPrefs {
   const T* Find(std::string_view key) const;
   void Store(std::string_view key, PrefValue value);
 
+  bool AnythingToCommit() const;
+
   EntryMap entries_;
   KeySet dirty_;
+  KeySet removed_;
+  std::vector<std::string> journal_;
+  std::set<std::size_t> journalDirty_;
+  bool journalCleared_ = false;
   std::unique_ptr<PrefsStorage> storage_;
   void Notify(const std::string& message) const;
 

@@ -18,6 +18,12 @@ std::uint32_t Rotl(std::uint32_t x, int k) {
 
 }  // namespace
 
+void Random::SetState(const State& state) {
+  for (int i = 0; i < 4; ++i)
+    s_[i] = state[i];
+  if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
+}
+
 void Random::Seed(std::uint64_t seed) {
   std::uint64_t x = seed;
   std::uint64_t a = SplitMix(x), b = SplitMix(x);

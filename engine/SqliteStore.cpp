@@ -44,6 +44,10 @@ constexpr const char* kCreateSchema =
     "PRAGMA user_version = 1;"
     "COMMIT;";
 static_assert(kApplicationId == 1213744722);
+// Added to saves of the first format as they are opened: older games leave it alone, so the
+// format number stays.
+constexpr const char* kCreateJournal =
+    "CREATE TABLE IF NOT EXISTS journal(seq INTEGER PRIMARY KEY NOT NULL, row NOT NULL)";
 
 // Damaged files of this game are moved aside; blocked ones (locked, full, read-only) are left
 // alone, since the file itself may be sound; foreign ones are never touched.
@@ -378,6 +382,7 @@ class SqliteStore::FileLock {
 
 struct SqliteStore::Statements {
   Statement select, upsert, begin, commit, rollback, remove;
+  Statement journalSelect, journalPut, journalClear;
 };
 
 struct SqliteStore::Attempt {
@@ -417,6 +422,7 @@ SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file, const SaveOpenOp
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   std::optional<Failure> failure = CheckIntegrity(db);
   if (!failure) failure = CheckOrCreateSchema(db);
+  if (!failure) failure = Exec(db, kCreateJournal);
   if (failure) {
     if (!ours && failure->damage == Damage::Damaged) failure->damage = Damage::Foreign;
     return {nullptr, *failure, {}};
@@ -433,7 +439,11 @@ SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file, const SaveOpenOp
   s.rollback = Prepare(db, "ROLLBACK");
   // The unary plus compares without the column's text affinity, so keys of another type match.
   s.remove = Prepare(db, "DELETE FROM prefs WHERE +key = ?1");
-  if (!s.select || !s.upsert || !s.begin || !s.commit || !s.rollback || !s.remove) {
+  s.journalSelect = Prepare(db, "SELECT seq, row FROM journal ORDER BY seq");
+  s.journalPut = Prepare(db, "INSERT OR REPLACE INTO journal(seq, row) VALUES(?1, ?2)");
+  s.journalClear = Prepare(db, "DELETE FROM journal");
+  if (!s.select || !s.upsert || !s.begin || !s.commit || !s.rollback || !s.remove ||
+      !s.journalSelect || !s.journalPut || !s.journalClear) {
     return {nullptr, {Damage::Damaged, "it does not hold the expected table"}, {}};
   }
   std::vector<PrefRecord> records;
@@ -574,13 +584,59 @@ std::optional<std::vector<PrefRecord>> SqliteStore::LoadAll() {
   return records;
 }
 
-bool SqliteStore::SaveAll(std::span<const PrefRecord> records) {
+std::vector<std::string> SqliteStore::LoadJournal() {
+  sqlite3_stmt* select = statements_->journalSelect.get();
+  std::vector<std::string> rows;
+  // A gap, a row of another type or a failed read all come back as an empty row: the reader
+  // sees that the journal is damaged instead of a shorter one that reads as whole.
+  int code;
+  while ((code = sqlite3_step(select)) == SQLITE_ROW) {
+    const bool inPlace = sqlite3_column_type(select, 0) == SQLITE_INTEGER &&
+                         sqlite3_column_int64(select, 0) == static_cast<sqlite3_int64>(rows.size());
+    if (!inPlace || sqlite3_column_type(select, 1) != SQLITE_TEXT) {
+      rows.emplace_back();
+      continue;
+    }
+    rows.push_back(ColumnText(select, 1));
+  }
+  if (code != SQLITE_DONE) rows.emplace_back();
+  sqlite3_reset(select);
+  return rows;
+}
+
+bool SqliteStore::SaveAll(const PrefChanges& changes) {
   if (!Run(statements_->begin.get(), "written")) return false;
-  for (const PrefRecord& record : records) {
+  for (const PrefRecord& record : changes.written) {
     if (!Write(record)) return RollBack();
+  }
+  for (const std::string& key : changes.removed) {
+    if (!Remove(key)) return RollBack();
+  }
+  if (changes.journalCleared && !Run(statements_->journalClear.get(), "written")) {
+    return RollBack();
+  }
+  for (const JournalRow& row : changes.rows) {
+    if (!WriteRow(row)) return RollBack();
   }
   if (!Run(statements_->commit.get(), "written")) return RollBack();
   return true;
+}
+
+bool SqliteStore::Remove(const std::string& key) {
+  sqlite3_stmt* remove = statements_->remove.get();
+  sqlite3_bind_text64(remove, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  bool removed = Run(remove, "written");
+  sqlite3_clear_bindings(remove);
+  return removed;
+}
+
+bool SqliteStore::WriteRow(const JournalRow& row) {
+  sqlite3_stmt* put = statements_->journalPut.get();
+  sqlite3_bind_int64(put, 1, static_cast<sqlite3_int64>(row.index));
+  sqlite3_bind_text64(put, 2, row.text.data(), row.text.size(), SQLITE_STATIC, SQLITE_UTF8);
+  bool written = Run(put, "written");
+  sqlite3_clear_bindings(put);
+  return written;
 }
 
 bool SqliteStore::Write(const PrefRecord& record) {

@@ -43,7 +43,8 @@ class SqliteStore final : public PrefsStorage {
   ~SqliteStore() override;
 
   std::optional<std::vector<PrefRecord>> LoadAll() override;
-  bool SaveAll(std::span<const PrefRecord> records) override;
+  std::vector<std::string> LoadJournal() override;
+  bool SaveAll(const PrefChanges& changes) override;
   std::string LastError() const override { return lastError_; }
   std::string Name() const override;
 
@@ -58,6 +59,8 @@ class SqliteStore final : public PrefsStorage {
                          bool ours);
   bool Run(sqlite3_stmt* statement, std::string_view doing);
   bool Write(const PrefRecord& record);
+  bool Remove(const std::string& key);
+  bool WriteRow(const JournalRow& row);
   bool RollBack();
 
   std::filesystem::path file_;

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
+#include "level/BattleJournal.h"
 #include "level/LevelDataHolder.h"
 #include "level/TouranmentManager.h"
 #include "progression/SaveKeys.h"
@@ -50,6 +51,8 @@ bool StartLevel(engine::Engine& engine, int index, bool tournament, bool now, st
   Holder(engine, LevelDataHolder::Instance, "LevelDataHolder").ActiveLevel = *level;
   Holder(engine, TouranmentManager::instance, "TouranmentManager").IsTournament = tournament;
   engine.Prefs().SetInt(SaveKeys::LevelNumber, index);
+  if (BattleJournal* journal = BattleJournal::Of(engine))
+    journal->LevelStarting(index, tournament, level->Map);
   bool loaded = now ? engine.LoadSceneNow(level->Map) : engine.LoadScene(level->Map);
   if (!loaded) error = "no battle scene \"" + level->Map + "\" for level " + std::to_string(index);
   return loaded;

@@ -27,10 +27,11 @@ class FakeStorage : public PrefsStorage {
  public:
   explicit FakeStorage(std::vector<PrefRecord> stored) : stored_(std::move(stored)) {}
   std::optional<std::vector<PrefRecord>> LoadAll() override { return stored_; }
-  bool SaveAll(std::span<const PrefRecord> records) override {
+  bool SaveAll(const PrefChanges& changes) override {
     ++attempts;
     if (refuse) return false;
-    batches.emplace_back(records.begin(), records.end());
+    batches.emplace_back(changes.written.begin(), changes.written.end());
+    removals.emplace_back(changes.removed.begin(), changes.removed.end());
     return true;
   }
   std::string LastError() const override { return "disk full"; }
@@ -38,6 +39,7 @@ class FakeStorage : public PrefsStorage {
   bool refuse = false;
   int attempts = 0;
   std::vector<std::vector<PrefRecord>> batches;
+  std::vector<std::vector<std::string>> removals;
 
  private:
   std::vector<PrefRecord> stored_;

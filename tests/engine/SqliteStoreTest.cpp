@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using ::testing::AllOf;
+using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -123,6 +124,50 @@ TEST_F(SqliteStoreTest, ValuesSurviveReopenBitForBit) {
   EXPECT_EQ(prefs.GetString("It's \"odd\""), text);
   EXPECT_FALSE(prefs.HasKey("NeverCommitted"));
   EXPECT_THAT(prefs.DirtyKeys(), IsEmpty());
+}
+
+TEST_F(SqliteStoreTest, RemovedKeysAndJournalRowsAreCommittedWithTheValues) {
+  {
+    PlayerPrefs prefs = Reopen();
+    prefs.SetInt("Kept", 1);
+    prefs.SetInt("Gone", 2);
+    prefs.SetJournalRow(0, "head");
+    prefs.SetJournalRow(1, "one");
+    ASSERT_TRUE(prefs.Commit());
+    prefs.DeleteKey("Gone");
+    prefs.SetJournalRow(1, "one again");
+    prefs.SetJournalRow(2, "two");
+    prefs.SetJournalRow(9, "too far");
+    ASSERT_TRUE(prefs.Commit());
+  }
+  {
+    PlayerPrefs prefs = Reopen();
+    EXPECT_FALSE(prefs.HasKey("Gone"));
+    EXPECT_EQ(prefs.GetInt("Kept"), 1);
+    EXPECT_THAT(prefs.JournalRows(), ElementsAre("head", "one again", "two"));
+    prefs.ClearJournal();
+    prefs.SetJournalRow(0, "next battle");
+    ASSERT_TRUE(prefs.Commit());
+  }
+  EXPECT_THAT(Reopen().JournalRows(), ElementsAre("next battle"));
+
+  // A gap or a row of another type reads as an empty row, never as a shorter whole journal.
+  RawDb(file_).Exec("INSERT INTO journal VALUES(2, 'after a gap'), (3, x'00')");
+  EXPECT_THAT(Reopen().JournalRows(), ElementsAre("next battle", "", ""));
+}
+
+TEST_F(SqliteStoreTest, ASaveWithoutAJournalTableGetsOneAndKeepsItsValues) {
+  {
+    PlayerPrefs prefs = Reopen();
+    prefs.SetInt("LastC", 7);
+    ASSERT_TRUE(prefs.Commit());
+  }
+  RawDb(file_).Exec("DROP TABLE journal");
+  PlayerPrefs prefs = Reopen();
+  EXPECT_EQ(prefs.GetInt("LastC"), 7);
+  prefs.SetJournalRow(0, "head");
+  EXPECT_TRUE(prefs.Commit()) << prefs.StorageError();
+  EXPECT_EQ(RawDb(file_).One("PRAGMA user_version"), "1") << "older games still open it";
 }
 
 TEST_F(SqliteStoreTest, CommitWritesAllDirtyValuesOrNone) {

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "engine/ScriptHooks.h"
+
+// `bot MOVES [LONGEST]`: the autoplay bot draws that many chains (each cut to LONGEST tiles) in
+// the loaded battle through the pointer, frame by frame, so a script plays real turns on
+// whatever board the seed deals.
+void RegisterBotScriptHooks(engine::ScriptHooks& hooks);

@@ -1,0 +1,120 @@
+#include "app/scenes/ResumePanel.h"
+
+#include "app/scenes/MenuScenes.h"
+#include "app/scenes/SceneParts.h"
+#include "engine/Engine.h"
+#include "engine/Render.h"
+#include "engine/Ui.h"
+#include "level/BattleJournal.h"
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+using scene_parts::Child;
+using scene_parts::Picture;
+
+namespace {
+
+constexpr int kAboveEverything = 60;  // over the loading bar (50)
+constexpr engine::Color kShade{0.05f, 0.04f, 0.03f, 0.72f};
+
+engine::Text& Label(GameObject& o, const char* text, float fontSize, Vec2 size) {
+  auto& label = o.AddComponent<engine::Text>();
+  label.text = text;
+  label.fontSize = fontSize;
+  label.size = size;
+  label.bold = true;
+  return label;
+}
+
+void AnswerButton(engine::Engine& e, GameObject& parent, const char* name, const char* caption,
+                  Vec3 at, ResumeOffer& offer, void (ResumeOffer::*answer)()) {
+  constexpr Vec2 kSize{340, 130};
+  GameObject& o = Child(e, parent, name, at);
+  Picture(o, "ui.button", kSize, true);
+  Label(Child(e, o, "Text"), caption, kSize.y * 0.42f, kSize);
+  engine::Ref<ResumeOffer> owner(&offer);
+  o.AddComponent<engine::Button>().AddListener(offer, [owner, answer] {
+    if (owner) (owner.Get()->*answer)();
+  });
+}
+
+}  // namespace
+
+void ResumeOffer::Resume() {
+  if (answered_) return;
+  answered_ = true;
+  Close();
+  engine::Engine& e = engine();
+  e.AfterFrame([&e] {
+    std::string dropped;
+    BattleJournal* journal = BattleJournal::Of(e);
+    if (journal && !journal->Resume(dropped)) e.LoadSceneNow(kStartSceneName);
+  });
+}
+
+void ResumeOffer::GiveUp() {
+  if (answered_) return;
+  answered_ = true;
+  if (BattleJournal* journal = BattleJournal::Of(engine())) journal->GiveUp();
+  Close();
+}
+
+void ResumeOffer::Close() {
+  engine().Destroy(&gameObject());
+}
+
+void ResumeOffer::Reflect(engine::Reflection& r) {
+  r.Operation("Resume", [this] { Resume(); });
+  r.Operation("GiveUp", [this] { GiveUp(); });
+}
+
+bool OfferResume(engine::Engine& e) {
+  BattleJournal* journal = BattleJournal::Of(e);
+  std::string dropped;
+  if (!journal || !journal->HasBattleToResume(dropped)) return false;
+  GameObject& root = e.CreateObject("ResumeOffer");
+  root.AddComponent<engine::Canvas>().sortingOrder = kAboveEverything;
+  root.DontDestroyOnLoad();
+  // The shade takes every press meant for the scene below until the player answers.
+  GameObject& shade = Child(e, root, "Shade", {540, 960, 0});
+  Picture(shade, "", {1080, 1920}, true).color = kShade;
+  GameObject& panel = Child(e, root, "Panel", {540, 960, 0});
+  Picture(panel, "ui.panel", {900, 520}, true);
+  Label(Child(e, panel, "Question", {0, 120, 0}), "Resume your battle?", 70, {820, 110});
+  auto& offer = root.AddComponent<ResumeOffer>();
+  AnswerButton(e, panel, "Resume", "Resume", {-200, -120, 0}, offer, &ResumeOffer::Resume);
+  AnswerButton(e, panel, "GiveUp", "Give up", {200, -120, 0}, offer, &ResumeOffer::GiveUp);
+  e.FlushAwake();
+  return true;
+}
+
+namespace {
+
+bool ResumeCommand(engine::Engine& e, const std::vector<std::string>& args, std::string& error) {
+  if (!args.empty()) {
+    error = "resume takes no arguments";
+    return false;
+  }
+  BattleJournal* journal = BattleJournal::Of(e);
+  if (!journal) {
+    error = "this run keeps no battle journal";
+    return false;
+  }
+  std::string dropped;
+  if (journal->HasBattleToResume(dropped) && journal->Resume(dropped)) return true;
+  e.LoadSceneNow(kStartSceneName);
+  return true;
+}
+
+nlohmann::json JournalDump(engine::Engine& e) {
+  BattleJournal* journal = BattleJournal::Of(e);
+  return journal ? journal->Dump() : nlohmann::json();
+}
+
+}  // namespace
+
+void RegisterResumeScriptHooks(engine::ScriptHooks& hooks) {
+  hooks.AddCommand("resume", ResumeCommand);
+  hooks.AddDumpSection("journal", JournalDump);
+}

@@ -1,0 +1,304 @@
+#include "level/BattleJournal.h"
+
+#include <algorithm>
+
+#include "board/GameManager.h"
+#include "board/Tile.h"
+#include "combat/NpcControl.h"
+#include "combat/PcControl.h"
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/FloatBits.h"
+#include "engine/PlayerPrefs.h"
+#include "level/LevelLibrary.h"
+
+#ifndef HEXFRAY_VERSION
+#define HEXFRAY_VERSION "unknown"
+#endif
+
+using Input = engine::EventSystem::Input;
+using JournalRows::kFirstInputRow;
+using JournalRows::kHeaderRow;
+using JournalRows::kStampRow;
+
+engine::Ref<BattleJournal> BattleJournal::Instance;
+
+namespace {
+
+// The replay's step; a journaled battle plays at it in the window as well.
+constexpr double kStep = 1.0 / 60.0;
+
+bool Shown(const engine::Ref<engine::GameObject>& o) {
+  return o && o->ActiveInHierarchy();
+}
+
+std::uint64_t MixFloat(std::uint64_t digest, float value) {
+  return JournalRows::Mix(digest, engine::FloatBits(value));
+}
+
+}  // namespace
+
+BattleJournal* BattleJournal::Of(const engine::Engine& engine) {
+  BattleJournal* journal = Instance.Get();
+  return journal && &journal->engine() == &engine ? journal : nullptr;
+}
+
+std::string GameVersion() {
+  return HEXFRAY_VERSION;
+}
+
+BattleJournal& BattleJournal::Install(engine::Engine& engine) {
+  if (BattleJournal* journal = Of(engine)) return *journal;
+  engine.CreateObject("BattleJournal").AddComponent<BattleJournal>();
+  engine.FlushAwake();
+  engine::Engine* owner = &engine;
+  engine.AddSceneBuildHook([owner](const std::string& scene) {
+    if (BattleJournal* journal = Of(*owner)) journal->OnSceneBuild(scene);
+  });
+  engine.Events().SetInputListener([owner](const Input& input) {
+    if (BattleJournal* journal = Of(*owner)) journal->OnInput(input);
+  });
+  return *Instance;
+}
+
+void BattleJournal::Awake() {
+  Instance = this;
+  gameObject().DontDestroyOnLoad();
+}
+
+void BattleJournal::LevelStarting(int level, bool tournament, const std::string& map) {
+  pending_ = Pending{level, tournament, map};
+}
+
+std::uint64_t BattleJournal::Frame() const {
+  return engine().GameClock().FrameCount() - baseFrame_;
+}
+
+// The scene's build is the battle's frame 0: whatever the frame before left behind, the battle
+// starts from the same streams and values.
+void BattleJournal::OnSceneBuild(const std::string& scene) {
+  std::optional<Pending> next = std::move(pending_);
+  pending_.reset();
+  if (state_ == State::Replaying) {
+    if (replayHeader_ && battle_ && scene == battle_->map) {
+      engine().Rng().SetState(replayHeader_->rng);
+      engine().CosmeticRng().SetState(replayHeader_->cosmetic);
+      engine().GameClock().SetTimeScale(replayHeader_->timeScale);
+      baseFrame_ = engine().GameClock().FrameCount();
+    }
+    return;
+  }
+  // The same battle scene built again over itself is the level played again.
+  if (!next && battle_ && scene == battle_->map && engine().ActiveSceneName() == scene) {
+    next = battle_;
+  }
+  if (state_ == State::Recording) End();
+  if (next && scene == next->map) Begin(*next);
+}
+
+void BattleJournal::Begin(const Pending& battle) {
+  state_ = State::Recording;
+  engine().SetFixedStep(kStep);
+  battle_ = battle;
+  baseFrame_ = engine().GameClock().FrameCount();
+  JournalRows::Header header;
+  header.version = GameVersion();
+  if (LevelLibrary::Instance)
+    header.levels = JournalRows::Fingerprint(LevelLibrary::Instance->data.levels);
+  header.level = battle.level;
+  header.tournament = battle.tournament;
+  header.rng = engine().Rng().GetState();
+  header.cosmetic = engine().CosmeticRng().GetState();
+  header.timeScale = engine().GameClock().TimeScale();
+  for (const auto& [key, value] : Prefs().Entries())
+    header.prefs.push_back({key, value});
+  engine::PlayerPrefs& prefs = Prefs();
+  prefs.ClearJournal();
+  prefs.SetJournalRow(kHeaderRow, JournalRows::HeaderRow(header));
+  prefs.SetJournalRow(kStampRow, JournalRows::StampRow({0, 0}));
+  inputFrameRow_ = 0;
+}
+
+void BattleJournal::End() {
+  state_ = State::Idle;
+  engine().SetFixedStep(std::nullopt);
+  inputFrameRow_ = 0;
+  Prefs().ClearJournal();
+}
+
+void BattleJournal::GiveUp() {
+  End();
+}
+
+// An input takes effect in the next frame; all of one frame's inputs share a row.
+void BattleJournal::OnInput(const Input& input) {
+  if (state_ != State::Recording) return;
+  const std::uint64_t frame = Frame() + 1;
+  if (inputFrameRow_ == 0 || gathering_.frame != frame) {
+    gathering_ = {frame, {}};
+    inputFrameRow_ = Prefs().JournalRows().size();
+  }
+  gathering_.inputs.push_back(input);
+  Prefs().SetJournalRow(inputFrameRow_, JournalRows::InputRow(gathering_));
+}
+
+bool BattleJournal::BattleOver() const {
+  GameManager* gm = GameManager::Instance.Get();
+  return gm && (Shown(gm->WinPanel) || Shown(gm->LosePanel) || Shown(gm->WinTournment) ||
+                Shown(gm->LoseTournment));
+}
+
+std::uint64_t BattleJournal::Digest() const {
+  std::uint64_t digest = JournalRows::kDigestSeed;
+  for (std::uint32_t word : engine().Rng().GetState())
+    digest = JournalRows::Mix(digest, word);
+  GameManager* gm = GameManager::Instance.Get();
+  if (!gm) return digest;
+  digest = MixFloat(digest, gm->BasePlayerTurns);
+  if (gm->pcControl) digest = MixFloat(digest, gm->pcControl->Health);
+  for (const auto& enemy : gm->Enemies)
+    if (enemy) digest = MixFloat(digest, enemy->Health);
+  for (const auto& tile : gm->t)
+    digest = JournalRows::Mix(digest, tile ? static_cast<std::uint64_t>(tile->GetTileType()) : 99);
+  return digest;
+}
+
+void BattleJournal::LateUpdate() {
+  if (state_ == State::Replaying) {
+    if (Frame() == replayTarget_) replayDigest_ = Digest();
+    return;
+  }
+  if (state_ != State::Recording) return;
+  if (BattleOver()) {
+    End();
+    return;
+  }
+  Prefs().SetJournalRow(kStampRow, JournalRows::StampRow({Frame(), Digest()}));
+}
+
+std::optional<JournalRows::Journal> BattleJournal::Readable(std::string& why) const {
+  const std::vector<std::string>& rows = Prefs().JournalRows();
+  std::optional<JournalRows::Journal> journal = JournalRows::Parse(rows, why);
+  if (!journal) return journal;
+  const JournalRows::Header& header = journal->header;
+  const LevelSet* levels = LevelLibrary::Instance ? &LevelLibrary::Instance->data.levels : nullptr;
+  if (header.version != GameVersion()) {
+    why = "it was played by version " + header.version + " of the game, this is " + GameVersion();
+  } else if (!levels || header.levels != JournalRows::Fingerprint(*levels)) {
+    why = "the levels have changed since";
+  } else if (!levels->Find(header.level)) {
+    why = "its level " + std::to_string(header.level) + " is not in the level set";
+  } else {
+    return journal;
+  }
+  return std::nullopt;
+}
+
+std::string BattleJournal::Dropped(const std::string& why) {
+  End();
+  std::string line = "The unfinished battle cannot be resumed (" + why + "); it was dropped.";
+  if (notice_) notice_(line);
+  return line;
+}
+
+bool BattleJournal::HasBattleToResume(std::string& dropped) {
+  if (state_ != State::Idle || Prefs().JournalRows().empty()) return false;
+  std::string why;
+  if (Readable(why)) return true;
+  dropped = Dropped(why);
+  return false;
+}
+
+// Exactly the battle's starting store: a key the battle made is gone again, so it reads as
+// absent until the replay makes it.
+void BattleJournal::RestoreStore(const JournalRows::Header& header) {
+  engine::PlayerPrefs& prefs = Prefs();
+  std::vector<std::string> made;
+  for (const auto& [key, value] : prefs.Entries()) {
+    bool kept = std::any_of(header.prefs.begin(), header.prefs.end(),
+                            [&](const engine::PrefRecord& r) { return r.key == key; });
+    if (!kept) made.push_back(key);
+  }
+  for (const std::string& key : made)
+    prefs.DeleteKey(key);
+  for (const engine::PrefRecord& record : header.prefs) {
+    if (const int* n = std::get_if<int>(&record.value)) {
+      prefs.SetInt(record.key, *n);
+    } else if (const float* f = std::get_if<float>(&record.value)) {
+      prefs.SetFloat(record.key, *f);
+    } else {
+      prefs.SetString(record.key, std::get<std::string>(record.value));
+    }
+  }
+}
+
+bool BattleJournal::CatchUp(const JournalRows::Journal& journal) {
+  engine::Engine& e = engine();
+  const LevelData* level = LevelLibrary::Instance->data.levels.Find(journal.header.level);
+  battle_ = Pending{journal.header.level, journal.header.tournament, level->Map};
+  replayHeader_ = journal.header;
+  replayTarget_ = journal.stamp.frames;
+  replayDigest_.reset();
+  state_ = State::Replaying;
+  RestoreStore(journal.header);
+  e.Audio().Hush(true);
+  std::string error;
+  bool started = StartLevel(e, journal.header.level, journal.header.tournament, true, error);
+  pending_.reset();
+  size_t next = 0;
+  for (std::uint64_t frame = 1; started && frame <= replayTarget_; ++frame) {
+    for (; next < journal.frames.size() && journal.frames[next].frame == frame; ++next)
+      for (const Input& input : journal.frames[next].inputs)
+        e.Events().Feed(input);
+    e.Step(kStep);
+  }
+  e.Audio().Hush(false);
+  replayHeader_.reset();
+  return started && (replayTarget_ == 0 || replayDigest_ == journal.stamp.digest);
+}
+
+bool BattleJournal::Resume(std::string& dropped) {
+  std::string why;
+  std::optional<JournalRows::Journal> journal = Readable(why);
+  if (!journal) {
+    dropped = Dropped(why);
+    return false;
+  }
+  const std::vector<std::string> rows = Prefs().JournalRows();
+  if (!CatchUp(*journal)) {
+    state_ = State::Idle;
+    dropped = Dropped("it did not play the same way again");
+    engine().LoadSceneNow("MenuAncient");
+    return false;
+  }
+  state_ = State::Recording;
+  engine().SetFixedStep(kStep);
+  inputFrameRow_ = 0;
+  // Inputs handed in after the last frame never took effect: they leave the journal.
+  if (rows.size() != kFirstInputRow + journal->frames.size()) {
+    engine::PlayerPrefs& prefs = Prefs();
+    prefs.ClearJournal();
+    prefs.SetJournalRow(kHeaderRow, rows[kHeaderRow]);
+    prefs.SetJournalRow(kStampRow, rows[kStampRow]);
+    for (const JournalRows::FrameInputs& frame : journal->frames)
+      prefs.SetJournalRow(prefs.JournalRows().size(), JournalRows::InputRow(frame));
+  }
+  return true;
+}
+
+nlohmann::json BattleJournal::Dump() const {
+  static constexpr const char* kStates[] = {"idle", "recording", "replaying"};
+  nlohmann::json d = {{"state", kStates[static_cast<int>(state_)]},
+                      {"rows", Prefs().JournalRows().size()}};
+  if (state_ != State::Idle && battle_) {
+    d["level"] = battle_->level;
+    d["tournament"] = battle_->tournament;
+    d["frame"] = Frame();
+  }
+  return d;
+}
+
+void BattleJournal::Reflect(engine::Reflection& r) {
+  r.Value("state", [this] { return Dump()["state"]; });
+  r.Operation("GiveUp", [this] { GiveUp(); });
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "engine/Behaviour.h"
+#include "engine/EventSystem.h"
+#include "engine/Ref.h"
+#include "level/JournalRows.h"
+
+// Keeps a journal of the battle being fought in the save store, so that a battle the system
+// killed can be played again to where it stood. A battle is its start (level, mode, random
+// streams, the store's values) and the inputs handed in before each frame; frames are fixed
+// steps counted from the battle scene's build. Any other scene's build ends the battle, and so
+// does its end panel.
+class BattleJournal : public engine::Behaviour {
+ public:
+  static engine::Ref<BattleJournal> Instance;
+  // The game's journal keeper, made once on an object that survives scene changes.
+  static BattleJournal& Install(engine::Engine& engine);
+  // The journal keeper of this engine, or null when none is installed.
+  static BattleJournal* Of(const engine::Engine& engine);
+
+  // StartLevel says which level's scene is built next, so that its build begins a journal.
+  void LevelStarting(int level, bool tournament, const std::string& map);
+
+  // What the save holds from an earlier run: a battle to offer, or nothing. A journal that
+  // cannot be played again is cleared here and `dropped` says why in one line.
+  bool HasBattleToResume(std::string& dropped);
+  // Plays the journal's battle again, silently and at full speed, to its last frame; the
+  // journal then goes on. Must be called outside a frame. False, the journal cleared and
+  // `dropped` set, when it cannot be played again as it was.
+  bool Resume(std::string& dropped);
+  void GiveUp();
+
+  // Told the one line that says a journal was dropped (standard error, a message box).
+  void SetNoticeHandler(std::function<void(const std::string&)> notice) {
+    notice_ = std::move(notice);
+  }
+
+  bool Recording() const { return state_ == State::Recording; }
+  // Frames since the battle scene was built.
+  std::uint64_t Frame() const;
+  nlohmann::json Dump() const;
+
+  void Awake() override;
+  void LateUpdate() override;
+  void Reflect(engine::Reflection& r) override;
+  const char* TypeName() const override { return "BattleJournal"; }
+
+ private:
+  enum class State { Idle, Recording, Replaying };
+  struct Pending {
+    int level;
+    bool tournament;
+    std::string map;
+  };
+
+  void OnSceneBuild(const std::string& scene);
+  void OnInput(const engine::EventSystem::Input& input);
+  void Begin(const Pending& battle);
+  void End();
+  bool BattleOver() const;
+  std::uint64_t Digest() const;
+  // The saved journal, or nothing with `why` set.
+  std::optional<JournalRows::Journal> Readable(std::string& why) const;
+  void RestoreStore(const JournalRows::Header& header);
+  bool CatchUp(const JournalRows::Journal& journal);
+  std::string Dropped(const std::string& why);
+
+  std::function<void(const std::string&)> notice_;
+  State state_ = State::Idle;
+  std::optional<Pending> pending_;
+  std::optional<Pending> battle_;  // the battle being journaled or replayed
+  std::uint64_t baseFrame_ = 0;    // the engine's frame count at the battle scene's build
+  std::optional<JournalRows::Header> replayHeader_;
+  std::uint64_t replayTarget_ = 0;
+  std::optional<std::uint64_t> replayDigest_;  // taken at the target frame
+  std::size_t inputFrameRow_ = 0;  // the row of the frame inputs are being gathered for, or 0
+  JournalRows::FrameInputs gathering_;
+};
+
+// The game's version: a journal of another one may not play the same and is not replayed.
+std::string GameVersion();

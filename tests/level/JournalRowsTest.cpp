@@ -1,0 +1,113 @@
+#include "level/JournalRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "level/LevelSet.h"
+
+namespace {
+
+using engine::EventSystem;
+using Kind = EventSystem::InputKind;
+
+JournalRows::Header SomeHeader() {
+  JournalRows::Header h;
+  h.version = "1.0.0";
+  h.levels = "abc";
+  h.level = 5;
+  h.tournament = true;
+  h.rng = {1, 2, 3, 0xffffffffu};
+  h.cosmetic = {5, 6, 7, 8};
+  h.timeScale = 0;
+  h.prefs = {{"LastC", 12},
+             {"Master", -0.0f},
+             {"Tiny", std::numeric_limits<float>::denorm_min()},
+             {"Name", std::string("say \"hi\" 🐉")}};
+  return h;
+}
+
+std::vector<std::string> SomeRows() {
+  JournalRows::FrameInputs first{
+      3,
+      {{Kind::Move, {0.1f, 1919.99f}, 0, false, {}}, {Kind::Down, {0.1f, 1919.99f}, 0, true, {}}}};
+  JournalRows::FrameInputs second{
+      4, {{Kind::KeyDown, {}, 0, false, "Escape"}, {Kind::Up, {-3.5f, 7}, 2, false, {}}}};
+  return {JournalRows::HeaderRow(SomeHeader()), JournalRows::StampRow({4, 0xfedcba9876543210ull}),
+          JournalRows::InputRow(first), JournalRows::InputRow(second)};
+}
+
+TEST(JournalRowsTest, RowsReadBackBitForBit) {
+  std::string why;
+  auto journal = JournalRows::Parse(SomeRows(), why);
+  ASSERT_TRUE(journal) << why;
+  const JournalRows::Header& h = journal->header;
+  EXPECT_EQ(h.level, 5);
+  EXPECT_TRUE(h.tournament);
+  EXPECT_EQ(h.rng, SomeHeader().rng);
+  EXPECT_EQ(h.cosmetic, SomeHeader().cosmetic);
+  EXPECT_EQ(h.timeScale, 0.0f);
+  EXPECT_EQ(h.prefs, SomeHeader().prefs);
+  EXPECT_TRUE(std::signbit(std::get<float>(h.prefs[1].value)));
+  EXPECT_EQ(journal->stamp.frames, 4u);
+  EXPECT_EQ(journal->stamp.digest, 0xfedcba9876543210ull);
+  ASSERT_EQ(journal->frames.size(), 2u);
+  EXPECT_EQ(journal->frames[0].inputs[0].position.y, 1919.99f);
+  EXPECT_TRUE(journal->frames[0].inputs[1].touch);
+  EXPECT_EQ(journal->frames[1].inputs[0].key, "Escape");
+  EXPECT_EQ(journal->frames[1].inputs[1].id, 2);
+}
+
+TEST(JournalRowsTest, InputsAfterTheLastFrameNeverTookEffect) {
+  std::vector<std::string> rows = SomeRows();
+  rows[JournalRows::kStampRow] = JournalRows::StampRow({3, 0});
+  std::string why;
+  auto journal = JournalRows::Parse(rows, why);
+  ASSERT_TRUE(journal) << why;
+  EXPECT_EQ(journal->frames.size(), 1u);
+}
+
+TEST(JournalRowsTest, DamageIsNamed) {
+  struct Case {
+    size_t row;
+    std::string text;
+    std::string why;
+  };
+  const Case cases[] = {
+      {0, "", "its first row is damaged"},
+      {0, R"({"format":2})", "it is of a format this game does not know"},
+      {0, SomeRows()[0].substr(0, 40), "its first row is damaged"},
+      {1, "4", "its second row is damaged"},
+      {2, "", "its row 3 is damaged"},
+      {2, "3 D 0 0 0", "its row 3 is damaged"},
+      {2, "3 D 7f800000 0 0 0", "its row 3 is damaged"},  // an endless position
+      {2, "3 K Tab", "its row 3 is damaged"},
+      {2, "0 K A", "its row 3 is damaged"},
+      {3, "3 K A", "its row 4 is damaged"},  // frames must grow
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> rows = SomeRows();
+    rows[c.row] = c.text;
+    std::string why;
+    EXPECT_FALSE(JournalRows::Parse(rows, why));
+    EXPECT_EQ(why, c.why);
+  }
+  std::string why;
+  EXPECT_FALSE(JournalRows::Parse({SomeRows()[0]}, why));
+  EXPECT_EQ(why, "it is cut short");
+}
+
+TEST(JournalRowsTest, TheFingerprintFollowsEveryLevel) {
+  LevelSet set;
+  set.levels.resize(2);
+  set.levels[0].Index = 1;
+  set.levels[1].Index = 2;
+  const std::string before = JournalRows::Fingerprint(set);
+  EXPECT_EQ(JournalRows::Fingerprint(set), before);
+  set.levels[1].MaxTurns += 1;
+  EXPECT_NE(JournalRows::Fingerprint(set), before);
+}
+
+}  // namespace
