@@ -82,6 +82,13 @@ bool EventSystem::PointerHeld(int id) const {
   auto it = pointers_.find(id);
   return it != pointers_.end() && it->second.held;
 }
+std::vector<int> EventSystem::HeldPointers() const {
+  std::vector<int> held;
+  for (const auto& [id, pointer] : pointers_)
+    if (pointer.held) held.push_back(id);
+  return held;
+}
+
 Vec2 EventSystem::PointerPosition(int id) const {
   auto it = pointers_.find(id);
   return it == pointers_.end() ? Vec2{} : it->second.position;

@@ -72,6 +72,7 @@ class EventSystem {
 
   // Raw state, for immediate-mode controls and keys.
   bool PointerHeld(int pointerId = 0) const;
+  std::vector<int> HeldPointers() const;
   Vec2 PointerPosition(int pointerId = 0) const;
   bool PointerWentDown() const { return wentDown_; }
   bool PointerWentUp() const { return wentUp_; }

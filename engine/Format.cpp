@@ -71,6 +71,9 @@ std::string FloatText(float x) {
   if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
   if (x == 0.0f) return std::signbit(x) ? "-0" : "0";
   const float magnitude = std::fabs(x);
+  // Whole numbers are most of what is shown (health, coins), every frame: the same digits,
+  // without the search for the shortest form.
+  if (magnitude < 1e7f && x == std::trunc(x)) return std::to_string(static_cast<long>(x));
   std::string digits;
   int exponent = 0;
   ShortestDigits(magnitude, digits, exponent);

@@ -283,7 +283,16 @@ bool BattleJournal::Resume(std::string& dropped) {
     for (const JournalRows::FrameInputs& frame : journal->frames)
       prefs.SetJournalRow(prefs.JournalRows().size(), JournalRows::InputRow(frame));
   }
+  LiftFingers();
   return true;
+}
+
+// The killed game's finger is long gone: a chain it was drawing is released in the next frame,
+// as the lift would have been, and journaled like any other input.
+void BattleJournal::LiftFingers() {
+  engine::EventSystem& events = engine().Events();
+  for (int id : events.HeldPointers())
+    events.PointerUp(events.PointerPosition(id), id);
 }
 
 nlohmann::json BattleJournal::Dump() const {

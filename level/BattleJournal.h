@@ -70,6 +70,7 @@ class BattleJournal : public engine::Behaviour {
   void RestoreStore(const JournalRows::Header& header);
   bool CatchUp(const JournalRows::Journal& journal);
   std::string Dropped(const std::string& why);
+  void LiftFingers();
 
   std::function<void(const std::string&)> notice_;
   State state_ = State::Idle;

@@ -2,10 +2,13 @@
 
 #include "app/scenes/MenuScenes.h"
 #include "app/scenes/SceneParts.h"
+#include "engine/Ads.h"
 #include "engine/Engine.h"
 #include "engine/Render.h"
+#include "engine/Services.h"
 #include "engine/Ui.h"
 #include "level/BattleJournal.h"
+#include "menus/LoadMenu.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -41,8 +44,17 @@ void AnswerButton(engine::Engine& e, GameObject& parent, const char* name, const
 
 }  // namespace
 
+void ResumeOffer::Update() {
+  if (asked_ || !panel) return;
+  for (ImageFillController* bar : engine().FindObjectsOfType<ImageFillController>())
+    if (bar->isFilling) return;
+  if (engine().Platform().Ads().IsShowing()) return;
+  asked_ = true;
+  panel->SetActive(true);
+}
+
 void ResumeOffer::Resume() {
-  if (answered_) return;
+  if (answered_ || !asked_) return;
   answered_ = true;
   Close();
   engine::Engine& e = engine();
@@ -76,13 +88,16 @@ bool OfferResume(engine::Engine& e) {
   GameObject& root = e.CreateObject("ResumeOffer");
   root.AddComponent<engine::Canvas>().sortingOrder = kAboveEverything;
   root.DontDestroyOnLoad();
+  GameObject& question = Child(e, root, "Question");
+  question.SetActive(false);
   // The shade takes every press meant for the scene below until the player answers.
-  GameObject& shade = Child(e, root, "Shade", {540, 960, 0});
+  GameObject& shade = Child(e, question, "Shade", {540, 960, 0});
   Picture(shade, "", {1080, 1920}, true).color = kShade;
-  GameObject& panel = Child(e, root, "Panel", {540, 960, 0});
+  GameObject& panel = Child(e, question, "Panel", {540, 960, 0});
   Picture(panel, "ui.panel", {900, 520}, true);
-  Label(Child(e, panel, "Question", {0, 120, 0}), "Resume your battle?", 70, {820, 110});
+  Label(Child(e, panel, "Text", {0, 120, 0}), "Resume your battle?", 70, {820, 110});
   auto& offer = root.AddComponent<ResumeOffer>();
+  offer.panel = &question;
   AnswerButton(e, panel, "Resume", "Resume", {-200, -120, 0}, offer, &ResumeOffer::Resume);
   AnswerButton(e, panel, "GiveUp", "Give up", {200, -120, 0}, offer, &ResumeOffer::GiveUp);
   e.FlushAwake();

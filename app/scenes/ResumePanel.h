@@ -7,6 +7,11 @@
 // it survives scene changes until the player answers.
 class ResumeOffer : public engine::Behaviour {
  public:
+  engine::GameObject* panel = nullptr;  // shown once the start-up is over
+
+  // The question waits for the start-up bar and its advert: both would still be under way
+  // over the battle caught up, where the recorded battle had none, and take its touches.
+  void Update() override;
   // Resumes after the frame, when the battle can be caught up outside any frame.
   void Resume();
   void GiveUp();
@@ -17,6 +22,7 @@ class ResumeOffer : public engine::Behaviour {
  private:
   void Close();
   bool answered_ = false;
+  bool asked_ = false;
 };
 
 // Opens the offer when the save holds a battle to resume; a journal that cannot be replayed is

@@ -12,6 +12,11 @@
 #include <sstream>
 
 #include "app/App.h"
+#include "app/Harness.h"
+#include "app/scenes/MenuScenes.h"
+#include "app/scenes/ResumePanel.h"
+#include "engine/Audio.h"
+#include "level/BattleJournal.h"
 
 namespace {
 
@@ -102,8 +107,9 @@ class ResumeTest : public ::testing::Test {
 };
 
 // What a resumed battle must show as the uninterrupted one did.
-constexpr const char* kCompared[] = {"hero",  "enemies", "board",   "prefs",     "level",
-                                     "frame", "time",    "journal", "behaviours"};
+// The journal itself may hold one row more: the lift of a finger the kill left on the screen.
+constexpr const char* kCompared[] = {"hero",  "enemies", "board", "prefs",
+                                     "level", "frame",   "time",  "behaviours"};
 
 TEST_F(ResumeTest, AKilledBattleResumesToTheSameDumpAsOneNeverKilled) {
   Outcome whole = InProcess({"--save", Save("whole").string()}, std::string(kBattle) + "dump\n");
@@ -137,7 +143,42 @@ TEST_F(ResumeTest, AKilledBattleResumesToTheSameDumpAsOneNeverKilled) {
     ASSERT_TRUE(expected.count(frame));
     for (const char* section : kCompared)
       EXPECT_EQ(got[section], expected[frame][section]) << section;
+    EXPECT_EQ(got["journal"]["state"], "recording");
   }
+}
+
+TEST_F(ResumeTest, TheStartOffersTheBattleAndItsResumeButtonCatchesUp) {
+  constexpr long kFrame = 333;
+  fs::path save = Killed("offered", kFrame);
+  Outcome reference = InChild(
+      {"--save", Save("reference").string(), "--dump-at-frame", std::to_string(kFrame)}, kBattle);
+  ASSERT_FALSE(reference.out.empty()) << reference.err;
+  const json expected = Lines(reference.out).back();
+
+  engine::Engine engine;
+  Options options;
+  options.savePath = save.string();
+  AppSetup setup = SetUpEngine(engine, options);
+  ASSERT_TRUE(setup.fatal.empty());
+  ASSERT_TRUE(engine.LoadSceneNow(kStartSceneName));
+  std::ostringstream out, err;
+  BattleJournal::Of(engine)->SetNoticeHandler([&err](const std::string& line) { err << line; });
+  ASSERT_TRUE(OfferResume(engine));
+  Harness harness(engine, out, err);
+  ASSERT_TRUE(harness.RunLine("frames 3", 1));
+  EXPECT_EQ(harness.Dump()["scene"], "MenuAncient") << "the menu opens behind the offer";
+  EXPECT_FALSE(engine.Find("ResumeOffer/Question")) << "not before the start-up is over";
+  for (int frame = 0; frame < 1200 && !engine.Find("ResumeOffer/Question"); ++frame)
+    engine.Step(1.0 / 60);
+  ASSERT_TRUE(harness.RunLine("tap ResumeOffer/Question/Panel/Resume", 2)) << err.str();
+  json got = harness.Dump();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(got["journal"]["frame"], kFrame);
+  EXPECT_EQ(got["scene"], "Forest");
+  for (const char* section : {"hero", "enemies", "board"})
+    EXPECT_EQ(got[section], expected[section]) << section;
+  EXPECT_FALSE(engine.Find("ResumeOffer"));
+  EXPECT_FALSE(engine.Audio().Hushed());
 }
 
 TEST_F(ResumeTest, FinishingOrLeavingTheBattleLeavesNothingToResume) {
