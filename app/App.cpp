@@ -334,7 +334,16 @@ int RunBrowserApp() {
   for (auto& notice : setup.notices)
     std::cerr << notice << "\n";
   frontend::ConnectBrowserPage(engine);
-  if (!LoadStartScene(engine, options, std::cerr)) return 2;
+  BattleJournal* journal = BattleJournal::Of(engine);
+  if (journal)
+    journal->SetNoticeHandler([](const std::string& line) { std::cerr << line << "\n"; });
+  std::string dropped;
+  // A page that was closed in the middle of a battle asks about it instead of opening a new one.
+  const bool unfinished = journal && journal->HasBattleToResume(dropped);
+  if (unfinished ? !engine.LoadSceneNow(kStartSceneName)
+                 : !LoadStartScene(engine, options, std::cerr))
+    return 2;
+  if (unfinished) OfferResume(engine);
   frontend::WindowOptions window;
   window.artRoot = frontend::kBrowserArtRoot;
   return frontend::StartBrowserWindow(engine, window);

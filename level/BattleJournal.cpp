@@ -214,9 +214,10 @@ bool BattleJournal::HasBattleToResume(std::string& dropped) {
 void BattleJournal::RestoreStore(const JournalRows::Header& header) {
   engine::PlayerPrefs& prefs = Prefs();
   std::vector<std::string> made;
-  for (const auto& [key, value] : prefs.Entries()) {
+  for (const auto& entry : prefs.Entries()) {
+    const std::string& key = entry.first;
     bool kept = std::any_of(header.prefs.begin(), header.prefs.end(),
-                            [&](const engine::PrefRecord& r) { return r.key == key; });
+                            [&key](const engine::PrefRecord& r) { return r.key == key; });
     if (!kept) made.push_back(key);
   }
   for (const std::string& key : made)

@@ -168,5 +168,22 @@ TEST_F(AudioTest, FrontEndBackendPreparesClipsAndMissingSoundsStaySilent) {
   EXPECT_NE(engine.Audio().Recorder(), nullptr);
 }
 
+TEST_F(AudioTest, AHushKeepsSoundsFromTheDeviceAndStartsTheLoopsAgainAfterIt) {
+  auto counting = std::make_unique<CountingBackend>();
+  CountingBackend* backend = counting.get();
+  engine.Audio().SetBackend(std::move(counting));
+  AudioSource& music = engine.CreateObject("Music").AddComponent<AudioSource>();
+  music.clip = engine.Audio().LoadClip("Music/battle");
+  music.loop = true;
+  music.playOnAwake = false;
+  engine.Audio().Hush(true);
+  music.Play();
+  source->PlayOneShot(engine.Audio().LoadClip("Sounds/hit"));
+  EXPECT_EQ(backend->plays, 0);
+  EXPECT_EQ(backend->prepared, 2) << "the device still gets its clips ready";
+  engine.Audio().Hush(false);
+  EXPECT_EQ(backend->plays, 1) << "the music, from its start; the blow is long over";
+}
+
 }  // namespace
 }  // namespace engine

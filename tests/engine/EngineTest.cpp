@@ -215,5 +215,44 @@ TEST_F(EngineTest, MessagesReachOnlyObjectsWithTheOperation) {
   EXPECT_EQ(handlers[0]->value, 8);
 }
 
+// Asks, from inside its first frame, for work after it, as a button's listener would.
+class AfterFrameAsker : public Behaviour {
+ public:
+  std::vector<std::string>* order = nullptr;
+  void Update() override {
+    if (asked_) return;
+    asked_ = true;
+    engine().AfterFrame([this] {
+      order->push_back("after frame " + std::to_string(engine().GameClock().FrameCount()));
+      engine().Step(kFrame);
+    });
+  }
+
+ private:
+  bool asked_ = false;
+};
+
+TEST(EngineFrameTest, WorkAfterTheFrameRunsOutsideItAndMayStepTheEngine) {
+  Engine engine;
+  std::vector<std::string> order;
+  engine.AddEndOfFrameHook(
+      [&] { order.push_back("end of frame " + std::to_string(engine.GameClock().FrameCount())); });
+  engine.AfterFrame([&] { order.push_back("asked outside a frame: now"); });
+  engine.CreateObject("Asker").AddComponent<AfterFrameAsker>().order = &order;
+  engine.Step(kFrame);
+  EXPECT_EQ(order, (std::vector<std::string>{"asked outside a frame: now", "end of frame 1",
+                                             "after frame 1", "end of frame 2"}));
+}
+
+TEST(EngineFrameTest, AFixedStepHoldsWhateverTheCallerMeasured) {
+  Engine engine;
+  engine.SetFixedStep(1.0 / 60.0);
+  engine.Step(0.5);
+  EXPECT_EQ(engine.GameClock().Now(), SecondsToTicks(1.0 / 60.0));
+  engine.SetFixedStep(std::nullopt);
+  engine.Step(0.5);
+  EXPECT_EQ(engine.GameClock().Now(), SecondsToTicks(1.0 / 60.0 + 0.5));
+}
+
 }  // namespace
 }  // namespace engine
