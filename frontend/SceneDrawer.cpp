@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -114,7 +116,12 @@ void SceneDrawer::Textured(const Quad& q, const Sprite& s, float u0, float v0, f
   if (axis) {
     float x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
     float y0 = std::min(p[0].y, p[3].y), y1 = std::max(p[0].y, p[3].y);
-    if (x1 < 0 || y1 < 0 || x0 > view_.outputW || y0 > view_.outputH) return;
+    // Wholly beside the portrait screen (a backdrop's mirrored twin waiting to scroll in): the
+    // clip would leave nothing of it, and a command that draws nothing only costs.
+    if (x1 <= view_.offsetX + 0.5f || y1 <= view_.offsetY + 0.5f ||
+        x0 >= view_.offsetX + view_.logicalW * view_.scale - 0.5f ||
+        y0 >= view_.offsetY + view_.logicalH * view_.scale - 0.5f)
+      return;
     cmd.dst = {x0, y0, x1 - x0, y1 - y0};
     int sx0 = RoundPx(std::min(u0, u1) * s.w), sx1 = RoundPx(std::max(u0, u1) * s.w);
     int sy0 = RoundPx(std::min(v0, v1) * s.h), sy1 = RoundPx(std::max(v0, v1) * s.h);
@@ -530,13 +537,24 @@ void SceneDrawer::Build(const engine::Engine& engine, const View& view) {
     }
   }
   moving_ = motionHash_ != motionBefore;
-  previous_.swap(hashes_);
   hashes_.clear();
   for (const Cmd& c : cmds_)
     hashes_.push_back(CommandHash(c));
-  stable_.resize(hashes_.size(), 0);
-  for (size_t i = 0; i < hashes_.size(); ++i)
-    stable_[i] = i < previous_.size() && previous_[i] == hashes_[i] ? stable_[i] + 1 : 0;
+  // A command keeps its count while it stays the same, wherever it moves in the list: a
+  // marker shown or a tile hidden shifts the commands after it, which are still the same.
+  stable_.resize(hashes_.size());
+  nextStable_.clear();
+  for (size_t i = 0; i < hashes_.size(); ++i) {
+    auto it =
+        std::lower_bound(stableByHash_.begin(), stableByHash_.end(), std::make_pair(hashes_[i], 0));
+    constexpr int kLongStable = 1 << 20;  // enough to count; never overflows
+    stable_[i] = it != stableByHash_.end() && it->first == hashes_[i]
+                     ? std::min(it->second + 1, kLongStable)
+                     : 0;
+    nextStable_.emplace_back(hashes_[i], stable_[i]);
+  }
+  std::sort(nextStable_.begin(), nextStable_.end());
+  stableByHash_.swap(nextStable_);
   // Forget the motion of objects that are gone.
   if (motion_.size() > 256) {
     std::map<std::uint64_t, MotionState> live;
@@ -630,13 +648,14 @@ SDL_Rect SceneDrawer::Box(size_t i) const {
   return {ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)};
 }
 
-void SceneDrawer::DrawRange(SDL_Renderer* r, size_t from, size_t to, const SDL_Rect* only) const {
+void SceneDrawer::DrawCommands(SDL_Renderer* r, bool overCache, const SDL_Rect* only) const {
   SDL_Rect clip = ScreenRect();
   if (only) SDL_IntersectRect(&clip, only, &clip);
   SDL_RenderSetClipRect(r, &clip);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  for (size_t i = from; i < to && i < cmds_.size(); ++i) {
+  for (size_t i = 0; i < cmds_.size(); ++i) {
     const Cmd& c = cmds_[i];
+    if (overCache && inCache_[i]) continue;
     if (only) {
       SDL_Rect box = Box(i);
       if (!SDL_HasIntersection(&box, &clip)) continue;
@@ -663,48 +682,104 @@ void SceneDrawer::DrawRange(SDL_Renderer* r, size_t from, size_t to, const SDL_R
   SDL_RenderSetClipRect(r, nullptr);
 }
 
-size_t SceneDrawer::StablePrefix() const {
-  constexpr int kStableFrames = 20;
-  size_t prefix = 0;
-  while (prefix < stable_.size() && stable_[prefix] >= kStableFrames)
-    ++prefix;
-  return prefix;
+namespace {
+bool OverlapsAny(const SDL_Rect& box, const std::vector<SDL_Rect>& boxes) {
+  for (const SDL_Rect& b : boxes)
+    if (SDL_HasIntersection(&box, &b)) return true;
+  return false;
+}
+}  // namespace
+
+bool SceneDrawer::MatchCache() {
+  inCache_.assign(cmds_.size(), 0);
+  cachedCount_ = 0;
+  if (cachedHashes_.empty() || !cache_ || cacheW_ != view_.outputW || cacheH_ != view_.outputH)
+    return false;
+  // The cached picture holds its commands in their order; each must still be in this frame,
+  // in that order, with nothing drawn anew beneath it (what is drawn over the picture must
+  // come after everything in it where they overlap).
+  loose_.clear();
+  size_t next = 0;
+  for (size_t i = 0; i < cmds_.size(); ++i) {
+    SDL_Rect box = Box(i);
+    if (next < cachedHashes_.size() && hashes_[i] == cachedHashes_[next] &&
+        !OverlapsAny(box, loose_)) {
+      inCache_[i] = 1;
+      ++next;
+    } else {
+      loose_.push_back(box);
+    }
+  }
+  if (next == cachedHashes_.size()) {
+    cachedCount_ = next;
+    return true;
+  }
+  inCache_.assign(cmds_.size(), 0);
+  return false;
 }
 
-bool SceneDrawer::WorthBaking(size_t prefix) const {
+size_t SceneDrawer::ChooseBaked() {
+  // Commands that have stayed the same for a while go into the cached picture, the earlier
+  // ones first; a later one joins them only where nothing that changes is drawn under it.
+  constexpr int kStableFrames = 20;
+  bake_.assign(cmds_.size(), 0);
+  loose_.clear();
+  size_t count = 0;
+  for (size_t i = 0; i < cmds_.size(); ++i) {
+    SDL_Rect box = Box(i);
+    if (stable_[i] >= kStableFrames && !OverlapsAny(box, loose_)) {
+      bake_[i] = 1;
+      ++count;
+    } else {
+      loose_.push_back(box);
+    }
+  }
+  // The bars beside a letterboxed screen are drawn from the first picture: it must be kept.
+  bool letterboxed = view_.offsetX > 0.5f || view_.offsetY > 0.5f;
+  if (letterboxed && (bake_.empty() || !bake_[0])) return 0;
+  return count;
+}
+
+bool SceneDrawer::WantsBake(size_t bakeable) const {
   constexpr size_t kWorthCaching = 3;
-  return prefix >= kWorthCaching && prefix > cachedCount_ + (cachedCount_ ? 8 : 0);
+  return bakeable >= kWorthCaching && bakeable > cachedCount_ + (cachedCount_ ? 8 : 0);
+}
+
+void SceneDrawer::Bake(SDL_Renderer* r) {
+  if (!cache_ || cacheW_ != view_.outputW || cacheH_ != view_.outputH) {
+    cache_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   view_.outputW, view_.outputH));
+    cacheW_ = view_.outputW;
+    cacheH_ = view_.outputH;
+  }
+  cachedHashes_.clear();
+  cachedCount_ = 0;
+  inCache_.assign(cmds_.size(), 0);
+  if (!cache_ || SDL_SetRenderTarget(r, cache_.get()) != 0) return;
+  // Drawn as the picture's own commands: all but the ones to bake count as already there.
+  inCache_.swap(bake_);
+  for (char& b : inCache_)
+    b = !b;
+  DrawBackground(r);
+  DrawCommands(r, true);
+  SDL_SetRenderTarget(r, nullptr);
+  for (char& b : inCache_)
+    b = !b;
+  for (size_t i = 0; i < cmds_.size(); ++i)
+    if (inCache_[i]) cachedHashes_.push_back(hashes_[i]);
+  cachedCount_ = cachedHashes_.size();
 }
 
 void SceneDrawer::Execute(SDL_Renderer* r) {
-  // The leading commands unchanged for a while, and whether the cached ones still hold.
-  size_t prefix = StablePrefix();
-  if (cachedCount_ > prefix || cacheW_ != view_.outputW || cacheH_ != view_.outputH)
-    cachedCount_ = 0;
-  bool bake = WorthBaking(prefix);
-  if (bake) {
-    if (!cache_ || cacheW_ != view_.outputW || cacheH_ != view_.outputH) {
-      cache_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                     view_.outputW, view_.outputH));
-      cacheW_ = view_.outputW;
-      cacheH_ = view_.outputH;
-    }
-    if (cache_ && SDL_SetRenderTarget(r, cache_.get()) == 0) {
-      DrawBackground(r);
-      DrawRange(r, 0, prefix);
-      SDL_SetRenderTarget(r, nullptr);
-      cachedCount_ = prefix;
-    } else {
-      cachedCount_ = 0;
-    }
-  }
+  if (!MatchCache()) cachedHashes_.clear();
+  if (WantsBake(ChooseBaked())) Bake(r);
   if (cachedCount_ > 0) {
     SDL_SetTextureBlendMode(cache_.get(), SDL_BLENDMODE_NONE);
     SDL_RenderCopy(r, cache_.get(), nullptr, nullptr);
-    DrawRange(r, cachedCount_, cmds_.size());
+    DrawCommands(r, true);
   } else {
     DrawBackground(r);
-    DrawRange(r, 0, cmds_.size());
+    DrawCommands(r, false);
   }
   KeepDrawn();
 }
@@ -720,10 +795,12 @@ void SceneDrawer::KeepDrawn() {
 
 bool SceneDrawer::ExecuteDamaged(SDL_Renderer* r, std::vector<SDL_Rect>& damage) {
   damage.clear();
-  // Only the same commands in the same order, over the same cached ones, can be mended in place.
-  if (drawnHashes_.size() != hashes_.size() || drawnW_ != view_.outputW ||
-      drawnH_ != view_.outputH || WorthBaking(StablePrefix()))
+  // Only the same commands in the same order, over a cached picture that still holds, can be
+  // mended in place; a fuller cached picture that is due is made by drawing the frame whole.
+  if (drawnHashes_.size() != hashes_.size() || drawnW_ != view_.outputW || drawnH_ != view_.outputH)
     return false;
+  bool holds = MatchCache();
+  if ((!holds && !cachedHashes_.empty()) || WantsBake(ChooseBaked())) return false;
   SDL_Rect screen = ScreenRect();
   long area = 0;
   auto add = [&](SDL_Rect box) {
@@ -743,7 +820,6 @@ bool SceneDrawer::ExecuteDamaged(SDL_Renderer* r, std::vector<SDL_Rect>& damage)
   };
   for (size_t i = 0; i < hashes_.size(); ++i) {
     if (hashes_[i] == drawnHashes_[i]) continue;
-    if (i < cachedCount_) return false;  // the cached picture itself is out of date
     add(drawnBoxes_[i]);
     add(Box(i));
   }
@@ -756,14 +832,14 @@ bool SceneDrawer::ExecuteDamaged(SDL_Renderer* r, std::vector<SDL_Rect>& damage)
       SDL_RenderSetClipRect(r, &d);
       SDL_SetTextureBlendMode(cache_.get(), SDL_BLENDMODE_NONE);
       SDL_RenderCopy(r, cache_.get(), &d, &d);
-      DrawRange(r, cachedCount_, cmds_.size(), &d);
+      DrawCommands(r, true, &d);
     } else {
       SDL_Color bg = ToSdl(clear_);
       SDL_RenderSetClipRect(r, &d);
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
       SDL_RenderFillRect(r, &d);
-      DrawRange(r, 0, cmds_.size(), &d);
+      DrawCommands(r, false, &d);
     }
   }
   SDL_RenderSetClipRect(r, nullptr);

@@ -48,8 +48,10 @@ class SceneDrawer {
   // Every picture id the scene's drawable objects name, for composing them ahead.
   static std::vector<std::string> PictureIds(const engine::Engine& engine);
   std::uint64_t Hash() const;
-  // Draws the frame. Leading commands that have not changed for a while are kept drawn in a
-  // cached picture, so a busy frame redraws only what lies above them.
+  // Draws the frame. Commands that have not changed for a while are kept drawn in a cached
+  // picture, so a busy frame redraws only what changes; a steady command joins the picture
+  // only where nothing that changes is drawn beneath it (the hero's flash before the board
+  // leaves the board cached).
   void Execute(SDL_Renderer* renderer);
   // Draws over the last frame drawn only where this one differs, and lists those rectangles of
   // the output; false (nothing drawn) when the whole frame must be drawn instead. Needs a target
@@ -127,19 +129,29 @@ class SceneDrawer {
   void NoteChangeAt(double t) { nextChange_ = std::min(nextChange_, t); }
 
   void DrawBackground(SDL_Renderer* r) const;
-  void DrawRange(SDL_Renderer* r, size_t from, size_t to, const SDL_Rect* only = nullptr) const;
+  // Every command, or over the cached picture only the ones it does not hold; within `only`.
+  void DrawCommands(SDL_Renderer* r, bool overCache, const SDL_Rect* only = nullptr) const;
   SDL_Rect ScreenRect() const;
   SDL_Rect Box(size_t i) const;  // what command i covers in the output
   void KeepDrawn();
-  size_t StablePrefix() const;
-  bool WorthBaking(size_t prefix) const;
+  // Marks which of this frame's commands the cached picture holds; false when it no longer
+  // holds (one of its commands changed, went or now lies over something drawn anew).
+  bool MatchCache();
+  size_t ChooseBaked();  // marks what a cached picture made now would hold; how many
+  bool WantsBake(size_t bakeable) const;
+  void Bake(SDL_Renderer* r);
   std::vector<std::uint64_t> drawnHashes_;  // of the frame last drawn, with what each covered
   std::vector<SDL_Rect> drawnBoxes_;
   int drawnW_ = 0, drawnH_ = 0;
   std::uint64_t CommandHash(const Cmd& c) const;
-  std::vector<std::uint64_t> hashes_, previous_;
+  std::vector<std::uint64_t> hashes_;
   std::vector<int> stable_;  // frames each command has stayed the same
+  // The last frame's commands by hash with their counts, sorted; and the next frame's.
+  std::vector<std::pair<std::uint64_t, int>> stableByHash_, nextStable_;
   Texture cache_;
+  std::vector<std::uint64_t> cachedHashes_;  // the commands the cached picture holds, in order
+  std::vector<char> inCache_, bake_;         // per command of this frame
+  std::vector<SDL_Rect> loose_;              // commands drawn anew, so far in the list
   int cacheW_ = 0, cacheH_ = 0;
   size_t cachedCount_ = 0;
 };

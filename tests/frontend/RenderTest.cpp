@@ -39,6 +39,25 @@ struct Shot {
   }
 };
 
+// Pixels of two pictures that differ by more than a blend's rounding (a few levels).
+int PixelsApart(SDL_Surface* a, SDL_Surface* b) {
+  int differ = 0;
+  for (int y = 0; y < a->h; ++y)
+    for (int x = 0; x < a->w; ++x) {
+      auto px = [&](SDL_Surface* s) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+      };
+      Uint32 p = px(a), q = px(b);
+      for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((p >> shift) & 255) - static_cast<int>((q >> shift) & 255)) >
+            3) {
+          ++differ;
+          break;
+        }
+    }
+  return differ;
+}
+
 engine::Image& PlainSquare(engine::Engine& e, engine::Vec2 at, engine::Color c) {
   auto* canvas = e.Find("Canvas");
   auto& o = e.CreateObject("Marker", canvas);
@@ -255,25 +274,44 @@ TEST_F(DrawerTest, AFrameMendedInPlaceMatchesOneDrawnWhole) {
   draw();
   // Drawing through the cached picture may round a blend differently by a few levels; a fault
   // (something left out, a stale rectangle) differs by far more.
-  int differ = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 270; ++x) {
-      auto px = [&](SDL_Surface* s) {
-        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
-      };
-      Uint32 a = px(mended.get()), b = px(target_.get());
-      for (int shift : {0, 8, 16})
-        if (std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) >
-            3) {
-          ++differ;
-          break;
-        }
-    }
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(PixelsApart(mended.get(), target_.get()), 0);
   // Another object in the list changes the commands' order: that frame is drawn whole.
   e_.CreateObject("Extra", e_.Find("Canvas")).AddComponent<engine::Image>().size = {50, 50};
   drawer_->Build(e_, view);
   EXPECT_FALSE(drawer_->ExecuteDamaged(renderer_, damage));
+}
+
+// The hero is drawn before the board and moves all the time (a flash, a lunge): the board must
+// stay in the cached picture all the same, and what is drawn through it must be what a whole
+// redraw makes, also once a cached tile moves.
+TEST_F(DrawerTest, ASteadyBoardStaysCachedWhileSomethingDrawnBeforeItKeepsChanging) {
+  View view = View::Fit(270, 480, 1080, 1920);
+  engine::GameObject* hero = e_.Find("Hero");
+  auto drawAndCompare = [&](const char* what) {
+    SCOPED_TRACE(what);
+    drawer_->Build(e_, view);
+    drawer_->Execute(renderer_);
+    SDL_RenderFlush(renderer_);
+    Surface cached = MakeSurface(270, 480);
+    SDL_BlitSurface(target_.get(), nullptr, cached.get(), nullptr);
+    SDL_FillRect(target_.get(), nullptr, 0);
+    SceneDrawer whole(*art_, manifest_);
+    whole.Build(e_, view);
+    whole.Execute(renderer_);
+    SDL_RenderFlush(renderer_);
+    EXPECT_EQ(whole.CachedCount(), 0u);
+    EXPECT_EQ(PixelsApart(cached.get(), target_.get()), 0);
+  };
+  for (int i = 0; i < 30; ++i) {
+    hero->localPosition.x += i % 2 ? 0.05f : -0.05f;
+    drawer_->Build(e_, view);
+    drawer_->Execute(renderer_);
+  }
+  hero->localPosition.x += 0.05f;
+  drawAndCompare("the hero moved again");
+  EXPECT_GT(drawer_->CachedCount(), drawer_->CommandCount() / 2) << "the board is cached";
+  e_.Find("Tile3_3")->localPosition.y += 20;
+  drawAndCompare("a cached tile moved");
 }
 
 // A sprite drawn mirrored is the same picture flipped left to right (made once as a mirrored
