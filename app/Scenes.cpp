@@ -9,6 +9,7 @@
 #include "board/BoardScript.h"
 #include "level/LevelScript.h"
 #include "match3/Match3Script.h"
+#include "objectives/ObjectivesScript.h"
 #include "puzzle3d/TubeScript.h"
 
 void RegisterGameScenes(engine::Engine& engine) {
@@ -20,6 +21,7 @@ void RegisterGameScenes(engine::Engine& engine) {
 
 void RegisterScriptHooks(engine::ScriptHooks& hooks) {
   RegisterBoardScriptHooks(hooks);
+  RegisterObjectivesScriptHooks(hooks);
   Puzzle3d::RegisterTubeScriptHooks(hooks);
   RegisterMatch3ScriptHooks(hooks);
   RegisterLevelScriptHooks(hooks);

@@ -11,6 +11,7 @@
 #include "board/TileCode.h"
 #include "engine/Engine.h"
 #include "engine/Render.h"
+#include "objectives/ObjectivesView.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ Tile* TileAt(GameManager& gm, int column, int row) {
   return row >= 0 && row < static_cast<int>(items.size()) ? items[row].Get() : nullptr;
 }
 
-engine::Vec2 ScreenPoint(engine::Engine& engine, const engine::GameObject& o) {
-  engine::Vec3 p = o.Position();
-  if (!engine::CanvasOf(o))
-    if (engine::Camera* cam = engine.MainCamera()) p = cam->WorldToScreenPoint(p);
-  return {p.x, p.y};
-}
-
 std::optional<engine::Vec2> TileAddress(engine::Engine& engine, std::string_view arg,
                                         std::string& error) {
   size_t comma = arg.find(',');
@@ -59,7 +53,7 @@ std::optional<engine::Vec2> TileAddress(engine::Engine& engine, std::string_view
             ", rows from 0 at the bottom)";
     return std::nullopt;
   }
-  return ScreenPoint(engine, tile->gameObject());
+  return BoardScreenPoint(engine, tile->gameObject());
 }
 
 // "c0r0 ... c0r5 / c1r0 ... / ..." into one list of codes per column.
@@ -139,10 +133,17 @@ json BoardDump(engine::Engine&) {
       }
     columns.push_back(column);
   }
-  return {{"columns", columns}};
+  return {{"columns", columns}, {"objectives", Objectives::ToJson(Objectives::Read(*gm))}};
 }
 
 }  // namespace
+
+engine::Vec2 BoardScreenPoint(engine::Engine& engine, const engine::GameObject& o) {
+  engine::Vec3 p = o.Position();
+  if (!engine::CanvasOf(o))
+    if (engine::Camera* cam = engine.MainCamera()) p = cam->WorldToScreenPoint(p);
+  return {p.x, p.y};
+}
 
 void RegisterBoardScriptHooks(engine::ScriptHooks& hooks) {
   hooks.AddAddress("tile", TileAddress);

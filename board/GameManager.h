@@ -259,30 +259,54 @@ class GameManager : public engine::Behaviour {
   void SetLevelDialogs();
   engine::Routine ShowDialog();
 
-  // --- Objectives: keys, time bombs, direction bombs, prizes (objectives own them) ------------
+  // --- Objectives: keys, time bombs, direction bombs, prizes (objectives/) -----------------
+  // Keys (objectives/GameManagerKeys.cpp)
+  int GeneratedKeys = 0;
   int CollectedKeys = 0;
-  int DeactiveBombs = 0;
-  std::vector<engine::Vec3> KeysPos;
-  std::vector<engine::Vec3> Tpos;
-  std::vector<int> BombTurns;
-  std::vector<engine::Ref<Tile>> DirectBombLineTiles;
-  engine::Ref<Tile> DirBomb;
-  float BombRemoveTime = 0;
+  std::vector<engine::Vec3> KeysPos;  // last recorded world positions, in scene order
+  bool ChestOpened = false;           // the enemy shield has been lowered for the keys
+  int AvailableBombs = 0;             // key tiles at the last recount
+  engine::Ref<engine::Text> KeyText;
 
   void AddKeys();
   void KeyposSetter();
   engine::Routine KeyRemover();
   void KeyChecker();
+  void SetBackKeys();
+  void CheckKeys();
+
+  // Time bombs and the tap bomb (objectives/GameManagerTimeBombs.cpp)
+  int GeneratedBombs = 0;
+  int DeactiveBombs = 0;  // defused and exploded together
+  std::vector<engine::Vec3> Tpos;
+  std::vector<int> BombTurns;  // WaitTurns recorded beside Tpos
+  int AvailableKeys = 0;       // time-bomb tiles at the last recount
+  bool IsRemovingTimeBomb = false;
+  engine::Ref<engine::Text> BombText;
+  engine::AudioClip* BombSFX = nullptr;
+  const engine::Template* TimeBombEffect = nullptr;
+
   void AddTimeBomb();
   engine::Routine tileposSetter(int type);
   engine::Routine BombRemover();
   engine::Routine tileChecker(int type);
-  void SetBackKeys();
   void UpdateTimeBombs();
   void Checktiles();
+  void AddBombs();
   void BombExplode(int TileId);
+  void TimeBombReset();
+
+  // Direction bombs and colour prizes (objectives/GameManagerDirectionBombs.cpp)
+  std::vector<engine::Ref<Tile>> DirectBombLineTiles;
+  std::vector<engine::Ref<Line>> DirectBombLines;
+  engine::Ref<Tile> DirBomb;
+  float BombRemoveTime = 0;  // seconds; a new drag keeps the clear marks while above 0
+  const engine::Template* DirBombEffect = nullptr;
+  engine::Vec3 Matche4Pos{};
+
   void SetDirectionBomb();
   void RemoveDirection(int id);
+  void SetPrizeMatch();
   void RemoveMatches(int ClearIndex, int PrizeTileID);
 
   // --- Engine steps --------------------------------------------------------------------------
@@ -291,6 +315,7 @@ class GameManager : public engine::Behaviour {
   void OnDestroy() override;
   void Reflect(engine::Reflection& r) override;
   void ReflectBattle(engine::Reflection& r);  // turns, damage and the level end
+  void ReflectObjectives(engine::Reflection& r);
   const char* TypeName() const override { return "GameManager"; }
 
  private:
@@ -382,6 +407,20 @@ class GameManager : public engine::Behaviour {
   void StartCoinCheck();
   bool coinCheckStarted_ = false;
   void ReflectNavigation(engine::Reflection& r);
+
+  // Objectives
+  void ShowObjectiveCounter();
+  void LowerShieldForKeys();
+  // A key or bomb that leaves through the bottom row: cleared and refilled from above.
+  void RemoveAtBottom(Tile* tile);
+  Tile* FirstAtBottom(int code) const;
+  // The board's tiles of one code, in scene order.
+  std::vector<Tile*> ObjectiveTiles(int code) const;
+  bool ChainInProgress() const;
+  // The first of the tiles (in their order) standing at this world position.
+  static Tile* TileAtPosition(const std::vector<Tile*>& tiles, engine::Vec3 at);
+  Tile* TileWithID(int id) const;
+  void ShowEffect(const engine::Template* effect, engine::Vec3 at);
 
   // Level start
   void CreateHero();

@@ -95,12 +95,6 @@ void ReflectShared(engine::Reflection& r, GameManager& g) {
   r.Field("NeededKeys", g.NeededKeys);
   r.Field("TimeBombs", g.TimeBombs);
   r.Field("TutNumber", g.TutNumber);
-  r.Field("CollectedKeys", g.CollectedKeys);
-  r.Field("DeactiveBombs", g.DeactiveBombs);
-  r.Value("Tpos", [&g] { return g.Tpos; });
-  r.Value("BombTurns", [&g] { return g.BombTurns; });
-  r.Value("DirectBombLineTiles", [&g] { return Ids(g.DirectBombLineTiles); });
-  r.Field("BombRemoveTime", g.BombRemoveTime);
 }
 
 void ReflectLevelStart(engine::Reflection& r, GameManager& g) {
@@ -144,6 +138,7 @@ void GameManager::Reflect(engine::Reflection& r) {
   ReflectLevelStart(r, *this);
   ReflectNavigation(r);
   ReflectBattle(r);
+  ReflectObjectives(r);
   r.Operation("InitArena", [this] { InitArena(); });
   r.Operation("SetPlayerTurns", [this] { SetPlayerTurns(); });
   r.Operation("GoToNextEnemy", [this] { GoToNextEnemy(); });
@@ -154,9 +149,4 @@ void GameManager::Reflect(engine::Reflection& r) {
   r.Operation("ShowHint", [this] { ShowHint(); });
   r.Operation("ShowHintOnad", [this] { ShowHintOnad(); });
   r.Operation("ResetColors", [this] { ResetColors(); });
-  r.Operation("SetDirectionBomb", [this] { SetDirectionBomb(); });
-  r.Operation("RemoveDirection", engine::Arg::Int,
-              [this](const nlohmann::json& j) { RemoveDirection(j.get<int>()); });
-  r.Operation("RemoveMatches", engine::Arg::IntPair,
-              [this](const nlohmann::json& j) { RemoveMatches(j[0].get<int>(), j[1].get<int>()); });
 }

@@ -79,6 +79,8 @@ void GameManager::Regenerate() {
   RegenTimer = kRegenPause;
   // A fall still running went with the old tiles; its end would never come to open the board.
   TilesAreMoving = false;
+  // A direction bomb armed by a chain whose fall the rebuild cut short belongs to the old board.
+  IsBombGenerationInOrder = false;
   InitArena();
   // Walks of `t` before the next no-move check must see the new board, not removed tiles.
   t.clear();

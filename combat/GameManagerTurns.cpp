@@ -68,8 +68,7 @@ void GameManager::Update() {
   if (RegenTimer > 0) RegenTimer -= dt;
   FadeOverlays(dt);
   if (HaveTimeBomb && TimeBombsOK && DeactiveSheild) DeactiveSheild->SetActive(false);
-  if (HaveKey && KeysOK && DeactiveSheild && DeactiveSheild->ActiveSelf())
-    DeactiveSheild->SetActive(false);
+  LowerShieldForKeys();
   StarRate = Rewards::StarRate(DoneTurns, StarCondition);
   PreviewMatchFive();
   UpdateBoardLock();
@@ -219,9 +218,10 @@ void GameManager::CheckVictory() {
   Invoke(&GameManager::FinishGameWin, kFinishDelay);
 }
 
-// The objectives' own counters come with the keys and time bombs; without either objective both
-// flags stay set, so the enemies can be hurt.
+// The objective's counter, then its flags; without either objective both flags stay set, so the
+// enemies can be hurt.
 void GameManager::UpdateObjectiveFlags() {
+  ShowObjectiveCounter();
   if (HaveKey && CollectedKeys >= NeededKeys) KeysOK = true;
   if (HaveTimeBomb && DeactiveBombs >= TimeBombs) TimeBombsOK = true;
   if (!HaveKey && !HaveTimeBomb) KeysOK = TimeBombsOK = true;

@@ -255,15 +255,15 @@ void BuildHud(Engine& e, GameObject& canvas, GameManager& gm) {
   timer.SetActive(false);
   gm.Timer = &timer;
 
-  auto counter = [&](const char* name, const char* icon) -> GameObject& {
+  auto counter = [&](const char* name, const char* icon, engine::Ref<engine::Text>& text) {
     GameObject& bg = HudItem(e, canvas, name, "ui.panel", {540, 1850, 0}, {230, 90});
     HudItem(e, bg, "Icon", icon, {-60, 0, 0}, {70, 70});
-    Label(Child(e, bg, "Text", {35, 0, 0}), "0/3", 44, {130, 70});
+    text = &Label(Child(e, bg, "Text", {35, 0, 0}), "0/3", 44, {130, 70});
     bg.SetActive(false);
-    return bg;
+    return &bg;
   };
-  gm.KeyBG = &counter("KeyBG", "ui.key");
-  gm.BombBG = &counter("BombBG", "ui.bomb");
+  gm.KeyBG = counter("KeyBG", "ui.key", gm.KeyText);
+  gm.BombBG = counter("BombBG", "ui.bomb", gm.BombText);
 
   GameObject& connecting =
       HudItem(e, canvas, "ConnectingPanel", "ui.panel", {540, 960, 0}, {700, 220});

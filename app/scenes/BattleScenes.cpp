@@ -74,6 +74,23 @@ GameObject& BuildExplosion(Engine& e) {
   return root;
 }
 
+// Where a time bomb went off: a burst larger than a chain's, so it reads as the bomb's.
+GameObject& BuildTimeBombEffect(Engine& e) {
+  GameObject& root = e.CreateObject("TimeBombEffect");
+  Picture(root, "fx.explosion", {320, 320});
+  root.AddComponent<DelayDestroy>().delayTime = 1;
+  return root;
+}
+
+// The direction bomb's blast on the bomb; every tile it clears bursts where it stood, so the
+// zig-zag row and the column light up as they go.
+GameObject& BuildDirBombEffect(Engine& e) {
+  GameObject& root = e.CreateObject("DirBombEffect");
+  Picture(root, "fx.explosion", {300, 300});
+  root.AddComponent<DelayDestroy>().delayTime = 0.8f;
+  return root;
+}
+
 GameObject& BuildHintGlow(Engine& e) {
   GameObject& root = e.CreateObject("HintGlow");
   Picture(root, "fx.glow", {BoardLayout::SocketSize.x, BoardLayout::SocketSize.x});
@@ -153,6 +170,9 @@ void BuildBattleScene(Engine& e, const std::string& environment) {
   gm.cellItemPrefab = &tile;
   gm.explosionPrefab = &explosion;
   gm.HintEffect = &glow;
+  gm.TimeBombEffect = &e.DefineTemplate("TimeBombEffect", BuildTimeBombEffect);
+  gm.DirBombEffect = &e.DefineTemplate("DirBombEffect", BuildDirBombEffect);
+  gm.BombSFX = e.Audio().LoadClip("BombSFX");
 
   BuildBattleWorld(e, gm, environment);
   GameObject& canvas = e.CreateObject("Canvas");
