@@ -21,7 +21,7 @@ void GameManager::AddKeys() {
   if (GeneratedKeys >= wanted) return;
   auto columns = engine().FindObjectsOfType<Line>();
   // A board with fewer free columns than keys would draw for ever.
-  const auto placeable = std::count_if(columns.begin(), columns.end(), [this](Line* line) {
+  const auto placeable = std::count_if(columns.begin(), columns.end(), [](Line* line) {
     return !line->KeyAvailable &&
            static_cast<int>(line->items.size()) > ObjectiveRules::kKeyRows.last;
   });
