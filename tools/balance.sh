@@ -18,5 +18,10 @@ seq 1 120 | xargs -P "$jobs" -I{} sh -c \
   '"$0" --headless --autoplay --level {} --runs "$1" --seed 1 > "$2/{}.jsonl"' \
   "$root/build/release/app/hexfray" "$seeds" "$runs"
 cat "$runs"/*.jsonl > "$runs/all.jsonl"
-"$root/build/release/app/hexfray" --balance "$runs/all.jsonl" > "$root/docs/balance.md"
+# The shop's reasoning is written by hand; the page carries it under the generated table.
+{
+  "$root/build/release/app/hexfray" --balance "$runs/all.jsonl"
+  printf '\n'
+  cat "$root/docs/economy.md"
+} > "$root/docs/balance.md"
 echo "balance: docs/balance.md from $(wc -l < "$runs/all.jsonl") runs" >&2

@@ -93,6 +93,17 @@ TEST(Manifest, SpriteSetsHaveTheSkinsAndStatesTheGameSets) {
   }
 }
 
+// The menu character plays its gestures by name, with no animator state to map them.
+TEST(Manifest, MenuCharactersHaveEveryGestureInEverySwordsSkin) {
+  for (const char* id : {"menu.hero", "menu.female"}) {
+    const SpriteSetSpec* set = Shipped().SpriteSet(id);
+    ASSERT_NE(set, nullptr) << id;
+    for (auto& [skin, spec] : set->skins)
+      for (const char* gesture : {"idel", "select1", "select2", "select3", "back"})
+        EXPECT_TRUE(spec.animations.contains(gesture)) << id << " " << skin << " " << gesture;
+  }
+}
+
 // Catches a typo in a frame or file name before a player sees a placeholder.
 TEST(Manifest, EveryFileExistsInTheInstalledArtPackage) {
   std::string root = FindArtRoot(Shipped(), "");
