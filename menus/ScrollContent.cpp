@@ -1,5 +1,6 @@
 #include "menus/ScrollContent.h"
 
+#include "engine/Engine.h"
 #include "engine/Ui.h"
 
 void ScrollContent::LateUpdate() {
@@ -20,4 +21,12 @@ void ScrollContent::OnDrag(const engine::PointerEvent& e) {
 
 void SliderFill::LateUpdate() {
   if (slider && fill) fill->fillAmount = slider->Normalized();
+}
+
+void NearPicture::LateUpdate() {
+  if (!image || image->sprite == sprite) return;
+  const float screen = engine().ScreenSize().y;
+  const float y = gameObject().Position().y;
+  const float half = image->size.y / 2;
+  if (y + half > -screen && y - half < 2 * screen) image->sprite = sprite;
 }

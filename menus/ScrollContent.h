@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
 
@@ -31,4 +33,15 @@ class SliderFill : public engine::Behaviour {
   engine::Image* fill = nullptr;
   void LateUpdate() override;
   const char* TypeName() const override { return "SliderFill"; }
+};
+
+// A picture named only once its object comes within a screen's height of the view. The window
+// composes every picture a scene names before its first frame; the map's far environments,
+// named from the start, would keep the menu from showing for several tenths of a second.
+class NearPicture : public engine::Behaviour {
+ public:
+  engine::Image* image = nullptr;
+  std::string sprite;
+  void LateUpdate() override;
+  const char* TypeName() const override { return "NearPicture"; }
 };

@@ -6,7 +6,8 @@
 #   - an idle board holding special tiles (key, star, bombs) that pulse: CPU per frame;
 #   - an idle plain board, the free hint used so that nothing on the screen moves: share of
 #     one core; and the same with the free hint unused, its button pulsing: CPU per frame.
-# A tube scene (Game1..Game4) is measured turning instead: the "<" button held with the mouse,
+# "Start" times the launch to the first frame instead (see below). A tube scene (Game1..Game4)
+# is measured turning instead: the "<" button held with the mouse,
 # every frame drawn and as played; the dump's turned angle is checked, so the board turned.
 # Prints CPU per frame, frames per second, the time to the first frame and peak memory.
 #   tools/measure-frontend.sh [BUILD_DIR] [CHAINS] [SCENE] [IDLE_SECONDS]
@@ -135,6 +136,21 @@ EOF
 g++ -std=c++20 -O2 "$work/floor.cpp" -o "$work/floor" $(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf)
 
 display() { xvfb-run -a -s "-screen 0 1080x1920x24" env SDL_AUDIODRIVER=dummy "$@"; }
+
+# "Start" measures the game as a player opens it, with no arguments (the start scene): the time
+# from launch to the first frame presented, five launches on a fresh save each, and the median.
+if [[ "$scene" == Start ]]; then
+  echo "== hexfray with no arguments: launch to the first frame presented"
+  for run in 1 2 3 4 5; do
+    rm -f "$work/save.db"*
+    HEXFRAY_FRAME_STATS=1 HEXFRAY_QUIT_AFTER=1 display "$app" --save "$work/save.db" 2>&1 |
+      sed -n 's/^first frame presented at \([0-9]*\) ms$/\1/p'
+  done | tee "$work/first.txt"
+  [ "$(wc -l <"$work/first.txt")" -eq 5 ] ||
+    { echo "measure-frontend: a launch showed no first frame" >&2; exit 1; }
+  echo "median: $(sort -n "$work/first.txt" | sed -n 3p) ms"
+  exit 0
+fi
 
 # Boards in the harness's notation: columns left to right, each bottom to top.
 # Yellow (0) at (1,1), (2,1), (2,2), (3,2) and (3,3): a chain of five, which leaves a direction

@@ -139,7 +139,9 @@ void BuildMap(Engine& e, MenuParts& m) {
         j == levels.size() ? height : kMapMargin + kButtonStep * (static_cast<float>(j) - 0.5f);
     GameObject& stretch =
         Child(e, content, "Land" + std::to_string(i + 1), {540, (bottom + top) / 2, 0});
-    Picture(stretch, "bg." + levels[i].Map, {kScreen.x, top - bottom});
+    auto& near = stretch.AddComponent<NearPicture>();
+    near.image = &Picture(stretch, "", {kScreen.x, top - bottom});
+    near.sprite = "bg." + levels[i].Map;
     i = j;
   }
   int anchor = std::clamp(
@@ -235,18 +237,28 @@ void BuildLevelInfo(Engine& e, MenuParts& m) {
   }
 }
 
+// The settings panel opens from the top bar and from the home page, which covers the bar.
+std::function<void()> OpenSettings(MainMenu& menu) {
+  engine::Ref<MainMenu> ref(&menu);
+  return [ref] {
+    if (!ref) return;
+    if (ref->SetPanel) ref->SetPanel->SetActive(true);
+    ref->SwitchAnim();
+  };
+}
+
 void BuildTopBar(Engine& e, MenuParts& m) {
+  // The map scrolls under the bar, not between its items; half-hidden buttons take no presses.
+  Picture(Child(e, m.canvas, "TopStrip", {540, 1840, 0}), "", {kScreen.x, 160}, true).color = {
+      0.06f, 0.05f, 0.04f, 0.94f};
   GameObject& coins = Child(e, m.canvas, "CoinBG", {190, 1840, 0});
   Picture(coins, "ui.panel", {320, 100});
   Picture(Child(e, coins, "CoinIcon", {-110, 0, 0}), "ui.coin", {76, 76});
   auto& label = Label(Child(e, coins, "CoinText", {30, 0, 0}), "0", 48, {220, 76});
   m.menu.CoinTexts.push_back(&label);
   engine::Ref<MainMenu> menu(&m.menu);
-  TextButton(e, m.canvas, "Settings", "Settings", {880, 1840, 0}, {300, 100}, m.menu, [menu] {
-    if (!menu) return;
-    if (menu->SetPanel) menu->SetPanel->SetActive(true);
-    menu->SwitchAnim();
-  });
+  TextButton(e, m.canvas, "Settings", "Settings", {880, 1840, 0}, {300, 100}, m.menu,
+             OpenSettings(m.menu));
   TextButton(e, m.canvas, "Home", "Home", {540, 1840, 0}, {240, 100}, m.menu, [menu] {
     if (menu && menu->HomePage) menu->HomePage->SetActive(true);
   });
@@ -281,6 +293,8 @@ void BuildHomePage(Engine& e, MenuParts& m) {
   slide.content = &strip;
   slide.travel = {-2160, 0};
   engine::Ref<MainMenu> menu(&m.menu);
+  TextButton(e, home, "Settings", "Settings", {340, 880, 0}, {300, 100}, m.menu,
+             OpenSettings(m.menu));
   TextButton(e, home, "NextHero", ">", {400, 150, 0}, {120, 120}, m.menu, [menu] {
     if (menu) menu->MoveToNextTarget(0.25f);
   });
@@ -374,8 +388,17 @@ void BuildPanels(Engine& e, MenuParts& m) {
   menu.Flash = &Child(e, m.canvas, "Flash", {880, 1700, 0});
   Picture(*menu.Flash, "fx.glow", {200, 200});
   menu.Flash->SetActive(false);
-  menu.NoNerworkPanel = &Panel(e, m.canvas, "NoNerworkPanel", {540, 1640, 0}, {900, 140});
-  Label(Child(e, *menu.NoNerworkPanel, "Text"), "No network: playing offline", 46, {860, 90});
+  // The help points the way once; a tap or Escape puts it and its flash away.
+  menu.Help->AddComponent<engine::Button>().AddListener(menu, [ref] {
+    if (!ref) return;
+    ref->Help->SetActive(false);
+    ref->Flash->SetActive(false);
+  });
+  // A strip between the top bar and the home page's title; the map under it still takes presses.
+  menu.NoNerworkPanel = &Child(e, m.canvas, "NoNerworkPanel", {540, 1728, 0});
+  Picture(*menu.NoNerworkPanel, "ui.panel", {760, 64});
+  Label(Child(e, *menu.NoNerworkPanel, "Text"), "No network: playing offline", 38, {720, 56});
+  menu.NoNerworkPanel->SetActive(false);
   for (auto [name, y] : {std::pair{"UpBar", 1920.0f - 40}, std::pair{"DownBar", 40.0f}}) {
     GameObject& bar = Child(e, m.canvas, name, {540, y, 0});
     Picture(bar, "", {kScreen.x, 80}).color = {0, 0, 0, 1};
@@ -392,6 +415,8 @@ void BindKeys(MenuParts& m) {
   AnswerKeys(m.canvas, "SetPanel", "Close", "Close");
   AnswerKeys(m.canvas, "ExitPanel", "Yes", "No");
   AnswerKeys(m.canvas, "LogConfirm", "Ok", "Ok");
+  if (KeyPanel* help = AnswerKeys(m.canvas, "Help", "", ""))
+    help->back = help->gameObject().GetComponent<engine::Button>();
   m.menu.gameObject().AddComponent<PanelKeys>().escapeElsewhere = ButtonAt(m.canvas, "Home");
 }
 

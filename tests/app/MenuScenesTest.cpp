@@ -101,6 +101,19 @@ TEST_F(MenuScenesTest, TheMapHoldsEveryLevelAndScrollsToTheNextOne) {
   EXPECT_EQ(menu.LastLevelButton->Data.Index, 61);
   EXPECT_NEAR(menu.LastLevelButton->gameObject().Position().y, menu.MiddlePoint->Position().y, 40);
   EXPECT_GT(menu.MapScrollBar->Value(), 0.3f);
+  EXPECT_FALSE(menu.NoNerworkPanel->ActiveSelf()) << "online, the offline notice stays away";
+
+  // Only the environments near the view name their pictures, so the window composes only them
+  // before it shows the menu; the far end of the map names its own once scrolled to.
+  auto sprite = [&](const char* land) {
+    return engine.Find("Canvas/Map/Content/" + std::string(land))
+        ->GetComponent<engine::Image>()
+        ->sprite;
+  };
+  EXPECT_EQ(sprite("Land116"), "");
+  menu.MapScrollBar->SetValue(1);
+  engine.RunFrames(2);
+  EXPECT_EQ(sprite("Land116"), "bg." + LevelLibrary::Instance->data.levels.Find(116)->Map);
 }
 
 TEST_F(MenuScenesTest, AVolumeMovedOnTheMenuIsStoredAndStartsTheNextScenes) {

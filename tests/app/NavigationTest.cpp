@@ -104,4 +104,59 @@ TEST_F(NavigationTest, ReplayStartsTheLevelAgainAndCountsThePlay) {
   EXPECT_EQ(Prefs().GetInt(SaveKeys::PlayCount), plays + 1);
 }
 
+// The end panels' controls take the ways on; online each leaves at once.
+TEST_F(NavigationTest, TheEndPanelsControlsLeadOnToTheNextLevelAReplayOrTheMap) {
+  struct Case {
+    const char* panel;
+    const char* control;
+    bool tournament;
+    const char* scene;
+    int levelNumber;  // after level 3
+    int loadFromGame;
+    int morePlays;
+  };
+  const Case cases[] = {
+      {"WinPanel", "NextButton", false, "MenuAncient", 4, 1, 0},
+      {"WinPanel", "ReplayButton", false, "Forest", 3, 0, 1},
+      {"WinPanel", "MapButton", false, "MenuAncient", 3, 1, 0},
+      {"LosePanel", "ReplayButton", false, "Forest", 3, 0, 1},
+      {"LosePanel", "MapButton", false, "MenuAncient", 3, 1, 0},
+      {"LoseTournment", "MapButton", true, "MenuAncient", 3, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.panel) + "/" + c.control);
+    Prefs().SetInt(SaveKeys::LoadFromGame, 0);
+    Battle(3, true, c.tournament);
+    int plays = Prefs().GetInt(SaveKeys::PlayCount);
+    engine::GameObject* panel = engine.FindIncludingInactive(c.panel);
+    ASSERT_NE(panel, nullptr);
+    panel->SetActive(true);
+    panel->FindChild(c.control)->GetComponent<engine::Button>()->Click();
+    engine.RunFrames(2);
+    EXPECT_EQ(engine.ActiveSceneName(), c.scene);
+    EXPECT_EQ(Prefs().GetInt(SaveKeys::LevelNumber), c.levelNumber);
+    EXPECT_EQ(Prefs().GetInt(SaveKeys::LoadFromGame), c.loadFromGame);
+    EXPECT_EQ(Prefs().GetInt(SaveKeys::PlayCount), plays + c.morePlays);
+    if (c.tournament) {
+      ASSERT_TRUE(TouranmentManager::instance);
+      EXPECT_FALSE(TouranmentManager::instance->IsTournament);
+    }
+  }
+}
+
+// Offline the chosen way waits ten seconds on the panel; a second choice meanwhile is refused,
+// or both would run (the next level's count and then the start scene).
+TEST_F(NavigationTest, AnEndPanelTakesOneChoice) {
+  GameManager& gm = Battle(3, false);
+  gm.WinPanel->SetActive(true);
+  gm.WinPanel->FindChild("NextButton")->GetComponent<engine::Button>()->Click();
+  gm.WinPanel->FindChild("MapButton")->GetComponent<engine::Button>()->Click();
+  engine.RunFrames(1);
+  EXPECT_TRUE(TouranmentManager::instance) << "the way to the map drops the holder at once";
+  engine.RunFor(10.2);
+  EXPECT_EQ(engine.ActiveSceneName(), "MenuAncient");
+  EXPECT_EQ(Prefs().GetInt(SaveKeys::LevelNumber), 4);
+  EXPECT_EQ(Prefs().GetInt(SaveKeys::LoadFromGame), 1);
+}
+
 }  // namespace
