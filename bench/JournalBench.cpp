@@ -44,6 +44,9 @@ std::unique_ptr<engine::Engine> FreshGame() {
 // The journal of 60 moves the bot draws through the pointer, three tiles each.
 std::vector<std::string> SixtyMoveJournal() {
   auto engine = FreshGame();
+  // A hero upgraded in full lives through the 60 moves; the upgrades are part of the journal.
+  engine->Prefs().SetInt(SaveKeys::HealthLevel("Hero"), 10);
+  engine->Prefs().SetInt(SaveKeys::DefLevel("Hero"), 10);
   std::string error;
   StartLevel(*engine, kLevel, false, true, error);
   Bot::Player bot(*engine);
@@ -60,6 +63,10 @@ std::vector<std::string> SixtyMoveJournal() {
 // What a resume costs the player: the whole battle caught up, silently, to its last frame.
 void BM_ResumeSixtyMoves(benchmark::State& state) {
   const std::vector<std::string> rows = SixtyMoveJournal();
+  if (rows.empty()) {
+    state.SkipWithError("the battle ended before its 60th move");
+    return;
+  }
   int moves = 0;
   std::uint64_t frames = 0;
   for (auto _ : state) {
