@@ -31,6 +31,13 @@ constexpr const char* kBattle =
     "wait 2\n"
     "bot 7 3\n"
     "wait 1\n";
+// Level 12 holds three time bombs that count down with every move.
+constexpr const char* kBombBattle =
+    "seed 11\n"
+    "level 12\n"
+    "wait 2\n"
+    "bot 7 3\n"
+    "wait 1\n";
 
 struct Outcome {
   int status = 0;  // as waitpid tells it
@@ -94,14 +101,16 @@ class ResumeTest : public ::testing::Test {
   }
 
   // A save killed at `frame` of the battle.
-  fs::path Killed(const std::string& name, long frame) {
+  fs::path Killed(const std::string& name, long frame, const char* battle = kBattle) {
     fs::path save = Save(name);
     Outcome killed =
-        InChild({"--save", save.string(), "--kill-at-frame", std::to_string(frame)}, kBattle);
+        InChild({"--save", save.string(), "--kill-at-frame", std::to_string(frame)}, battle);
     EXPECT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL)
         << "status " << killed.status << ": " << killed.err;
     return save;
   }
+
+  void ExpectResumesAsNeverKilled(const char* battle);
 
   fs::path dir_;
 };
@@ -111,8 +120,9 @@ class ResumeTest : public ::testing::Test {
 constexpr const char* kCompared[] = {"hero",  "enemies", "board", "prefs",
                                      "level", "frame",   "time",  "behaviours"};
 
-TEST_F(ResumeTest, AKilledBattleResumesToTheSameDumpAsOneNeverKilled) {
-  Outcome whole = InProcess({"--save", Save("whole").string()}, std::string(kBattle) + "dump\n");
+// 20 kills at frames drawn from a fixed seed, each resumed in a fresh run.
+void ResumeTest::ExpectResumesAsNeverKilled(const char* battle) {
+  Outcome whole = InProcess({"--save", Save("whole").string()}, std::string(battle) + "dump\n");
   ASSERT_EQ(whole.status, 0) << whole.err;
   const long frames = Lines(whole.out).back()["journal"]["frame"];
   ASSERT_GT(frames, 600) << "the scripted battle should run over several turns";
@@ -125,7 +135,7 @@ TEST_F(ResumeTest, AKilledBattleResumesToTheSameDumpAsOneNeverKilled) {
     killFrames.push_back(at(pick));
     dumpArgs.insert(dumpArgs.end(), {"--dump-at-frame", std::to_string(killFrames.back())});
   }
-  Outcome reference = InChild(dumpArgs, kBattle);
+  Outcome reference = InChild(dumpArgs, battle);
   ASSERT_TRUE(WIFEXITED(reference.status)) << reference.err;
   std::map<long, json> expected;
   for (json& d : Lines(reference.out)) {
@@ -135,7 +145,7 @@ TEST_F(ResumeTest, AKilledBattleResumesToTheSameDumpAsOneNeverKilled) {
 
   for (long frame : killFrames) {
     SCOPED_TRACE("killed at frame " + std::to_string(frame));
-    fs::path save = Killed("killed" + std::to_string(frame), frame);
+    fs::path save = Killed("killed" + std::to_string(frame), frame, battle);
     Outcome resumed = InProcess({"--save", save.string()}, "resume\ndump\n");
     ASSERT_EQ(resumed.status, 0) << resumed.err;
     EXPECT_EQ(resumed.err, "");
@@ -145,6 +155,14 @@ TEST_F(ResumeTest, AKilledBattleResumesToTheSameDumpAsOneNeverKilled) {
       EXPECT_EQ(got[section], expected[frame][section]) << section;
     EXPECT_EQ(got["journal"]["state"], "recording");
   }
+}
+
+TEST_F(ResumeTest, AKilledBattleResumesToTheSameDumpAsOneNeverKilled) {
+  ExpectResumesAsNeverKilled(kBattle);
+}
+
+TEST_F(ResumeTest, AKilledBombBattleResumesToTheSameDumpAsOneNeverKilled) {
+  ExpectResumesAsNeverKilled(kBombBattle);
 }
 
 TEST_F(ResumeTest, TheStartOffersTheBattleAndItsResumeButtonCatchesUp) {
