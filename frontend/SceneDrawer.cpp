@@ -683,12 +683,73 @@ void SceneDrawer::DrawCommands(SDL_Renderer* r, bool overCache, const SDL_Rect* 
 }
 
 namespace {
-bool OverlapsAny(const SDL_Rect& box, const std::vector<SDL_Rect>& boxes) {
-  for (const SDL_Rect& b : boxes)
-    if (SDL_HasIntersection(&box, &b)) return true;
-  return false;
+
+long Area(const SDL_Rect& q) {
+  return static_cast<long>(q.w) * q.h;
 }
+
+long Area(const std::vector<SDL_Rect>& rects) {
+  long area = 0;
+  for (const SDL_Rect& q : rects)
+    area += Area(q);
+  return area;
+}
+
+// Adds a rectangle, within `screen`, to a list. Rectangles that mostly overlap become one; a
+// chain of neighbours does not, or their union would grow over the whole board.
+void AddRect(std::vector<SDL_Rect>& rects, SDL_Rect box, const SDL_Rect& screen) {
+  if (!SDL_IntersectRect(&box, &screen, &box)) return;
+  for (size_t k = 0; k < rects.size(); ++k) {
+    SDL_Rect both;
+    SDL_UnionRect(&rects[k], &box, &both);
+    if (Area(both) > Area(rects[k]) + Area(box)) continue;
+    box = both;
+    rects.erase(rects.begin() + static_cast<long>(k));
+    k = static_cast<size_t>(-1);
+  }
+  rects.push_back(box);
+}
+
 }  // namespace
+
+void SceneDrawer::FindConflicts() {
+  // Where something drawn anew lies beneath a cached command, the cached picture has them in
+  // the wrong order: there every command is drawn again, in order.
+  conflicts_.clear();
+  loose_.clear();
+  SDL_Rect screen = ScreenRect();
+  for (size_t i = 0; i < cmds_.size(); ++i) {
+    SDL_Rect box = Box(i);
+    if (!inCache_[i]) {
+      loose_.push_back(box);
+      continue;
+    }
+    for (const SDL_Rect& l : loose_) {
+      SDL_Rect both;
+      if (SDL_IntersectRect(&l, &box, &both)) AddRect(conflicts_, both, screen);
+    }
+  }
+}
+
+void SceneDrawer::DrawWhole(SDL_Renderer* r, const SDL_Rect& d) const {
+  SDL_Color bg = ToSdl(clear_);
+  SDL_RenderSetClipRect(r, &d);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+  SDL_RenderFillRect(r, &d);
+  DrawCommands(r, false, &d);
+}
+
+void SceneDrawer::DrawOverCache(SDL_Renderer* r, const SDL_Rect* only) const {
+  SDL_RenderSetClipRect(r, only);
+  SDL_SetTextureBlendMode(cache_.get(), SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(r, cache_.get(), only, only);
+  DrawCommands(r, true, only);
+  for (const SDL_Rect& c : conflicts_) {
+    SDL_Rect d = c;
+    if (!only || SDL_IntersectRect(only, &c, &d)) DrawWhole(r, d);
+  }
+}
 
 bool SceneDrawer::MatchCache() {
   inCache_.assign(cmds_.size(), 0);
@@ -696,19 +757,12 @@ bool SceneDrawer::MatchCache() {
   if (cachedHashes_.empty() || !cache_ || cacheW_ != view_.outputW || cacheH_ != view_.outputH)
     return false;
   // The cached picture holds its commands in their order; each must still be in this frame,
-  // in that order, with nothing drawn anew beneath it (what is drawn over the picture must
-  // come after everything in it where they overlap).
-  loose_.clear();
+  // in that order.
   size_t next = 0;
-  for (size_t i = 0; i < cmds_.size(); ++i) {
-    SDL_Rect box = Box(i);
-    if (next < cachedHashes_.size() && hashes_[i] == cachedHashes_[next] &&
-        !OverlapsAny(box, loose_)) {
-      inCache_[i] = 1;
-      ++next;
-    } else {
-      loose_.push_back(box);
-    }
+  for (size_t i = 0; i < cmds_.size() && next < cachedHashes_.size(); ++i) {
+    if (hashes_[i] != cachedHashes_[next]) continue;
+    inCache_[i] = 1;
+    ++next;
   }
   if (next == cachedHashes_.size()) {
     cachedCount_ = next;
@@ -719,21 +773,15 @@ bool SceneDrawer::MatchCache() {
 }
 
 size_t SceneDrawer::ChooseBaked() {
-  // Commands that have stayed the same for a while go into the cached picture, the earlier
-  // ones first; a later one joins them only where nothing that changes is drawn under it.
+  // Commands that have stayed the same for a while go into the cached picture.
   constexpr int kStableFrames = 20;
   bake_.assign(cmds_.size(), 0);
-  loose_.clear();
   size_t count = 0;
-  for (size_t i = 0; i < cmds_.size(); ++i) {
-    SDL_Rect box = Box(i);
-    if (stable_[i] >= kStableFrames && !OverlapsAny(box, loose_)) {
+  for (size_t i = 0; i < cmds_.size(); ++i)
+    if (stable_[i] >= kStableFrames) {
       bake_[i] = 1;
       ++count;
-    } else {
-      loose_.push_back(box);
     }
-  }
   // The bars beside a letterboxed screen are drawn from the first picture: it must be kept.
   bool letterboxed = view_.offsetX > 0.5f || view_.offsetY > 0.5f;
   if (letterboxed && (bake_.empty() || !bake_[0])) return 0;
@@ -773,10 +821,10 @@ void SceneDrawer::Bake(SDL_Renderer* r) {
 void SceneDrawer::Execute(SDL_Renderer* r) {
   if (!MatchCache()) cachedHashes_.clear();
   if (WantsBake(ChooseBaked())) Bake(r);
-  if (cachedCount_ > 0) {
-    SDL_SetTextureBlendMode(cache_.get(), SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(r, cache_.get(), nullptr, nullptr);
-    DrawCommands(r, true);
+  if (cachedCount_ > 0) FindConflicts();
+  // Past a third of the screen drawn again in order, the cached picture saves nothing.
+  if (cachedCount_ > 0 && Area(conflicts_) * 3 <= Area(ScreenRect())) {
+    DrawOverCache(r, nullptr);
   } else {
     DrawBackground(r);
     DrawCommands(r, false);
@@ -802,45 +850,19 @@ bool SceneDrawer::ExecuteDamaged(SDL_Renderer* r, std::vector<SDL_Rect>& damage)
   bool holds = MatchCache();
   if ((!holds && !cachedHashes_.empty()) || WantsBake(ChooseBaked())) return false;
   SDL_Rect screen = ScreenRect();
-  long area = 0;
-  auto add = [&](SDL_Rect box) {
-    if (!SDL_IntersectRect(&box, &screen, &box)) return;
-    // Rectangles that mostly overlap are drawn as one; a chain of neighbours is not, or their
-    // union would grow over the whole board.
-    auto size = [](const SDL_Rect& q) { return static_cast<long>(q.w) * q.h; };
-    for (size_t k = 0; k < damage.size(); ++k) {
-      SDL_Rect both;
-      SDL_UnionRect(&damage[k], &box, &both);
-      if (size(both) > size(damage[k]) + size(box)) continue;
-      box = both;
-      damage.erase(damage.begin() + static_cast<long>(k));
-      k = static_cast<size_t>(-1);
-    }
-    damage.push_back(box);
-  };
   for (size_t i = 0; i < hashes_.size(); ++i) {
     if (hashes_[i] == drawnHashes_[i]) continue;
-    add(drawnBoxes_[i]);
-    add(Box(i));
+    AddRect(damage, drawnBoxes_[i], screen);
+    AddRect(damage, Box(i), screen);
   }
-  for (const SDL_Rect& d : damage)
-    area += static_cast<long>(d.w) * d.h;
   // Past a third of the screen, drawing it whole costs no more.
-  if (area * 3 > static_cast<long>(screen.w) * screen.h) return false;
+  if (Area(damage) * 3 > Area(screen)) return false;
+  if (cachedCount_ > 0) FindConflicts();
   for (const SDL_Rect& d : damage) {
-    if (cachedCount_ > 0) {
-      SDL_RenderSetClipRect(r, &d);
-      SDL_SetTextureBlendMode(cache_.get(), SDL_BLENDMODE_NONE);
-      SDL_RenderCopy(r, cache_.get(), &d, &d);
-      DrawCommands(r, true, &d);
-    } else {
-      SDL_Color bg = ToSdl(clear_);
-      SDL_RenderSetClipRect(r, &d);
-      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-      SDL_RenderFillRect(r, &d);
-      DrawCommands(r, false, &d);
-    }
+    if (cachedCount_ > 0)
+      DrawOverCache(r, &d);
+    else
+      DrawWhole(r, d);
   }
   SDL_RenderSetClipRect(r, nullptr);
   KeepDrawn();

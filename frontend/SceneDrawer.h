@@ -49,9 +49,9 @@ class SceneDrawer {
   static std::vector<std::string> PictureIds(const engine::Engine& engine);
   std::uint64_t Hash() const;
   // Draws the frame. Commands that have not changed for a while are kept drawn in a cached
-  // picture, so a busy frame redraws only what changes; a steady command joins the picture
-  // only where nothing that changes is drawn beneath it (the hero's flash before the board
-  // leaves the board cached).
+  // picture, so a busy frame redraws only what changes; where a changing command lies beneath
+  // a cached one (the hero's flash reaching the board's frame), that overlap alone is drawn
+  // again with every command in order.
   void Execute(SDL_Renderer* renderer);
   // Draws over the last frame drawn only where this one differs, and lists those rectangles of
   // the output; false (nothing drawn) when the whole frame must be drawn instead. Needs a target
@@ -135,8 +135,12 @@ class SceneDrawer {
   SDL_Rect Box(size_t i) const;  // what command i covers in the output
   void KeepDrawn();
   // Marks which of this frame's commands the cached picture holds; false when it no longer
-  // holds (one of its commands changed, went or now lies over something drawn anew).
+  // holds (one of its commands changed or went).
   bool MatchCache();
+  void FindConflicts();
+  // The cached picture and what it does not hold over it, within `only` (all when null).
+  void DrawOverCache(SDL_Renderer* r, const SDL_Rect* only) const;
+  void DrawWhole(SDL_Renderer* r, const SDL_Rect& d) const;  // every command in order
   size_t ChooseBaked();  // marks what a cached picture made now would hold; how many
   bool WantsBake(size_t bakeable) const;
   void Bake(SDL_Renderer* r);
@@ -152,6 +156,7 @@ class SceneDrawer {
   std::vector<std::uint64_t> cachedHashes_;  // the commands the cached picture holds, in order
   std::vector<char> inCache_, bake_;         // per command of this frame
   std::vector<SDL_Rect> loose_;              // commands drawn anew, so far in the list
+  std::vector<SDL_Rect> conflicts_;          // where one drawn anew lies under a cached one
   int cacheW_ = 0, cacheH_ = 0;
   size_t cachedCount_ = 0;
 };

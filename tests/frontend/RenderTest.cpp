@@ -283,7 +283,7 @@ TEST_F(DrawerTest, AFrameMendedInPlaceMatchesOneDrawnWhole) {
 
 // The hero is drawn before the board and moves all the time (a flash, a lunge): the board must
 // stay in the cached picture all the same, and what is drawn through it must be what a whole
-// redraw makes, also once a cached tile moves.
+// redraw makes, also once a cached tile moves and while the hero moves beneath the board.
 TEST_F(DrawerTest, ASteadyBoardStaysCachedWhileSomethingDrawnBeforeItKeepsChanging) {
   View view = View::Fit(270, 480, 1080, 1920);
   engine::GameObject* hero = e_.Find("Hero");
@@ -312,6 +312,15 @@ TEST_F(DrawerTest, ASteadyBoardStaysCachedWhileSomethingDrawnBeforeItKeepsChangi
   EXPECT_GT(drawer_->CachedCount(), drawer_->CommandCount() / 2) << "the board is cached";
   e_.Find("Tile3_3")->localPosition.y += 20;
   drawAndCompare("a cached tile moved");
+  hero->localPosition.y = -3;  // behind the middle of the board
+  for (int i = 0; i < 30; ++i) {
+    hero->localPosition.x += i % 2 ? 0.05f : -0.05f;
+    drawer_->Build(e_, view);
+    drawer_->Execute(renderer_);
+  }
+  hero->localPosition.x += 0.05f;
+  drawAndCompare("the hero moves beneath the cached board");
+  EXPECT_GT(drawer_->CachedCount(), drawer_->CommandCount() / 2);
 }
 
 // A sprite drawn mirrored is the same picture flipped left to right (made once as a mirrored
