@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/Engine.h"
@@ -160,9 +161,12 @@ std::optional<RaycastHit> Raycast(const Engine& engine, const Ray& ray, float ma
 }
 
 std::vector<DrawItem> BuildDrawList(const Engine& engine) {
-  WorldPoses poses;
+  // Without the builder the poses it points to go with it.
   DrawListBuilder builder;
-  return builder.Build(engine, poses);
+  std::vector<DrawItem> items = builder.Build(engine);
+  for (DrawItem& i : items)
+    i.pose = nullptr;
+  return items;
 }
 
 void DrawListBuilder::Gather(const Engine& engine) {
@@ -172,13 +176,21 @@ void DrawListBuilder::Gather(const Engine& engine) {
     PreOrderWithCanvas(root, nullptr, order);
   world_.clear();
   canvases_.clear();
+  walk_.clear();
+  parentOf_.clear();
+  std::unordered_map<const GameObject*, long> at;
   for (size_t i = 0; i < order.size(); ++i) {
     auto [o, canvas] = order[i];
+    walk_.push_back(o);
+    auto parent = o->Parent() ? at.find(o->Parent()) : at.end();
+    parentOf_.push_back(parent == at.end() ? -1 : parent->second);
+    at.emplace(o, static_cast<long>(i));
     for (auto& c : o->Components()) {
       auto* r = dynamic_cast<Renderable*>(c.get());
       if (!r) continue;
+      int kind = classify_ ? classify_(*r) : 0;
       if (!canvas) {
-        world_.push_back({r, o, i});
+        world_.push_back({r, i, kind});
         continue;
       }
       // A copy: the web's compiler cannot capture a structured binding.
@@ -189,29 +201,41 @@ void DrawListBuilder::Gather(const Engine& engine) {
         canvases_.push_back({canvas, i, {}});
         it = canvases_.end() - 1;
       }
-      it->items.push_back(r);
+      it->items.push_back({r, i, kind});
     }
   }
   engine_ = &engine;
   version_ = engine.HierarchyVersion();
 }
 
-const std::vector<DrawItem>& DrawListBuilder::Build(const Engine& engine, WorldPoses& poses) {
+const std::vector<DrawItem>& DrawListBuilder::Build(const Engine& engine) {
   if (engine_ != &engine || version_ != engine.HierarchyVersion()) Gather(engine);
+  // The same sums as WorldPoses::Of, walking down from the roots.
+  poses_.resize(walk_.size());
+  for (size_t k = 0; k < walk_.size(); ++k) {
+    const GameObject& o = *walk_[k];
+    WorldPose pose{o.localPosition, o.localRotation, o.localScale};
+    if (parentOf_[k] >= 0) {
+      const WorldPose& up = poses_[static_cast<size_t>(parentOf_[k])];
+      pose.position = up.TransformPoint(o.localPosition);
+      pose.rotation = up.rotation * o.localRotation;
+      pose.scale = Vec3::Scale(up.scale, o.localScale);
+    }
+    poses_[k] = pose;
+  }
 
   // World items are painted far to near along the camera's view axis, so that a tilted or a
   // perspective camera sees near things over far ones; without a camera, by world z.
   Vec3 eye{}, forward{0, 0, 1};
   if (Camera* camera = engine.MainCamera()) {
-    const WorldPose& pose = poses.Of(camera->gameObject());
-    eye = pose.position;
-    forward = pose.rotation * Vec3{0, 0, 1};
+    eye = camera->gameObject().Position();
+    forward = camera->gameObject().Rotation() * Vec3{0, 0, 1};
   }
   sorted_.clear();
   for (const WorldEntry& w : world_) {
     if (!w.r->enabled) continue;
     sorted_.push_back(w);
-    sorted_.back().z = Vec3::Dot(poses.Of(*w.o).position - eye, forward);
+    sorted_.back().z = Vec3::Dot(poses_[w.index].position - eye, forward);
   }
   std::stable_sort(sorted_.begin(), sorted_.end(), [](const WorldEntry& a, const WorldEntry& b) {
     if (a.r->sortingOrder != b.r->sortingOrder) return a.r->sortingOrder < b.r->sortingOrder;
@@ -230,10 +254,10 @@ const std::vector<DrawItem>& DrawListBuilder::Build(const Engine& engine, WorldP
 
   out_.clear();
   for (const WorldEntry& w : sorted_)
-    out_.push_back({w.r, false});
+    out_.push_back({w.r, false, &poses_[w.index], w.kind});
   for (const CanvasGroup* g : canvasOrder_)
-    for (Renderable* r : g->items)
-      if (r->enabled) out_.push_back({r, true});
+    for (const CanvasItem& c : g->items)
+      if (c.r->enabled) out_.push_back({c.r, true, &poses_[c.index], c.kind});
   return out_;
 }
 

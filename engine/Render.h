@@ -117,30 +117,45 @@ std::optional<RaycastHit> Raycast(const Engine& engine, const Ray& ray, float ma
 struct DrawItem {
   Renderable* renderable;
   bool screenSpace;
+  const WorldPose* pose;  // the renderable's object's, for the frame the list was built in
+  int kind = 0;           // what the builder's classifier said of the renderable
 };
 std::vector<DrawItem> BuildDrawList(const Engine& engine);
 
-// The same list, built frame after frame by one caller: the hierarchy walk and the search for
-// renderables are kept until the hierarchy changes, and the lists keep their memory; only the
-// order by depth and what is enabled are worked out again each time. Positions come from
-// `poses`, which the caller has begun for this pass.
+// The same list, built frame after frame by one caller: the hierarchy walk, the search for
+// renderables and their kinds are kept until the hierarchy changes, and the lists keep their
+// memory; only the world poses (each object's once, from its parent's, in the walk's order),
+// the order by depth and what is enabled are worked out again each time.
 class DrawListBuilder {
  public:
-  const std::vector<DrawItem>& Build(const Engine& engine, WorldPoses& poses);
+  // Sorts renderables into the kinds a drawer tells apart; asked once per renderable.
+  using Classifier = int (*)(const Renderable&);
+  explicit DrawListBuilder(Classifier classify = nullptr) : classify_(classify) {}
+  const std::vector<DrawItem>& Build(const Engine& engine);
 
  private:
   struct WorldEntry {
     Renderable* r;
-    const GameObject* o;
-    size_t index;
+    size_t index;  // of its object in the walk
+    int kind;
     float z = 0;
+  };
+  struct CanvasItem {
+    Renderable* r;
+    size_t index;
+    int kind;
   };
   struct CanvasGroup {
     Canvas* canvas;
     size_t index;
-    std::vector<Renderable*> items;
+    std::vector<CanvasItem> items;
   };
   void Gather(const Engine& engine);
+
+  Classifier classify_;
+  std::vector<const GameObject*> walk_;  // shown objects, parents before children
+  std::vector<long> parentOf_;           // index in the walk, -1 for a root
+  std::vector<WorldPose> poses_;
 
   const Engine* engine_ = nullptr;
   std::uint64_t version_ = ~0ull;

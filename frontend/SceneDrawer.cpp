@@ -94,7 +94,7 @@ SceneDrawer::Quad SceneDrawer::Project(const engine::GameObject& o, engine::Vec2
   Quad q;
   engine::Vec3 local[4] = {
       {min.x, max.y, 0}, {max.x, max.y, 0}, {max.x, min.y, 0}, {min.x, min.y, 0}};
-  const engine::WorldPose& pose = poses_.Of(o);
+  const engine::WorldPose& pose = PoseOf(o);
   for (int i = 0; i < 4; ++i)
     q.p[i] = ProjectPoint(o, pose.TransformPoint(local[i]), q.visible);
   return q;
@@ -312,8 +312,7 @@ void SceneDrawer::DrawText(const engine::Text& t) {
 void SceneDrawer::DrawSprite(const engine::SpriteRenderer& sr) {
   if (sr.sprite.empty()) return;
   if (sr.hideBack && camera_ &&
-      !engine::FacesCamera(camera_->orthographic, poses_.Of(camera_->gameObject()),
-                           poses_.Of(sr.gameObject())))
+      !engine::FacesCamera(camera_->orthographic, cameraPose_, PoseOf(sr.gameObject())))
     return;
   engine::Vec2 half{sr.size.x / 2, sr.size.y / 2};
   Quad q = Project(sr.gameObject(), {-half.x, -half.y}, half);
@@ -333,7 +332,7 @@ void SceneDrawer::DrawSprite(const engine::SpriteRenderer& sr) {
 
 void SceneDrawer::DrawLine(const engine::LineSegment& line) {
   const engine::GameObject& o = line.gameObject();
-  const engine::WorldPose& pose = poses_.Of(o);
+  const engine::WorldPose& pose = PoseOf(o);
   engine::Vec3 a = line.useWorldSpace ? line.start : pose.TransformPoint(line.start);
   engine::Vec3 b = line.useWorldSpace ? line.end : pose.TransformPoint(line.end);
   bool ok = true;
@@ -409,7 +408,7 @@ void SceneDrawer::DrawSkeleton(const engine::SkeletonAnimation& sk, double now) 
 
   // Drawn movement for sets whose art has few or no frames for this animation.
   float dx = 0, dy = 0, alpha = 1, flash = 0, scale = skin.scale;
-  float facing = (set->flip ? -1.0f : 1.0f) * (poses_.Of(o).scale.x < 0 ? -1.0f : 1.0f);
+  float facing = (set->flip ? -1.0f : 1.0f) * (PoseOf(o).scale.x < 0 ? -1.0f : 1.0f);
   float ft = static_cast<float>(t);
   const std::string& motion = a.motion;
   if (motion == "bob") {
@@ -477,22 +476,19 @@ std::vector<std::string> SceneDrawer::PictureIds(const engine::Engine& engine) {
   return ids;
 }
 
-SceneDrawer::Kind SceneDrawer::KindOf(engine::Renderable* r) {
-  auto it = kinds_.find(r);
-  if (it != kinds_.end()) return it->second;
+int SceneDrawer::Classify(const engine::Renderable& r) {
   Kind k = Kind::Other;
-  if (dynamic_cast<engine::Image*>(r))
+  if (dynamic_cast<const engine::Image*>(&r))
     k = Kind::Image;
-  else if (dynamic_cast<engine::Text*>(r))
+  else if (dynamic_cast<const engine::Text*>(&r))
     k = Kind::Text;
-  else if (dynamic_cast<engine::SkeletonAnimation*>(r))
+  else if (dynamic_cast<const engine::SkeletonAnimation*>(&r))
     k = Kind::Skeleton;
-  else if (dynamic_cast<engine::SpriteRenderer*>(r))
+  else if (dynamic_cast<const engine::SpriteRenderer*>(&r))
     k = Kind::Sprite;
-  else if (dynamic_cast<engine::LineSegment*>(r))
+  else if (dynamic_cast<const engine::LineSegment*>(&r))
     k = Kind::Line;
-  kinds_.emplace(r, k);
-  return k;
+  return static_cast<int>(k);
 }
 
 void SceneDrawer::Build(const engine::Engine& engine, const View& view) {
@@ -503,20 +499,21 @@ void SceneDrawer::Build(const engine::Engine& engine, const View& view) {
   indices_.clear();
   camera_ = engine.MainCamera();
   poses_.Begin();
-  if (camera_) projection_ = camera_->Projection();
+  if (camera_) {
+    projection_ = camera_->Projection();
+    cameraPose_ = poses_.Of(camera_->gameObject());
+  }
   clear_ = camera_ ? camera_->background : engine::Color{0.08f, 0.07f, 0.1f, 1};
   double now = engine.GameClock().Time();
   nextChange_ = std::numeric_limits<double>::infinity();
   std::uint64_t motionBefore = motionHash_;
   motionHash_ = 14695981039346656037ull;
-  if (kindsVersion_ != engine.HierarchyVersion()) {
-    kinds_.clear();
-    kindsVersion_ = engine.HierarchyVersion();
-  }
-  for (const engine::DrawItem& item : drawList_.Build(engine, poses_)) {
+  for (const engine::DrawItem& item : drawList_.Build(engine)) {
     engine::Renderable* r = item.renderable;
     screenSpace_ = item.screenSpace;
-    switch (KindOf(r)) {
+    itemObject_ = &r->gameObject();
+    itemPose_ = item.pose;
+    switch (static_cast<Kind>(item.kind)) {
       case Kind::Image:
         DrawImage(static_cast<const engine::Image&>(*r));
         break;
@@ -536,6 +533,8 @@ void SceneDrawer::Build(const engine::Engine& engine, const View& view) {
         break;
     }
   }
+  itemObject_ = nullptr;  // the list's poses are this frame's only
+  itemPose_ = nullptr;
   moving_ = motionHash_ != motionBefore;
   hashes_.clear();
   for (const Cmd& c : cmds_)

@@ -109,14 +109,17 @@ class SceneDrawer {
   engine::Camera* camera_ = nullptr;
   engine::ScreenProjection projection_;  // the camera's, taken once per frame
   // Composed once per frame: most of a frame's work was walking parents for every corner.
+  // The draw list brings each item's pose; others (the camera's) come from `poses_`.
   mutable engine::WorldPoses poses_;
-  engine::DrawListBuilder drawList_;
+  const engine::GameObject* itemObject_ = nullptr;
+  const engine::WorldPose* itemPose_ = nullptr;
+  engine::WorldPose cameraPose_;
+  const engine::WorldPose& PoseOf(const engine::GameObject& o) const {
+    return &o == itemObject_ && itemPose_ ? *itemPose_ : poses_.Of(o);
+  }
   enum class Kind { Image, Text, Skeleton, Sprite, Line, Other };
-  Kind KindOf(engine::Renderable* r);
-  // A component's type never changes; the table is emptied when the hierarchy changes, since
-  // an address may then belong to a new component.
-  std::unordered_map<const engine::Renderable*, Kind> kinds_;
-  std::uint64_t kindsVersion_ = ~0ull;
+  static int Classify(const engine::Renderable& r);
+  engine::DrawListBuilder drawList_{&Classify};
   engine::Color clear_{0, 0, 0, 1};
   std::vector<Cmd> cmds_;
   std::vector<SDL_Vertex> vertices_;

@@ -60,6 +60,10 @@ TEST(DrawListBuilderTest, KeptWalkMatchesAFreshListAfterEveryChange) {
       {"object deactivated", [&] { e.Find("Canvas/Ui1")->SetActive(false); }},
       {"object made", [&] { e.CreateObject("World9").AddComponent<Image>(); }},
       {"moved onto the canvas", [&] { e.Find("World3")->SetParent(&canvas); }},
+      {"canvas moved",
+       [&] {
+         canvas.localPosition = {3, 4, 0};
+       }},
       {"sorting order", [&] { e.Find("World1")->GetComponent<Image>()->sortingOrder = -1; }},
       {"destroyed", [&] { e.Destroy(e.Find("World1")); }},
   };
@@ -70,12 +74,16 @@ TEST(DrawListBuilderTest, KeptWalkMatchesAFreshListAfterEveryChange) {
     return out;
   };
   DrawListBuilder builder;
-  WorldPoses poses;
   for (const auto& [what, change] : changes) {
     SCOPED_TRACE(what);
     change();
-    poses.Begin();
-    EXPECT_EQ(names(builder.Build(e, poses)), names(BuildDrawList(e)));
+    const std::vector<DrawItem>& kept = builder.Build(e);
+    EXPECT_EQ(names(kept), names(BuildDrawList(e)));
+    for (const DrawItem& i : kept) {
+      const GameObject& o = i.renderable->gameObject();
+      EXPECT_EQ(i.pose->position, o.Position()) << o.name;
+      EXPECT_EQ(i.pose->rotation, o.Rotation()) << o.name;
+    }
   }
 }
 
