@@ -94,15 +94,13 @@ void GameManager::Regenerate() {
 }
 
 void GameManager::SetBacktiles(int type) {
-  std::vector<Tile*> tiles = engine().FindObjectsOfType<Tile>();
+  std::vector<Tile*> tiles = BoardTiles();
   int open = TimeBombs - DeactiveBombs;
   for (int i = 0; i < open && i < static_cast<int>(Tpos.size()); ++i) {
-    for (Tile* tile : tiles) {
-      if ((tile->gameObject().Position() - Tpos[i]).SqrMagnitude() >= 1e-10f) continue;
-      tile->SetTileType(type);
-      if (i < static_cast<int>(BombTurns.size())) tile->WaitTurns = BombTurns[i];
-      break;
-    }
+    Tile* tile = TileAtPosition(tiles, Tpos[i]);
+    if (!tile) continue;
+    tile->SetTileType(type);
+    if (i < static_cast<int>(BombTurns.size())) tile->WaitTurns = BombTurns[i];
   }
   Invoke(&GameManager::Checktiles, kBombCheckDelay);
 }

@@ -82,9 +82,16 @@ engine::Routine GameManager::BombRemover() {
   }
 }
 
+// Time bombs can be chained like colours; a chain of them takes them off the board without a
+// defusal, and the objective would wait for them for ever. Whatever bombs the board lost count as
+// gone, as a rebuild's lost ones do (the rebuild's own pause is left to Checktiles).
 engine::Routine GameManager::tileChecker(int type) {
   for (;;) {
-    if (RegenTimer <= 0) AvailableKeys = static_cast<int>(ObjectiveTiles(type).size());
+    if (RegenTimer <= 0) {
+      AvailableKeys = static_cast<int>(ObjectiveTiles(type).size());
+      if (HaveTimeBomb && type == TileCode::TimeBomb)
+        DeactiveBombs = ObjectiveRules::DoneAfterRestore(DeactiveBombs, TimeBombs, AvailableKeys);
+    }
     co_await engine::Wait{kRecordEvery};
   }
 }
