@@ -88,12 +88,17 @@ bool Player::StartChain(GameManager& gm) {
     return false;
   landingWait_ = 0;
   std::vector<int> picked;
+  // Level 1's lesson holds its direction bombs back until its own last step.
+  bool bombsFire = engine_.Prefs().GetInt(SaveKeys::LevelNumber) != 1;
   // A press and a lift on a direction bomb fire it; a chain of one tile is exactly that.
-  if (int tap = BotStrategy::ChooseTap(board, fight); tap >= 0)
+  if (int tap = bombsFire ? BotStrategy::ChooseTap(board, fight) : -1; tap >= 0)
     picked = {tap};
   else
     picked = BotStrategy::ChooseChain(board, gm.BaseDistance, fight);
-  if (picked.empty()) return false;  // the board rebuilds itself when no chain is left
+  // Without a chain of three the board rebuilds itself, unless a direction bomb is left to press.
+  if (int bomb = BotStrategy::AnyDirectionBomb(board); picked.empty() && bombsFire && bomb >= 0)
+    picked = {bomb};
+  if (picked.empty()) return false;
   if (picked.size() > maxChain_) picked.resize(maxChain_);
   chain_.clear();
   for (int i : picked)

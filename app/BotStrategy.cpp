@@ -4,6 +4,7 @@
 
 #include "board/BoardRules.h"
 #include "board/TileCode.h"
+#include "objectives/ObjectiveRules.h"
 
 namespace BotStrategy {
 
@@ -94,7 +95,8 @@ float ObjectiveValue(const std::vector<BoardTile>& tiles, const std::vector<int>
       if (tiles[i].column == target.column && tiles[i].row < target.row) ++drop;
     worth += DropWorth(target, drop);
   }
-  if (BoardRules::IsHeavyChain(static_cast<int>(chain.size()))) worth += kDirectionBombWorth;
+  if (static_cast<int>(chain.size()) >= ObjectiveRules::kDirectionBombChain)
+    worth += kDirectionBombWorth;
   return worth;
 }
 
@@ -191,7 +193,8 @@ float ChainValue(const std::vector<BoardTile>& tiles, const std::vector<int>& ch
 }
 
 int ChooseTap(const std::vector<BoardTile>& tiles, const Fight& fight) {
-  if (!fight.objectiveOpen) return -1;
+  // In the fight a bomb is only a tile no chain can use: pressing it refills its row and column.
+  if (!fight.objectiveOpen) return AnyDirectionBomb(tiles);
   int best = -1;
   float bestValue = 0;
   for (size_t i = 0; i < tiles.size(); ++i) {
@@ -203,6 +206,12 @@ int ChooseTap(const std::vector<BoardTile>& tiles, const Fight& fight) {
     }
   }
   return best;
+}
+
+int AnyDirectionBomb(const std::vector<BoardTile>& tiles) {
+  for (size_t i = 0; i < tiles.size(); ++i)
+    if (tiles[i].code == TileCode::DirectionBomb) return static_cast<int>(i);
+  return -1;
 }
 
 bool ObjectiveLanding(const std::vector<BoardTile>& tiles) {

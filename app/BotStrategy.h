@@ -40,8 +40,12 @@ struct Fight {
 std::vector<int> ChooseChain(const std::vector<BoardTile>& tiles, float reach, const Fight& fight);
 
 // The direction bomb worth pressing now, as an index into `tiles`, or -1. Pressing one is not a
-// move, so while the objective is open any bomb that brings a key or a time bomb down is taken.
+// move: while the objective is open the bomb that brings keys and time bombs down furthest is
+// taken; in the fight every bomb is, since it blocks chains where it stands.
 int ChooseTap(const std::vector<BoardTile>& tiles, const Fight& fight);
+
+// The first direction bomb on the board, or -1.
+int AnyDirectionBomb(const std::vector<BoardTile>& tiles);
 
 // A key or a time bomb stands in the bottom row and is taken within the second: a move now could
 // set off a bomb that is about to be defused, so the bot waits for it.

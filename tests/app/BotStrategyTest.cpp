@@ -118,7 +118,7 @@ TEST(BotStrategyTest, DefusesTheBombNearestItsEndAndShieldsAgainstOneThatGoesOff
   EXPECT_EQ(ChosenCode(tiles, f), D);
 }
 
-TEST(BotStrategyTest, PressesADirectionBombOnlyWhereItBringsTheObjectiveDown) {
+TEST(BotStrategyTest, PressesTheDirectionBombThatBringsTheObjectiveDown) {
   constexpr int B = TileCode::DirectionBomb;
   // Columns 0 to 3, bottom row first; a key stands in row 2 of column 3.
   std::vector<BoardTile> tiles = Board({{B, G, G, Y}, {G, Y, Y, B}});
@@ -128,11 +128,10 @@ TEST(BotStrategyTest, PressesADirectionBombOnlyWhereItBringsTheObjectiveDown) {
   int tap = BotStrategy::ChooseTap(tiles, f);
   ASSERT_GE(tap, 0);
   EXPECT_EQ(tiles[static_cast<size_t>(tap)].column, 3);  // its column takes the key down
-  f.objectiveOpen = false;
-  EXPECT_EQ(BotStrategy::ChooseTap(tiles, f), -1);  // a free press, but it hurts nobody
-  f.objectiveOpen = true;
   tiles.pop_back();
-  EXPECT_EQ(BotStrategy::ChooseTap(tiles, f), -1);
+  EXPECT_EQ(BotStrategy::ChooseTap(tiles, f), -1);  // the key is gone: no bomb helps
+  f.objectiveOpen = false;  // in the fight a bomb only blocks chains where it stands
+  EXPECT_GE(BotStrategy::ChooseTap(tiles, f), 0);
 
   EXPECT_FALSE(BotStrategy::ObjectiveLanding(tiles));
   tiles.push_back({{5, 0, 0}, TileCode::TimeBomb, 5, 0, 4});

@@ -76,7 +76,9 @@ TEST(ShippedDataTest, EnemiesGrowStrongerAndEveryMapIsVisited) {
     SCOPED_TRACE("level " + std::to_string(level.Index));
     maps.insert(level.Map);
     EXPECT_GE(level.MaxTurns, 12);
-    if (level.IsBoss || level.Index == 1) continue;  // bosses hit harder; the tutorial is kind
+    // Bosses hit harder; the tutorial is kind; the enemies of a level with keys or time bombs stand
+    // lower and wait longer, paying back the moves their shield takes.
+    if (level.IsBoss || level.Index == 1 || level.HaveKey || level.HaveBomb) continue;
     EXPECT_GE(level.EnemyTypes[0], grade);
     grade = level.EnemyTypes[0];
     // Dragons get a move more than the others; compare the others.
