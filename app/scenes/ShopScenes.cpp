@@ -253,7 +253,7 @@ void BuildUpgradePanel(Engine& e, MainMenu& menu, GameObject& canvas) {
       info.DefButton = &button;
     }
   }
-  info.TipAnim = &Tip(e, panel, {0, -550, 0});
+  info.TipAnim = &Tip(e, panel, {0, -525, 0});
   CloseButton(e, panel, -660, menu);
   panel.AddComponent<HiddenAfterStart>();
 }
@@ -332,7 +332,7 @@ void BuildSwordShop(Engine& e, MainMenu& menu, GameObject& canvas) {
 
 // The selected hero in the selected sword's skin, gesturing at the menu's buttons.
 GameObject& MenuCharacter(Engine& e, GameObject& home, const char* name, const char* skeleton) {
-  GameObject& o = Child(e, home, name, {-390, 130, 0});
+  GameObject& o = Child(e, home, name, {-390, 150, 0});
   auto& display = o.AddComponent<engine::SkeletonAnimation>();
   display.skeleton = skeleton;
   display.size = {300, 300};
@@ -358,6 +358,9 @@ void Gesture(GameObject* button, const char* gesture, MainMenu& menu) {
 }
 
 void BuildHomeControls(Engine& e, MainMenu& menu, GameObject& canvas, GameObject& home) {
+  // A dark stand, so the small figure reads against the busy backdrop.
+  Picture(Child(e, home, "CharacterStand", {-390, 90, 0}), "ui.panel", {280, 330}).color = {
+      0.15f, 0.12f, 0.1f, 0.7f};
   menu.HeroMenu = &MenuCharacter(e, home, "Hero", "menu.hero");
   menu.FemaleMenu = &MenuCharacter(e, home, "Female", "menu.female");
   menu.gameObject().AddComponent<SelectedCharacterView>();
