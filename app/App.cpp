@@ -117,8 +117,8 @@ std::string ScriptName(const Options& options) {
   return *options.script == "-" ? "<stdin>" : *options.script;
 }
 
-// The window opens the game where a player's does, at the start scene; the headless demo and
-// the browser page go straight to the default level.
+// The window and the browser page open the game where a player's does, at the start scene; the
+// headless demo goes straight to the default level.
 bool LoadStartScene(engine::Engine& engine, const Options& options, std::ostream& err,
                     bool fromTheStart = false) {
   if (!options.scene && !options.level && fromTheStart) return engine.LoadSceneNow(kStartSceneName);
@@ -337,11 +337,21 @@ int RunBrowserApp() {
   BattleJournal* journal = BattleJournal::Of(engine);
   if (journal)
     journal->SetNoticeHandler([](const std::string& line) { std::cerr << line << "\n"; });
+  // The page opens where the installed game does, at the start scene; the page's "?level=N"
+  // opens a level instead (its tests fight one), checked as --level is.
+  if (const char* level = std::getenv("HEXFRAY_LEVEL"); level && *level) {
+    std::string error;
+    if (auto asked = ParseOptions({"--level", level}, error); asked && asked->level)
+      options.level = asked->level;
+    else
+      std::cerr << "hexfray: the page's level is ignored: "
+                << (error.empty() ? "it names no one level." : error) << "\n";
+  }
   std::string dropped;
   // A page that was closed in the middle of a battle asks about it instead of opening a new one.
   const bool unfinished = journal && journal->HasBattleToResume(dropped);
   if (unfinished ? !engine.LoadSceneNow(kStartSceneName)
-                 : !LoadStartScene(engine, options, std::cerr))
+                 : !LoadStartScene(engine, options, std::cerr, true))
     return 2;
   if (unfinished) OfferResume(engine);
   frontend::WindowOptions window;

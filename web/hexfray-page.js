@@ -58,8 +58,13 @@
     canvas: canvas,
     preRun: [function () {
       // "?redraw=1" draws every frame, changed or not: the worst case, for measuring.
-      if (new URLSearchParams(location.search).get('redraw') === '1') {
+      var query = new URLSearchParams(location.search);
+      if (query.get('redraw') === '1') {
         Module.ENV.HEXFRAY_FORCE_REDRAW = '1';
+      }
+      // "?level=N" opens level N instead of the start scene (the smoke test fights one).
+      if (query.get('level')) {
+        Module.ENV.HEXFRAY_LEVEL = query.get('level');
       }
       // The save folder comes back from the page's storage before the game opens its save.
       var FS = Module.FS;

@@ -1,6 +1,7 @@
 // The web build's smoke test in headless Chromium, through the DevTools protocol on a pipe:
-// the first frame shows the board, a touch drag over three tiles counts a move, and a reload
-// keeps the save. Prints the figures (load to first frame, time per frame) and a screenshot.
+// the page opens at the start scene and its menu, a level's board takes a touch drag over three
+// tiles as a move, and a reload keeps the save. Prints the figures (load to first frame, time
+// per frame) and a screenshot.
 // Usage: node tests/web/smoke.js SITE_DIR [SCREENSHOT.png]
 // Environment: HEXFRAY_CHROMIUM (default: chromium on PATH); HEXFRAY_SMOKE_LOG=1 prints the
 // page's console; HEXFRAY_SMOKE_SCREEN=WxH sets the screen in CSS pixels.
@@ -178,10 +179,13 @@ async function main() {
     const { page, evaluate, waitFor, load } = await openTab();
     const probe = async () => JSON.parse(await evaluate('Module.UTF8ToString(Module._hexfray_probe())'));
 
-    // The first frame, and what the page looks like then.
+    // The first frame, and what the page looks like then: the start scene, which moves on to
+    // the menu at once while its loading bar fills.
     const firstFrameMs = await load();
     console.log('figure: page load to first frame ' + Math.round(firstFrameMs) + ' ms');
-    await sleep(1500);  // the battle's start: enemies walk in, the board settles
+    await sleep(1500);
+    const opened = (await probe()).state.scene;
+    check(opened === 'MenuAncient', 'the page opens at the start scene and its menu (' + opened + ')');
     const colours = await evaluate(`(() => {
       const c = document.getElementById('canvas');
       const g = c.getContext('2d');
@@ -201,6 +205,9 @@ async function main() {
       fs.writeFileSync(screenshotPath, Buffer.from(shot.data, 'base64'));
     }
 
+    // The battle checks fight level 1, as the map opens it.
+    await load('?level=1');
+    await sleep(1500);  // the battle's start: enemies walk in, the board settles
     let state = await probe();
     const columns = state.state.board ? state.state.board.columns : null;
     check(!!columns && columns.length > 0 && Object.keys(state.tiles).length > 0, 'the board is drawn with its tiles');
@@ -257,15 +264,18 @@ async function main() {
     };
     check(await measure('as played, after a chain') > 10, 'the page keeps running frames');
 
-    // The save survives a reload: what the page stored comes back. A battle's start sets its
-    // moves back to 0 and counts the plays: a count that goes on from the stored one shows it.
+    // The save survives a reload: what the page stored comes back. The battle left with a move
+    // made is unfinished, so the reloaded page offers to resume it instead of starting a level:
+    // the plays and the move come back as they were stored.
     const playsBefore = (await probe()).state.prefs.PlayCount || 0;
     await sleep(500);  // the copy to the page's storage runs after the commit
-    await load();
+    await load('?level=1');
     state = await probe();
     const playsAfter = state.state.prefs.PlayCount || 0;
-    check(playsBefore >= 1 && playsAfter === playsBefore + 1,
-      'a reload keeps the save (PlayCount ' + playsBefore + ' -> ' + playsAfter + ')');
+    const movesAfter = state.state.prefs.Moves || 0;
+    check(playsBefore >= 1 && playsAfter === playsBefore && movesAfter === savedAfter,
+      'a reload keeps the save (PlayCount ' + playsBefore + ' -> ' + playsAfter + ', Moves ' +
+      savedAfter + ' -> ' + movesAfter + ')');
 
     // A second tab must not overwrite the first one's save: it plays without storing, and says so.
     const second = await openTab();
@@ -275,7 +285,7 @@ async function main() {
     await second.close();
 
     // The worst case: every frame drawn whether it changed or not.
-    await load('?redraw=1');
+    await load('?level=1&redraw=1');
     await sleep(1500);
     check(await measure('every frame drawn') > 10, 'the page runs frames drawing every one');
   } catch (error) {
