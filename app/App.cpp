@@ -24,6 +24,7 @@
 #include "engine/SqliteStore.h"
 #include "level/BattleJournal.h"
 #include "level/GameData.h"
+#include "level/GameSpeed.h"
 #include "level/LevelLibrary.h"
 #include "match3/GameSystem.h"
 #include "progression/SaveKeys.h"
@@ -90,6 +91,7 @@ AppSetup SetUpEngine(engine::Engine& engine, const Options& options) {
   if (!save.message.empty()) setup.notices.push_back(save.message);
   setup.saveRefused = save.refused;
   BattleJournal::Install(engine);
+  if (options.speed) GameSpeed::Choose(engine.Prefs(), *options.speed);
   return setup;
 }
 
@@ -157,6 +159,7 @@ AutoplayPlan PlanOf(const Options& options) {
   if (!options.allLevels) plan.levels.push_back(options.level.value_or(kDefaultLevel));
   plan.seed = options.seed.value_or(1);
   plan.runs = options.runs;
+  plan.speed = options.speed.value_or(GameSpeed::kChoices.front());
   if (options.levels) plan.levelSet = *options.levels;
   return plan;
 }
@@ -267,6 +270,7 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
 #ifdef HEXFRAY_HAS_FRONTEND
   if (windowed) {
     frontend::WindowOptions window;
+    window.stepFrame = GameSpeed::StepFrame;
     if (options->screenshot) {
       window.screenshotPath = *options->screenshot;
       window.screenshotAt = options->screenshotAt;
@@ -355,6 +359,7 @@ int RunBrowserApp() {
     return 2;
   if (unfinished) OfferResume(engine);
   frontend::WindowOptions window;
+  window.stepFrame = GameSpeed::StepFrame;
   window.artRoot = frontend::kBrowserArtRoot;
   return frontend::StartBrowserWindow(engine, window);
 }

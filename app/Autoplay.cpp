@@ -9,6 +9,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "level/GameData.h"
+#include "level/GameSpeed.h"
 #include "level/LevelLibrary.h"
 #include "progression/SaveKeys.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 // A fresh game for every run, with a save of its own that lives in memory only: the bot never
 // touches the player's progress.
-Bot::Result PlayOnce(const GameData& data, int level, std::uint64_t seed, std::string& error) {
+Bot::Result PlayOnce(const GameData& data, int level, std::uint64_t seed, int speed,
+                     std::string& error) {
   engine::Engine engine;
   RegisterGameScenes(engine);
   std::vector<std::string> ignored;
@@ -24,6 +26,7 @@ Bot::Result PlayOnce(const GameData& data, int level, std::uint64_t seed, std::s
   engine.Platform().LoadSettings(AssetDir() / "settings.json", ignored);
   engine.Platform().Network().SetOverride(false);
   engine.Prefs().SetInt(SaveKeys::AdsOff, 1);
+  GameSpeed::Choose(engine.Prefs(), speed);
   LevelLibrary::Install(engine, data);
   engine.Seed(seed);
   Bot::Result r;
@@ -51,7 +54,8 @@ int RunAutoplay(const AutoplayPlan& plan, std::ostream& out, std::ostream& err) 
   for (int level : levels) {
     for (int k = 0; k < plan.runs; ++k) {
       std::string error;
-      Bot::Result r = PlayOnce(data, level, plan.seed + static_cast<std::uint64_t>(k), error);
+      Bot::Result r =
+          PlayOnce(data, level, plan.seed + static_cast<std::uint64_t>(k), plan.speed, error);
       if (!error.empty()) {
         err << "hexfray: " << error << "\n";
         return 2;

@@ -11,6 +11,7 @@ struct AutoplayPlan {
   std::vector<int> levels;                        // empty: every level of the set
   std::uint64_t seed = 1;                         // the first run's seed; run k plays seed + k
   int runs = 1;                                   // runs per level
+  int speed = 1;                                  // "GameSpeed" of every run
   std::optional<std::filesystem::path> levelSet;  // instead of the shipped levels
 };
 

@@ -10,6 +10,7 @@
 #include "engine/EventSystem.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
+#include "level/GameSpeed.h"
 #include "progression/SaveKeys.h"
 
 namespace Bot {
@@ -20,6 +21,8 @@ constexpr double kFrame = 1.0 / 60.0;
 // Keys and bombs in the bottom row are taken once a second; after this long something else holds
 // them and the bot plays on.
 constexpr int kLandingWaitFrames = 90;
+// The finger moves once every this many game steps: a shown frame at the fastest game speed.
+constexpr int kBeat = GameSpeed::kChoices.back();
 
 bool BoardOpen(engine::Engine& engine, const GameManager& gm) {
   if (!gm.GameStarted || gm.GameFinished || gm.TilesAreMoving || GameManager::IsMoving)
@@ -84,8 +87,10 @@ bool Player::StartChain(GameManager& gm) {
   std::vector<BotStrategy::BoardTile> board = ReadBoard(gm, tiles);
   BotStrategy::Fight fight = ReadFight(gm);
   if (fight.objectiveOpen && BotStrategy::ObjectiveLanding(board) &&
-      landingWait_++ < kLandingWaitFrames)
+      landingWait_ < kLandingWaitFrames) {
+    landingWait_ += kBeat;
     return false;
+  }
   landingWait_ = 0;
   std::vector<int> picked;
   // Level 1's lesson holds its direction bombs back until its own last step.
@@ -113,10 +118,18 @@ bool Player::StartChain(GameManager& gm) {
   return true;
 }
 
-// Press on the first tile, slide one tile further each frame, lift on the last: a finger.
+Player::Player(engine::Engine& engine)
+    : engine_(engine), beatOrigin_(engine.GameClock().FrameCount()), nextBeat_(beatOrigin_) {}
+
+// Press on the first tile, slide one tile further each beat, lift on the last: a finger.
 bool Player::BeforeFrame() {
   GameManager* gm = GameManager::Instance.Get();
   if (!gm) return false;
+  // A frame that starts off the beat (the game stepped by other hands) moves at the first
+  // frame past it: the finger is late, never stuck.
+  const std::uint64_t now = engine_.GameClock().FrameCount();
+  if (now < nextBeat_) return false;
+  nextBeat_ = beatOrigin_ + ((now - beatOrigin_) / kBeat + 1) * kBeat;
   auto& events = engine_.Events();
   if (!lifted_) {
     Tile* last = chain_[drawn_ - 1].Get();
@@ -155,15 +168,18 @@ Result PlayBattle(engine::Engine& engine, double limitSeconds) {
   Player player(engine);
   double start = engine.GameClock().Time();
   float lowest = -1;
+  long frames = 0;
   while (!player.Done() && engine.GameClock().Time() - start < limitSeconds) {
     player.BeforeFrame();
-    engine.Step(kFrame);
+    GameSpeed::StepFrame(engine, kFrame);
+    ++frames;
     if (const GameManager* gm = GameManager::Instance.Get(); gm && gm->pcControl)
       if (lowest < 0 || gm->pcControl->Health < lowest) lowest = gm->pcControl->Health;
   }
   Result r = player.Outcome();
   r.heroLowestHealth = lowest < 0 ? r.heroHealth : lowest;
   r.seconds = engine.GameClock().Time() - start;
+  r.frames = frames;
   return r;
 }
 
@@ -176,7 +192,8 @@ nlohmann::json ToJson(const Result& r) {
                       {"seconds", r.seconds},
                       {"heroHealth", r.heroHealth},
                       {"heroMaxHealth", r.heroMaxHealth},
-                      {"heroLowestHealth", r.heroLowestHealth}};
+                      {"heroLowestHealth", r.heroLowestHealth},
+                      {"frames", r.frames}};
   if (r.timedOut) j["timedOut"] = true;
   return j;
 }

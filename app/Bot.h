@@ -28,14 +28,17 @@ struct Result {
   // health left at a win hides once the hero has healed.
   float heroLowestHealth = 0;
   bool timedOut = false;  // the battle did not end within the time limit
+  long frames = 0;        // shown frames it took; each runs the game speed's steps
 };
 
 class Player {
  public:
-  explicit Player(engine::Engine& engine) : engine_(engine) {}
+  explicit Player(engine::Engine& engine);
   // Draws only the first `tiles` of each chain it chooses (at least three), for longer battles.
   void LimitChains(size_t tiles) { maxChain_ = std::max<size_t>(tiles, 3); }
-  // Queues this frame's pointer samples, if any (true then); call it before each engine step.
+  // Queues this frame's pointer samples, if any (true then); call it before each shown frame.
+  // The finger moves on a beat of game steps, a shown frame at the fastest game speed, so that
+  // its presses land on the same steps at every speed and it plays the same battle at each.
   bool BeforeFrame();
   // The battle has ended (or there is none to play).
   bool Done() const;
@@ -48,10 +51,12 @@ class Player {
   bool StartChain(GameManager& gm);
 
   engine::Engine& engine_;
+  std::uint64_t beatOrigin_;              // the game step the beat counts from
+  std::uint64_t nextBeat_;                // the first step the finger may move at again
   std::vector<engine::Ref<Tile>> chain_;  // the chain being drawn
   size_t drawn_ = 0;                      // tiles of it the finger has reached
   bool lifted_ = true;
-  int landingWait_ = 0;  // frames waited for a key or bomb in the bottom row to be taken
+  int landingWait_ = 0;  // game steps waited for a key or bomb in the bottom row to be taken
   int lastLength_ = 0;
   int lastCode_ = 0;
   size_t maxChain_ = SIZE_MAX;

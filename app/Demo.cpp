@@ -9,6 +9,7 @@
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
 #include "engine/Format.h"
+#include "level/GameSpeed.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ int RunDemo(engine::Engine& engine, std::ostream& out, double limitSeconds) {
   double start = engine.GameClock().Time();
   while (!bot.Done() && engine.GameClock().Time() - start < limitSeconds) {
     bot.BeforeFrame();
-    engine.Step(kFrame);
+    GameSpeed::StepFrame(engine, kFrame);
     GameManager* gm = GameManager::Instance.Get();
     if (gm && gm->DoneTurns > moves) {
       moves = gm->DoneTurns;

@@ -14,6 +14,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
+#include "level/GameSpeed.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -300,11 +301,12 @@ bool Harness::Pref(const Words& w, const std::string& line) {
   return true;
 }
 
+// One shown frame: at a game speed above 1 it runs several game steps.
 void Harness::Frame() {
   if (windowClock_)
     ++heldFrames_;
   else
-    engine_.Step(kFrame);
+    GameSpeed::StepFrame(engine_, kFrame);
 }
 
 bool Harness::Holding() {
@@ -323,8 +325,10 @@ bool Harness::WaitSeconds(const Words& w) {
     holdUntil_ = std::max(holdUntil_, engine_.GameClock().Time()) + seconds;
     return true;
   }
-  long frames = std::lround(seconds / kFrame);
-  for (long i = 0; i < frames; ++i)
+  // Game time, whatever the speed: the steps are counted, the frames are as many as they take.
+  const std::uint64_t until =
+      engine_.GameClock().FrameCount() + static_cast<std::uint64_t>(std::lround(seconds / kFrame));
+  while (engine_.GameClock().FrameCount() < until)
     Frame();
   return true;
 }

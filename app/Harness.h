@@ -19,7 +19,8 @@
 // and set, and a target, may also be an object address a subsystem registers ("hero",
 // "enemy:2") or a behaviour's class name, for the first object that carries one
 // ("set PcControl.Health 40"). Subsystems add commands of their own ("board ...",
-// "level N [tournament]", "levels FILE").
+// "level N [tournament]", "levels FILE"). `frames` counts shown frames, which run as many game
+// steps as the game speed asks during a battle; `wait` counts game time at any speed.
 class Harness {
  public:
   enum ExitCode { kOk = 0, kExpectFailed = 1, kScriptError = 2 };

@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "app/Harness.h"
-
 #include "engine/Format.h"
+#include "level/GameSpeed.h"
 
 namespace {
 
@@ -86,6 +86,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.level = n;
+    } else if (a == "--speed") {
+      auto v = value("a game speed");
+      if (!v) return std::nullopt;
+      int n = 0;
+      if (!ParseLevel(*v, n) || !GameSpeed::IsChoice(n)) {
+        error = "--speed needs 1, 2 or 4, not \"" + *v + "\".";
+        return std::nullopt;
+      }
+      o.speed = n;
     } else if (a == "--tournament") {
       o.tournament = true;
     } else if (a == "--levels") {
@@ -143,10 +152,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 
 std::string UsageText() {
   return "usage: hexfray [--level N [--tournament]] [--levels FILE] [--scene NAME|INDEX]\n"
-         "               [--seed N] [--save FILE] [--offline|--online]\n"
+         "               [--seed N] [--save FILE] [--offline|--online] [--speed 1|2|4]\n"
          "               [--headless] [--script FILE|-] [--screenshot FILE.png --at SECONDS]\n"
          "       hexfray [--headless] --autoplay [--level N|all] [--seed S] [--runs K]\n"
-         "               [--levels FILE]\n"
+         "               [--levels FILE] [--speed 1|2|4]\n"
          "       hexfray --balance RUNS.jsonl\n"
          "With a display the game opens a window at the start scene, which leads to the menu and\n"
          "its map; without one (or with --headless) the bot plays a demo battle and prints what\n"
@@ -155,6 +164,8 @@ std::string UsageText() {
          "--level opens a level (1 unless another is asked for), --tournament in tournament\n"
          "mode; --levels plays the levels of FILE instead of the shipped 120; --scene opens a\n"
          "scene without a level.\n"
+         "--speed sets the game speed as the settings panels do (kept in the save): a battle\n"
+         "runs 1, 2 or 4 game steps per shown frame; a tournament always runs at 1.\n"
          "--autoplay: the bot plays through the pointer, as a finger would. Headless it plays\n"
          "every asked level K times (seeds S, S+1, ...) as fast as it can, from a save of its own\n"
          "in memory, and prints one JSON line per run: level, seed, won, stars, moves, game\n"

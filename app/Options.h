@@ -20,6 +20,7 @@ struct Options {
   int runs = 1;                        // autoplay runs per level, seeds S, S+1, ...
   std::optional<std::string> balance;  // the bot's JSON lines to summarise as the balance page
   bool tournament = false;             // ... in tournament mode
+  std::optional<int> speed;            // sets "GameSpeed" as the settings panels do
   std::optional<std::string> levels;   // a level set file in place of the shipped one
   std::optional<std::string> screenshot;
   double screenshotAt = 1.0;

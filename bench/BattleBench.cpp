@@ -13,6 +13,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "level/GameData.h"
+#include "level/GameSpeed.h"
 #include "level/LevelLibrary.h"
 #include "progression/SaveKeys.h"
 
@@ -41,30 +42,32 @@ struct Game {
   }
 };
 
-// One frame of a battle in full swing: the bot draws chains, the enemy answers, tiles fall. Neither
-// side can fall, so the fight never ends while it is measured (the late enemies fell the bot's
-// hero within the run). Frames that carry the bot's
-// finger (a press, a slide, a lift) are stepped untimed: their cost is the pointer's hit test,
-// measured by the engine's own benchmarks.
+// One shown frame of a battle in full swing: the bot draws chains, the enemy answers, tiles fall.
+// Neither side can fall, so the fight never ends while it is measured (the late enemies fell the
+// bot's hero within the run). Frames that carry the bot's finger (a press, a slide, a lift) are
+// stepped untimed: their cost is the pointer's hit test, measured by the engine's own benchmarks.
+// The second argument is the game speed: a shown frame at x4 runs four game steps and must still
+// fit the frame's budget.
 void BM_BattleFrame(benchmark::State& state) {
   Game game(static_cast<int>(state.range(0)));
-  Bot::Player bot(game.engine);
+  GameSpeed::Choose(game.engine.Prefs(), static_cast<int>(state.range(1)));
   game.engine.RunFor(0.1);  // the level start stands the enemies
   for (auto& enemy : GameManager::Instance->Enemies)
     enemy->Health = enemy->tempHealth = 1e9f;
   GameManager::Instance->pcControl->Health = PcControl::tempHealth = 1e9f;
   game.engine.RunFor(2);
+  Bot::Player bot(game.engine);
   int movesBefore = GameManager::Instance->DoneTurns;
   double start = game.engine.GameClock().Time();
   int fingerFrames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     while (bot.BeforeFrame()) {
-      game.engine.Step(kFrame);
+      GameSpeed::StepFrame(game.engine, kFrame);
       ++fingerFrames;
     }
     state.ResumeTiming();
-    game.engine.Step(kFrame);
+    GameSpeed::StepFrame(game.engine, kFrame);
   }
   GameManager& gm = *GameManager::Instance;
   double seconds = game.engine.GameClock().Time() - start;
@@ -72,7 +75,13 @@ void BM_BattleFrame(benchmark::State& state) {
   state.counters["finished"] = gm.GameFinished;
   state.counters["fingerFrames"] = fingerFrames;
 }
-BENCHMARK(BM_BattleFrame)->Arg(10)->Arg(60)->Arg(120)->Iterations(20000);
+BENCHMARK(BM_BattleFrame)
+    ->Args({10, 1})
+    ->Args({60, 1})
+    ->Args({120, 1})
+    ->Args({60, 4})
+    ->Args({120, 4})
+    ->Iterations(20000);
 
 // Whole battles played by the bot on one core, each from a fresh game.
 void BM_BotBattle(benchmark::State& state) {

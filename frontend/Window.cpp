@@ -270,7 +270,13 @@ class WindowLoop {
     ++stats_.frames;
     double dt = std::chrono::duration<double>(frameStart - last_).count();
     last_ = frameStart;
-    engine_.Step(screenshot_ ? 1.0 / 60.0 : std::clamp(dt, 0.0, maxStep_));
+    double step = screenshot_ ? 1.0 / 60.0 : std::clamp(dt, 0.0, maxStep_);
+    if (options_.stepFrame) {
+      steps_ = std::max(1, options_.stepFrame(engine_, step));
+    } else {
+      engine_.Step(step);
+      steps_ = 1;
+    }
     maxStep_ = kMaxStep;
     presented_ = false;
     if (engine_.QuitRequested()) return false;
@@ -436,7 +442,7 @@ class WindowLoop {
     }
     double scale = engine_.GameClock().TimeScale();
     double wait = settled ? kSettledWait : kMaxIdleWait;
-    if (scale > 0 && std::isfinite(until)) wait = std::min(wait, (until - now) / scale);
+    if (scale > 0 && std::isfinite(until)) wait = std::min(wait, (until - now) / scale / steps_);
     if (wait <= 0) return std::nullopt;
     return wait;
   }
@@ -454,6 +460,7 @@ class WindowLoop {
   double statsFrom_ = EnvSeconds("HEXFRAY_STATS_FROM");  // and may leave out a warm-up
   std::optional<Clock::time_point> statsRestartAt_;
   bool forceRedraw_ = EnvFlag("HEXFRAY_FORCE_REDRAW");  // the worst case: every frame drawn
+  int steps_ = 1;                                       // game steps the last frame ran
   // The longest step after an ordinary frame; a stall longer than this is not played as time.
   static constexpr double kMaxStep = 0.1;
   // An idle loop still looks now and then, for changes a behaviour makes without being due.

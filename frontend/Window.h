@@ -17,6 +17,9 @@ struct WindowOptions {
   // True while the caller needs every frame run (a script with lines left); otherwise a frame
   // that would change nothing is not run, and the loop waits for input or the next due moment.
   std::function<bool()> wantsEveryFrame;
+  // Runs one shown frame of the given step time and returns the game steps it ran (none: one
+  // engine step). The idle wait shortens to match, so what is due is still met on time.
+  std::function<int(engine::Engine&, double)> stepFrame;
   std::string artRoot;       // overrides the manifest's search for the art package
   std::string manifestPath;  // empty: the game's assets/art.json
   bool fullscreen = false;

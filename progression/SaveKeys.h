@@ -34,8 +34,9 @@ namespace SaveKeys {
   KEY(SetLocal, Int)                                         \
   KEY(ShownDialogs, Int)                                     \
   KEY(Coin, Int)                                             \
-  KEY(Master, Float) /* music volume */                      \
-  KEY(SFX, Float)    /* sound-effect volume */               \
+  KEY(Master, Float)  /* music volume */                     \
+  KEY(SFX, Float)     /* sound-effect volume */              \
+  KEY(GameSpeed, Int) /* 1, 2 or 4 game steps a frame */     \
   KEY(SelectedCharacter, String)                             \
   KEY(SelectedSword, String)                                 \
   KEY(LevelData, String)                                     \

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/scenes/SceneParts.h"
+#include "app/scenes/SpeedControl.h"
 #include "board/GameManager.h"
 #include "combat/CameraControler.h"
 #include "combat/NpcControl.h"
@@ -274,7 +275,7 @@ void BuildHud(Engine& e, GameObject& canvas, GameManager& gm) {
 
 // The pause panel: the volume sliders and the way on; the pause button opens and closes it.
 void BuildVolumeSliders(Engine& e, GameObject& canvas, GameManager& gm) {
-  GameObject& panel = HudItem(e, canvas, "PausePanel", "ui.panel", {540, 960, 0}, {800, 640});
+  GameObject& panel = HudItem(e, canvas, "PausePanel", "ui.panel", {540, 960, 0}, {800, 880});
   panel.GetComponent<engine::Image>()->raycastTarget = true;  // the board under it stays still
   auto slider = [&](const char* name, float y) {
     GameObject& o = HudItem(e, panel, name, "ui.bar.back", {0, y, 0}, {600, 40});
@@ -292,12 +293,13 @@ void BuildVolumeSliders(Engine& e, GameObject& canvas, GameManager& gm) {
           name == std::string_view("MusicSlider") ? "Music" : "Sound", 40, {600, 60});
     return engine::Ref<engine::Slider>(&s);
   };
-  gm.MusicSlider = slider("MusicSlider", 180);
-  gm.SFXSlider = slider("SFXSlider", 40);
+  gm.MusicSlider = slider("MusicSlider", 300);
+  gm.SFXSlider = slider("SFXSlider", 160);
+  BuildSpeedControl(e, panel, {0, 10, 0});
   engine::Ref<GameManager> controller(&gm);
   engine::Ref<GameObject> shown(&panel);
   auto button = [&](const char* name, const char* caption, float x, std::function<void()> fn) {
-    GameObject& o = HudItem(e, panel, name, "ui.button", {x, -170, 0}, {230, 110});
+    GameObject& o = HudItem(e, panel, name, "ui.button", {x, -300, 0}, {230, 110});
     o.GetComponent<engine::Image>()->raycastTarget = true;
     Label(Child(e, o, "Text"), caption, 44, {220, 90});
     o.AddComponent<engine::Button>().AddListener(gm, std::move(fn));

@@ -6,6 +6,7 @@
 
 #include "app/scenes/SceneParts.h"
 #include "app/scenes/ShopScenes.h"
+#include "app/scenes/SpeedControl.h"
 #include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/PlayerPrefs.h"
@@ -334,19 +335,20 @@ void BuildHomePage(Engine& e, MenuParts& m) {
 void BuildPanels(Engine& e, MenuParts& m) {
   MainMenu& menu = m.menu;
   engine::Ref<MainMenu> ref(&menu);
-  GameObject& settings = Panel(e, m.canvas, "SetPanel", {540, 960, 0}, {860, 700});
-  Label(Child(e, settings, "Title", {0, 260, 0}), "Settings", 72, {700, 100});
-  Label(Child(e, settings, "MusicLabel", {0, 140, 0}), "Music", 48, {600, 70});
+  GameObject& settings = Panel(e, m.canvas, "SetPanel", {540, 960, 0}, {860, 940});
+  Label(Child(e, settings, "Title", {0, 370, 0}), "Settings", 72, {700, 100});
+  Label(Child(e, settings, "MusicLabel", {0, 250, 0}), "Music", 48, {600, 70});
   menu.MusicSlider =
-      &FilledSlider(e, settings, "MusicSlider", {0, 70, 0}, {640, 50}, "ui.bar.fill.health");
-  Label(Child(e, settings, "SFXLabel", {0, -40, 0}), "Sound", 48, {600, 70});
+      &FilledSlider(e, settings, "MusicSlider", {0, 180, 0}, {640, 50}, "ui.bar.fill.health");
+  Label(Child(e, settings, "SFXLabel", {0, 70, 0}), "Sound", 48, {600, 70});
   menu.SFXSlider =
-      &FilledSlider(e, settings, "SFXSlider", {0, -110, 0}, {640, 50}, "ui.bar.fill.health");
+      &FilledSlider(e, settings, "SFXSlider", {0, 0, 0}, {640, 50}, "ui.bar.fill.health");
+  BuildSpeedControl(e, settings, {0, -150, 0});
   for (engine::Slider* s : {menu.MusicSlider, menu.SFXSlider}) {
     s->minValue = -80;  // decibels: silent
     s->maxValue = 0;    // full volume
   }
-  TextButton(e, settings, "Close", "Close", {0, -260, 0}, {320, 120}, menu, [ref] {
+  TextButton(e, settings, "Close", "Close", {0, -360, 0}, {320, 120}, menu, [ref] {
     if (!ref) return;
     ref->SwitchAnim();
     ref->ClosePanel();

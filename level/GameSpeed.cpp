@@ -1,0 +1,46 @@
+#include "level/GameSpeed.h"
+
+#include <algorithm>
+
+#include "board/GameManager.h"
+#include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
+#include "level/TouranmentManager.h"
+#include "progression/SaveKeys.h"
+
+namespace GameSpeed {
+
+bool IsChoice(int speed) {
+  return std::find(kChoices.begin(), kChoices.end(), speed) != kChoices.end();
+}
+
+int Setting(const engine::PlayerPrefs& prefs) {
+  int stored = prefs.GetInt(SaveKeys::GameSpeed);
+  return IsChoice(stored) ? stored : kChoices.front();
+}
+
+bool Choose(engine::PlayerPrefs& prefs, int speed) {
+  if (!IsChoice(speed)) return false;
+  prefs.SetInt(SaveKeys::GameSpeed, speed);
+  return true;
+}
+
+int StepsPerFrame(engine::Engine& engine) {
+  if (!GameManager::Instance) return 1;
+  if (TouranmentManager::instance && TouranmentManager::instance->IsTournament) return 1;
+  return Setting(engine.Prefs());
+}
+
+int StepFrame(engine::Engine& engine, double seconds) {
+  const int steps = StepsPerFrame(engine);
+  const int scene = engine.ActiveSceneIndex();
+  int run = 0;
+  while (run < steps) {
+    engine.Step(seconds);
+    ++run;
+    if (engine.QuitRequested() || engine.ActiveSceneIndex() != scene) break;
+  }
+  return run;
+}
+
+}  // namespace GameSpeed
