@@ -10,6 +10,7 @@
 #include "level/LevelScript.h"
 #include "match3/Match3Script.h"
 #include "objectives/ObjectivesScript.h"
+#include "progression/Record.h"
 #include "puzzle3d/TubeScript.h"
 
 void RegisterGameScenes(engine::Engine& engine) {
@@ -27,4 +28,5 @@ void RegisterScriptHooks(engine::ScriptHooks& hooks) {
   RegisterLevelScriptHooks(hooks);
   RegisterResumeScriptHooks(hooks);
   RegisterBotScriptHooks(hooks);
+  Record::RegisterScriptHooks(hooks);
 }

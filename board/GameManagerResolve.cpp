@@ -7,6 +7,7 @@
 #include "board/TileCode.h"
 #include "combat/PcControl.h"
 #include "engine/PlayerPrefs.h"
+#include "progression/Record.h"
 #include "progression/SaveKeys.h"
 
 int GameManager::CurrentMatchedType = 0;
@@ -93,6 +94,7 @@ void GameManager::CountMove() {
   for (Tile* tile : LiveTiles(t))
     tile->SetColor(engine::Color::White());
   Invoke(&GameManager::UpdateTimeBombs, kTimeBombDelay);
+  Record::CountChain(Prefs(), CurrentMatchedTypeCount);
   ApplyChainEffect(CurrentMatchedType, CurrentMatchedTypeCount);
 }
 

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "board/GameManager.h"
+#include "combat/PcControl.h"
 #include "engine/Ads.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "level/Rewards.h"
 #include "level/Tip.h"
 #include "level/TouranmentManager.h"
+#include "progression/Record.h"
 #include "progression/SaveKeys.h"
 
 namespace {
@@ -53,7 +55,10 @@ void GameManager::AddCoins(int amount) {
   ShowCoins();
 }
 
+// Each battle counts in the record once, at its first end: the score panel's Continue leads to the
+// lose panel of the same battle.
 void GameManager::FinishGameWin() {
+  if (!GameFinished) Record::CountWin(Prefs(), LevelIDX, StarRate, DoneTurns);
   Show(WinPanel);
   if (WinUIAnim) WinUIAnim->gameObject().SetActive(true);
   Prefs().SetInt(SaveKeys::FinishedLevel, 1);
@@ -93,6 +98,9 @@ void GameManager::ShowStarAnim() {
 }
 
 void GameManager::FinishTouranment() {
+  if (!GameFinished)
+    Record::CountEnd(Prefs(), pcControl && pcControl->Health <= 0, IsTournament(),
+                     Rewards::TournamentScore(Val, Rewards::CountTarget(BaseReward, Rewarded)));
   Show(WinTournment);
   if (WinUIAnim) WinUIAnim->gameObject().SetActive(true);
   Prefs().SetInt(SaveKeys::FinishedLevel, 1);
@@ -109,6 +117,7 @@ void GameManager::TSetRewardText() {
 }
 
 void GameManager::FinishGameLose() {
+  if (!GameFinished) Record::CountEnd(Prefs(), true, IsTournament(), 0);
   PlayEndSound(LoseSFX);
   Show(IsTournament() ? LoseTournment : LosePanel);
   GameFinished = true;

@@ -22,6 +22,9 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 }
 
 std::optional<engine::PrefKind> FamilyKind(std::string_view key) {
+  constexpr std::string_view kRecordMoves = "RecordMoves";
+  if (key.starts_with(kRecordMoves) && IsLevelNumber(key.substr(kRecordMoves.size())))
+    return engine::PrefKind::Int;
   constexpr std::string_view kLevel = "Level";
   if (key.starts_with(kLevel)) {
     std::string_view rest = key.substr(kLevel.size());
@@ -74,6 +77,9 @@ std::string SwordBought(std::string_view sword) {
 }
 std::string SwordPower(std::string_view sword) {
   return Join(sword, "Power");
+}
+std::string RecordMoves(int level) {
+  return "RecordMoves" + std::to_string(level);
 }
 
 }  // namespace SaveKeys

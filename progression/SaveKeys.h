@@ -34,9 +34,16 @@ namespace SaveKeys {
   KEY(SetLocal, Int)                                         \
   KEY(ShownDialogs, Int)                                     \
   KEY(Coin, Int)                                             \
-  KEY(Master, Float)  /* music volume */                     \
-  KEY(SFX, Float)     /* sound-effect volume */              \
-  KEY(GameSpeed, Int) /* 1, 2 or 4 game steps a frame */     \
+  KEY(Master, Float)      /* music volume */                 \
+  KEY(SFX, Float)         /* sound-effect volume */          \
+  KEY(GameSpeed, Int)     /* 1, 2 or 4 game steps a frame */ \
+  KEY(RecordBattles, Int) /* the player's record: ended */   \
+  KEY(RecordWins, Int)                                       \
+  KEY(RecordLosses, Int) /* the hero fell */                 \
+  KEY(RecordStars, Int)  /* of every win */                  \
+  KEY(RecordLongestChain, Int)                               \
+  KEY(RecordTournamentBest, Int)                             \
+  KEY(RecordSeconds, Int) /* at the board */                 \
   KEY(SelectedCharacter, String)                             \
   KEY(SelectedSword, String)                                 \
   KEY(LevelData, String)                                     \
@@ -69,6 +76,7 @@ std::string DefLevel(std::string_view hero);      // integer 0 to 10: "HeroDefLe
 std::string SwordLevel(std::string_view sword);   // integer 0 to 10: "Sword3Level"
 std::string SwordBought(std::string_view sword);  // integer, 1 once bought: "Sword3Bought"
 std::string SwordPower(std::string_view sword);   // float attack bonus: "Sword3Power"
+std::string RecordMoves(int level);  // integer, fewest moves of a win, 0 before: "RecordMoves12"
 
 // The kind a key of the game is kept as (fixed or built), or nothing for a key the game never
 // uses. A save row of another kind is damage.

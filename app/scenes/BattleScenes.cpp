@@ -22,6 +22,7 @@
 #include "fx/DelayDestroy.h"
 #include "fx/Scaler.h"
 #include "level/LevelData.h"
+#include "progression/Record.h"
 #include "progression/SaveKeys.h"
 
 using engine::Engine;
@@ -167,6 +168,7 @@ void BuildBattleScene(Engine& e, const std::string& environment) {
 
   GameObject& controller = e.CreateObject("GameManager");
   GameManager& gm = controller.AddComponent<GameManager>();
+  controller.AddComponent<RecordClock>();
   gm.cellItemPrefab = &tile;
   gm.explosionPrefab = &explosion;
   gm.HintEffect = &glow;

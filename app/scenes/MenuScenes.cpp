@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/scenes/RecordPanel.h"
 #include "app/scenes/SceneParts.h"
 #include "app/scenes/ShopScenes.h"
 #include "app/scenes/SpeedControl.h"
@@ -448,6 +449,7 @@ void BuildMenuScene(Engine& e) {
   BuildHomePage(e, parts);
   BuildPanels(e, parts);
   BuildShop(e, menu, canvas, *menu.HomePage);
+  BuildRecordPanel(e, canvas, *menu.HomePage);
   BindKeys(parts);
 }
 

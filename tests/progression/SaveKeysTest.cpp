@@ -23,6 +23,7 @@ TEST(SaveKeysTest, BuildersConcatenatePlainly) {
       {SaveKeys::SwordLevel("Sword3"), "Sword3Level"},
       {SaveKeys::SwordBought("Sword3"), "Sword3Bought"},
       {SaveKeys::SwordPower("Sword3"), "Sword3Power"},
+      {SaveKeys::RecordMoves(12), "RecordMoves12"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.built, c.expected);
@@ -41,6 +42,7 @@ TEST(SaveKeysTest, EveryKeyTheGameCanBuildIsDistinct) {
   for (int level = 1; level <= 120; ++level) {
     add(SaveKeys::Level(level));
     add(SaveKeys::LevelStars(level));
+    add(SaveKeys::RecordMoves(level));
   }
   for (std::string_view hero : SaveKeys::HeroNames) {
     add(SaveKeys::HealthLevel(hero));
@@ -71,6 +73,10 @@ TEST(SaveKeysTest, EveryKeyHasItsDeclaredKindAndLookalikesHaveNone) {
       {SaveKeys::PowerLevel("Hero2"), PrefKind::Int},
       {SaveKeys::SwordBought("Sword5"), PrefKind::Int},
       {SaveKeys::SwordPower("Sword1"), PrefKind::Float},
+      {SaveKeys::RecordMoves(120), PrefKind::Int},
+      {"GameSpeed", PrefKind::Int},
+      {"RecordMoves", std::nullopt},
+      {"RecordMoves07", std::nullopt},
       {"Level07", std::nullopt},
       {"LevelStars", std::nullopt},
       {"Level12Stars2", std::nullopt},

@@ -1,0 +1,129 @@
+#include "app/scenes/RecordPanel.h"
+
+#include <string>
+
+#include "app/scenes/SceneParts.h"
+#include "engine/Ui.h"
+#include "level/LevelData.h"
+#include "menus/RecordPanel.h"
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+using scene_parts::Child;
+using scene_parts::Picture;
+
+constexpr Vec2 kPanel{980, 1560};
+constexpr int kLevelsPerRow = 60;
+constexpr int kRows = Levels::kLast / kLevelsPerRow;
+static_assert(kRows * kLevelsPerRow == Levels::kLast, "every level has its bar");
+constexpr float kColumn = 15;  // px per level: 60 levels span 900 px
+constexpr float kRowHeight = 3 * RecordPanel::kStarHeight + 14;
+const engine::Color kCaption{0.93f, 0.88f, 0.78f, 1};
+const engine::Color kPlate{0.17f, 0.11f, 0.07f, 1};
+
+engine::Text& Label(GameObject& o, std::string text, float fontSize, Vec2 size,
+                    engine::Text::Align align = engine::Text::Align::Center) {
+  auto& label = o.AddComponent<engine::Text>();
+  label.text = std::move(text);
+  label.fontSize = fontSize;
+  label.size = size;
+  label.bold = true;
+  label.alignment = align;
+  return label;
+}
+
+engine::Button& CaptionedButton(engine::Engine& e, GameObject& parent, const char* name,
+                                const char* caption, Vec3 at, Vec2 size) {
+  GameObject& o = Child(e, parent, name, at);
+  Picture(o, "ui.button", size, true);
+  Label(Child(e, o, "Text"), caption, size.y * 0.42f, size);
+  return o.AddComponent<engine::Button>();
+}
+
+// One figure of the record: its name on the left, its value on the right.
+engine::Text* Figure(engine::Engine& e, GameObject& panel, const char* name, const char* caption,
+                     float y) {
+  GameObject& row = Child(e, panel, name, {0, y, 0});
+  Label(Child(e, row, "RecordName", {-150, 0, 0}), caption, 46, {520, 64},
+        engine::Text::Align::Left)
+      .color = kCaption;
+  return &Label(Child(e, row, "RecordValue", {270, 0, 0}), "", 46, {300, 64},
+                engine::Text::Align::Right);
+}
+
+// A row of 60 levels: a faint line at the three-star height over a baseline, a column per level
+// that takes presses over its whole height, and the first and last level's numbers below.
+void ChartRow(engine::Engine& e, GameObject& chart, RecordPanel& record, int row, float y) {
+  GameObject& line = Child(e, chart, "RecordRow" + std::to_string(row + 1), {0, y, 0});
+  const float width = kColumn * kLevelsPerRow;
+  for (int stars = 1; stars <= 3; ++stars)
+    Picture(Child(e, line, "RecordStars" + std::to_string(stars),
+                  {0, RecordPanel::kStarHeight * static_cast<float>(stars), 0}),
+            "", {width, 2})
+        .color = {1, 1, 1, 0.16f};
+  Picture(Child(e, line, "RecordBase", {0, -2, 0}), "", {width, 3}).color = {1, 1, 1, 0.55f};
+  engine::Ref<RecordPanel> ref(&record);
+  for (int k = 0; k < kLevelsPerRow; ++k) {
+    const int level = row * kLevelsPerRow + k + 1;
+    const float x = -width / 2 + kColumn * (static_cast<float>(k) + 0.5f);
+    GameObject& column = Child(e, line, "RecordLevel" + std::to_string(level), {x, 0, 0});
+    auto& area = column.AddComponent<engine::HitArea>();
+    area.size = {kColumn, kRowHeight};
+    area.pivot = {0.5f, 0};
+    column.AddComponent<engine::Button>().AddListener(record, [ref, level] {
+      if (ref) ref->Choose(level);
+    });
+    record.Bars.emplace_back(&Picture(Child(e, column, "RecordBar"), "", {kColumn - 4, 0}));
+  }
+  const int first = row * kLevelsPerRow + 1;
+  for (int level : {first, first + kLevelsPerRow - 1}) {
+    const float x = level == first ? -width / 2 + kColumn / 2 : width / 2 - kColumn / 2;
+    Label(Child(e, line, "RecordFrom" + std::to_string(level), {x, -34, 0}), std::to_string(level),
+          32, {120, 40})
+        .color = kCaption;
+  }
+}
+
+}  // namespace
+
+void BuildRecordPanel(engine::Engine& e, GameObject& canvas, GameObject& home) {
+  // A shade over the whole page takes the presses meant for it; a plate under the frame keeps
+  // the page's own words from showing through the figures.
+  GameObject& panel = Child(e, canvas, "RecordPanel", {540, 960, 0});
+  Picture(panel, "", {1080, 1920}, true).color = {0.02f, 0.02f, 0.02f, 0.6f};
+  Picture(Child(e, panel, "RecordPlate"), "", {kPanel.x - 40, kPanel.y - 40}).color = kPlate;
+  Picture(Child(e, panel, "RecordFrame"), "ui.panel", kPanel);
+  auto& record = panel.AddComponent<RecordPanel>();
+  Label(Child(e, panel, "RecordTitle", {0, 680, 0}), "Your record", 76, {800, 110});
+  record.Battles = Figure(e, panel, "RecordBattles", "Battles fought", 560);
+  record.Won = Figure(e, panel, "RecordWon", "Won", 490);
+  record.Lost = Figure(e, panel, "RecordLost", "Lost", 420);
+  record.StarsEarned = Figure(e, panel, "RecordStarsEarned", "Stars earned", 350);
+  record.LongestChain = Figure(e, panel, "RecordLongestChain", "Longest chain", 280);
+  record.TournamentBest = Figure(e, panel, "RecordTournamentBest", "Tournament best", 210);
+  record.TimePlayed = Figure(e, panel, "RecordTimePlayed", "Time in battle", 140);
+
+  GameObject& chart = Child(e, panel, "RecordChart", {0, -200, 0});
+  record.MapStars = &Label(Child(e, chart, "RecordMapStars", {0, 230, 0}), "", 46, {900, 64});
+  for (int row = 0; row < kRows; ++row)
+    ChartRow(e, chart, record, row, 60 - 200 * static_cast<float>(row));
+  GameObject& marker = Child(e, chart, "RecordMarker");
+  Picture(marker, "", {kColumn, 8}).color = engine::Color::White();
+  record.Marker = &marker;
+  record.Readout = &Label(Child(e, panel, "RecordReadout", {0, -480, 0}), "", 42, {920, 60});
+
+  engine::Ref<GameObject> shown(&panel);
+  CaptionedButton(e, panel, "RecordClose", "Close", {0, -640, 0}, {320, 120})
+      .AddListener(record, [shown] {
+        if (shown) shown->SetActive(false);
+      });
+  CaptionedButton(e, home, "Record", "Record", {350, 880, 0}, {260, 100})
+      .AddListener(record, [shown] {
+        if (shown) shown->SetActive(true);
+      });
+  panel.SetActive(false);
+}
