@@ -31,7 +31,8 @@ Bot::Result PlayOnce(const GameData& data, int level, std::uint64_t seed, int sp
   engine.Seed(seed);
   Bot::Result r;
   if (!StartLevel(engine, level, false, true, error)) return r;
-  r = Bot::PlayBattle(engine);
+  // On the speed beat, so that --speed changes the frames a battle takes and nothing else.
+  r = Bot::PlayBattle(engine, 900, Bot::kSpeedBeat);
   r.level = level;
   r.seed = seed;
   return r;

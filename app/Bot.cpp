@@ -21,8 +21,6 @@ constexpr double kFrame = 1.0 / 60.0;
 // Keys and bombs in the bottom row are taken once a second; after this long something else holds
 // them and the bot plays on.
 constexpr int kLandingWaitFrames = 90;
-// The finger moves once every this many game steps: a shown frame at the fastest game speed.
-constexpr int kBeat = GameSpeed::kChoices.back();
 
 bool BoardOpen(engine::Engine& engine, const GameManager& gm) {
   if (!gm.GameStarted || gm.GameFinished || gm.TilesAreMoving || GameManager::IsMoving)
@@ -88,7 +86,7 @@ bool Player::StartChain(GameManager& gm) {
   BotStrategy::Fight fight = ReadFight(gm);
   if (fight.objectiveOpen && BotStrategy::ObjectiveLanding(board) &&
       landingWait_ < kLandingWaitFrames) {
-    landingWait_ += kBeat;
+    landingWait_ += beat_;
     return false;
   }
   landingWait_ = 0;
@@ -118,8 +116,11 @@ bool Player::StartChain(GameManager& gm) {
   return true;
 }
 
-Player::Player(engine::Engine& engine)
-    : engine_(engine), beatOrigin_(engine.GameClock().FrameCount()), nextBeat_(beatOrigin_) {}
+Player::Player(engine::Engine& engine, int beat)
+    : engine_(engine),
+      beat_(std::max(1, beat)),
+      beatOrigin_(engine.GameClock().FrameCount()),
+      nextBeat_(beatOrigin_) {}
 
 // Press on the first tile, slide one tile further each beat, lift on the last: a finger.
 bool Player::BeforeFrame() {
@@ -129,7 +130,8 @@ bool Player::BeforeFrame() {
   // frame past it: the finger is late, never stuck.
   const std::uint64_t now = engine_.GameClock().FrameCount();
   if (now < nextBeat_) return false;
-  nextBeat_ = beatOrigin_ + ((now - beatOrigin_) / kBeat + 1) * kBeat;
+  const auto beat = static_cast<std::uint64_t>(beat_);
+  nextBeat_ = beatOrigin_ + ((now - beatOrigin_) / beat + 1) * beat;
   auto& events = engine_.Events();
   if (!lifted_) {
     Tile* last = chain_[drawn_ - 1].Get();
@@ -164,8 +166,8 @@ Result Player::Outcome() const {
   return r;
 }
 
-Result PlayBattle(engine::Engine& engine, double limitSeconds) {
-  Player player(engine);
+Result PlayBattle(engine::Engine& engine, double limitSeconds, int beat) {
+  Player player(engine, beat);
   double start = engine.GameClock().Time();
   float lowest = -1;
   long frames = 0;

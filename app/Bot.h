@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "level/GameSpeed.h"
 
 class GameManager;
 class Tile;
@@ -31,14 +32,17 @@ struct Result {
   long frames = 0;        // shown frames it took; each runs the game speed's steps
 };
 
+// A beat of one shown frame at the fastest game speed.
+inline constexpr int kSpeedBeat = GameSpeed::kChoices.back();
+
 class Player {
  public:
-  explicit Player(engine::Engine& engine);
+  explicit Player(engine::Engine& engine, int beat = 1);
   // Draws only the first `tiles` of each chain it chooses (at least three), for longer battles.
   void LimitChains(size_t tiles) { maxChain_ = std::max<size_t>(tiles, 3); }
   // Queues this frame's pointer samples, if any (true then); call it before each shown frame.
-  // The finger moves on a beat of game steps, a shown frame at the fastest game speed, so that
-  // its presses land on the same steps at every speed and it plays the same battle at each.
+  // The finger moves at most once every `beat` game steps: with kSpeedBeat its presses land on
+  // the same steps at every game speed, so it plays the same battle at each.
   bool BeforeFrame();
   // The battle has ended (or there is none to play).
   bool Done() const;
@@ -51,6 +55,7 @@ class Player {
   bool StartChain(GameManager& gm);
 
   engine::Engine& engine_;
+  int beat_;
   std::uint64_t beatOrigin_;              // the game step the beat counts from
   std::uint64_t nextBeat_;                // the first step the finger may move at again
   std::vector<engine::Ref<Tile>> chain_;  // the chain being drawn
@@ -63,7 +68,7 @@ class Player {
 };
 
 // Plays the battle scene that is loaded now until it ends or `limitSeconds` of game time pass.
-Result PlayBattle(engine::Engine& engine, double limitSeconds = 900);
+Result PlayBattle(engine::Engine& engine, double limitSeconds = 900, int beat = 1);
 
 nlohmann::json ToJson(const Result& r);
 
