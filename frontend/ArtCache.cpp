@@ -30,6 +30,33 @@ Texture ToTexture(SDL_Renderer* r, SDL_Surface* s, bool pixelArt) {
   return t;
 }
 
+// Breaks the text into lines no wider than `width` by the plain font's measure. The outlined
+// copy drawn under it measures wider and, wrapped on its own, would break elsewhere and show a
+// ghost of a word on a line the text does not have.
+std::string BreakLines(TTF_Font* font, const std::string& text, int width) {
+  std::string out, line;
+  auto fits = [&](const std::string& candidate) {
+    int w = 0, h = 0;
+    return TTF_SizeUTF8(font, candidate.c_str(), &w, &h) == 0 && w <= width;
+  };
+  auto flush = [&] {
+    out += (out.empty() ? "" : "\n") + line;
+    line.clear();
+  };
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of(" \n", start);
+    std::string word = text.substr(start, end == std::string::npos ? end : end - start);
+    if (!line.empty() && !fits(line + " " + word)) flush();
+    line += (line.empty() ? "" : " ") + word;
+    if (end == std::string::npos) break;
+    if (text[end] == '\n') flush();
+    start = end + 1;
+  }
+  flush();
+  return out;
+}
+
 bool IsOpaque(const SDL_Surface* s) {
   if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
   for (int y = 0; y < s->h; ++y) {
@@ -332,9 +359,12 @@ Sprite ArtCache::Text(const std::string& text, int pixelSize, bool bold, int wra
   // The outline keeps labels readable on any backdrop, as phone games do.
   int outline = std::max(1, pixelSize / (bold ? 12 : 16));
   SDL_Color white{255, 255, 255, 255}, dark{20, 14, 10, 255};
+  // Both copies break where the plain text does; the room left only keeps them from breaking
+  // again.
+  std::string lines = wrapWidth > 0 ? BreakLines(font, text, wrapWidth) : text;
   auto render = [&](SDL_Color c) {
-    return Surface(wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c,
-                                                                  static_cast<Uint32>(wrapWidth))
+    return Surface(wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(
+                                       font, lines.c_str(), c, static_cast<Uint32>(2 * wrapWidth))
                                  : TTF_RenderUTF8_Blended(font, text.c_str(), c));
   };
   Surface fill = render(white);
