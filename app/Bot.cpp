@@ -4,6 +4,7 @@
 #include "board/GameManager.h"
 #include "board/Line.h"
 #include "board/Tile.h"
+#include "board/TileCode.h"
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
 #include "engine/Ads.h"
@@ -11,6 +12,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "level/GameSpeed.h"
+#include "level/LessonFinger.h"
 #include "progression/SaveKeys.h"
 
 namespace Bot {
@@ -31,13 +33,14 @@ bool BoardOpen(engine::Engine& engine, const GameManager& gm) {
   return !engine.Platform().Ads().IsShowing();
 }
 
+// The tiles a finger can use: a lesson or a hint leaves the dimmed ones out of every chain.
 std::vector<BotStrategy::BoardTile> ReadBoard(const GameManager& gm, std::vector<Tile*>& tiles) {
   std::vector<BotStrategy::BoardTile> board;
   for (const auto& line : gm.lineList) {
     if (!line) continue;
     for (const auto& item : line->items) {
       Tile* tile = item.Get();
-      if (!tile) continue;
+      if (!tile || gm.IsDimmed(*tile)) continue;
       tiles.push_back(tile);
       board.push_back({tile->gameObject().Position(), tile->GetTileType(), line->idx, tile->idx,
                        tile->WaitTurns});
@@ -78,6 +81,19 @@ bool Won(const GameManager& gm) {
   return GameManager::DeadEnemies >= gm.AllEnemies;
 }
 
+// The control of an open lesson panel, which a player presses to go on.
+const LessonControl* OpenLessonControl(engine::Engine& engine) {
+  for (const LessonControl* control : engine.FindObjectsOfType<LessonControl>())
+    if (control->gameObject().ActiveInHierarchy()) return control;
+  return nullptr;
+}
+
+void Tap(engine::EventSystem& events, engine::Vec2 at) {
+  events.PointerMove(at);
+  events.PointerDown(at);
+  events.PointerUp(at);
+}
+
 }  // namespace
 
 bool Player::StartChain(GameManager& gm) {
@@ -92,7 +108,7 @@ bool Player::StartChain(GameManager& gm) {
   landingWait_ = 0;
   std::vector<int> picked;
   // Level 1's lesson holds its direction bombs back until its own last step.
-  bool bombsFire = engine_.Prefs().GetInt(SaveKeys::LevelNumber) != 1;
+  bool bombsFire = engine_.Prefs().GetInt(SaveKeys::LevelNumber) != 1 || gm.TutNumber > 5;
   // A press and a lift on a direction bomb fire it; a chain of one tile is exactly that.
   if (int tap = bombsFire ? BotStrategy::ChooseTap(board, fight) : -1; tap >= 0)
     picked = {tap};
@@ -142,6 +158,11 @@ bool Player::BeforeFrame() {
     }
     if (last) events.PointerUp(ScreenOf(last));
     lifted_ = true;
+    return true;
+  }
+  if (const LessonControl* control = OpenLessonControl(engine_)) {
+    engine::Vec3 at = control->gameObject().Position();
+    Tap(events, {at.x, at.y});
     return true;
   }
   return BoardOpen(engine_, *gm) && StartChain(*gm);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "board/BoardRules.h"
@@ -239,15 +240,25 @@ class GameManager : public engine::Behaviour {
   void SetToMap();
   void LoadLevel(int index);  // back to the map; the index is not used
 
-  // --- Lessons (level flow owns them) -------------------------------------------------------
-  int TutNumber = 0;
+  // --- Lessons and the opening dialog (level/GameManagerLessons.cpp) ------------------------
+  int TutNumber = 0;  // level 1's lesson step; counts on with every counted turn
+  std::vector<engine::Ref<Tile>> TutTile;  // the board's tiles when the step started
+  std::vector<engine::Ref<Line>> TutLine;  // its columns, in creation order
+  engine::Ref<engine::GameObject> IntractiveTutPanel;
   engine::Ref<engine::GameObject> Finger01, Finger02, Finger03, Finger04;
   engine::Ref<engine::GameObject> Tut01, Tut02, Tut03, Tut04, Tut05, Tut06;
-  engine::Ref<engine::GameObject> TutBackDisable;
-  std::vector<engine::Ref<Tile>> TutTile;
+  engine::Ref<engine::GameObject> TutBackDisable;  // keeps the screen around the board untouched
+  engine::Ref<engine::GameObject> SoldierTut, MageTut, DragonTut, KeyTutPanel, BombTutPanel;
+  engine::Ref<engine::GameObject> D01, D02;  // the hero's and the enemy's bubble
+  int Dialognumber = 1;
 
   void NextTut(float Delay);
   void ShowTut();
+  void EnemybarTut();  // the step-3 control: on to step 4 without a move
+  // The lesson panels' close control: the panel, its blocker and its dimming go.
+  void CloseLessonPanel();
+  // A dimmed tile (a lesson's or a hint's) can neither start nor join a chain.
+  bool IsDimmed(const Tile& tile) const;
   void ShowSoldierTut();
   void ShowMageTut();
   void ShowDragonTut();
@@ -401,6 +412,17 @@ class GameManager : public engine::Behaviour {
 
   // Hints
   void PlaceHintEffect(Tile* tile, engine::Ref<engine::GameObject>& slot);
+
+  // Lessons
+  void GatherTutBoard();
+  Tile* TutTileAt(int column, int row) const;
+  void DimTutTiles();
+  // Lights the step's chain, gives each tile the step's kind and a hint, and lets the finger
+  // trace it.
+  void LightLessonChain(const engine::Ref<engine::GameObject>& finger);
+  void ShowLessonPanel(const engine::Ref<engine::GameObject>& panel, bool blockInput,
+                       std::initializer_list<int> litCodes);
+  void ReflectLessons(engine::Reflection& r);
 
   // Navigation
   engine::Routine CheckCoinUpdate();

@@ -7,13 +7,10 @@
 
 bool GameManager::IsTileKey = false;
 
-namespace {
-
-bool SameColour(engine::Color a, engine::Color b) {
-  return engine::Color::SqrDistance(a, b) < 1e-10f;
+// Exactly the dimming colour: a tile faded in any other way still takes part.
+bool GameManager::IsDimmed(const Tile& tile) const {
+  return engine::Color::SqrDistance(tile.TileColor(), DisableColor) < 1e-10f;
 }
-
-}  // namespace
 
 bool GameManager::InputOpen() const {
   return Tstate == PTurn && !IsMoving && !GameFinished && !IsTileKey && !TilesAreMoving;
@@ -25,7 +22,7 @@ Tile* GameManager::TileUnderPointer(engine::Vec2 screen, bool allowKeys) const {
     Tile* tile = hit->GetComponentInParent<Tile>();
     if (!tile) continue;
     if (!allowKeys && tile->GetTileType() == TileCode::Key) continue;
-    if (SameColour(tile->TileColor(), DisableColor)) continue;
+    if (IsDimmed(*tile)) continue;
     return tile;
   }
   return nullptr;

@@ -94,7 +94,6 @@ void ReflectShared(engine::Reflection& r, GameManager& g) {
   r.Field("HaveTimeBomb", g.HaveTimeBomb);
   r.Field("NeededKeys", g.NeededKeys);
   r.Field("TimeBombs", g.TimeBombs);
-  r.Field("TutNumber", g.TutNumber);
 }
 
 void ReflectLevelStart(engine::Reflection& r, GameManager& g) {
@@ -139,6 +138,7 @@ void GameManager::Reflect(engine::Reflection& r) {
   ReflectNavigation(r);
   ReflectBattle(r);
   ReflectObjectives(r);
+  ReflectLessons(r);
   r.Operation("InitArena", [this] { InitArena(); });
   r.Operation("SetPlayerTurns", [this] { SetPlayerTurns(); });
   r.Operation("GoToNextEnemy", [this] { GoToNextEnemy(); });

@@ -25,6 +25,8 @@ GameData LoadGameData(const std::filesystem::path& assetDir,
   data.enemies = ReadHeroTables(enemies, EnemyRules(), errors);
   engine::DataFile shop = engine::DataFile::Load(assetDir / GameDataFiles::kShop);
   data.shop = ReadShopTables(shop, errors);
+  engine::DataFile lessons = engine::DataFile::Load(assetDir / GameDataFiles::kLessons);
+  data.lessons = ReadLessonTexts(lessons, errors);
   std::size_t before = errors.size();
   data.levels = LoadLevelSetFile(levelSet ? *levelSet : assetDir / GameDataFiles::kLevels,
                                  data.enemies, errors);

@@ -6,15 +6,18 @@
 #include <vector>
 
 #include "combat/HeroData.h"
+#include "level/LessonTexts.h"
 #include "level/LevelSet.h"
 #include "progression/ShopTables.h"
 
-// Everything a battle reads from the designer's files: the level set and the statistics tables.
+// Everything a battle reads from the designer's files: the level set, the statistics tables,
+// the shop's tables and the lessons' texts.
 struct GameData {
   LevelSet levels;
   HeroTables heroes;   // "Hero" and "Female", by upgrade level
   HeroTables enemies;  // "Soldier", "Mage" and "Dragon", by grade
   ShopTables shop;     // the menu's upgrade prices and swords
+  LessonTexts lessons;
 };
 
 namespace GameDataFiles {
@@ -22,11 +25,12 @@ inline constexpr const char* kLevels = "levels.json";
 inline constexpr const char* kHeroes = "heroes.json";
 inline constexpr const char* kEnemies = "enemies.json";
 inline constexpr const char* kShop = "shop.json";
+inline constexpr const char* kLessons = "lessons.json";
 }  // namespace GameDataFiles
 
-// Reads the tables from `assetDir` and the levels from `levelSet` or, without one, the shipped
-// set in `assetDir` (which must then hold all 120 levels). Collects every fault; the data is
-// usable only when `errors` stays empty.
+// Reads the tables and the lesson texts from `assetDir` and the levels from `levelSet` or, without
+// one, the shipped set in `assetDir` (which must then hold all 120 levels). Collects every fault;
+// the data is usable only when `errors` stays empty.
 GameData LoadGameData(const std::filesystem::path& assetDir,
                       const std::optional<std::filesystem::path>& levelSet,
                       std::vector<std::string>& errors);

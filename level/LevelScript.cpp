@@ -139,4 +139,5 @@ void RegisterLevelScriptHooks(engine::ScriptHooks& hooks) {
   hooks.AddDumpSection("hero", HeroDump);
   hooks.AddDumpSection("enemies", EnemiesDump);
   hooks.AddDumpSection("level", LevelDump);
+  RegisterLessonScriptHooks(hooks);
 }

@@ -5,6 +5,7 @@
 
 #include "app/scenes/BattleCast.h"
 #include "app/scenes/BattleEnd.h"
+#include "app/scenes/BattleLessons.h"
 #include "app/scenes/SceneParts.h"
 #include "board/BoardLayout.h"
 #include "board/ChainFeedback.h"
@@ -193,6 +194,7 @@ void BuildBattleScene(Engine& e, const std::string& environment) {
   BuildNoMatchPanel(e, canvas, gm);
   BuildHintButton(e, canvas, gm);
   BuildBattleHud(e, gm, canvas);
+  BuildBattleLessons(e, canvas, gm);
   BuildBattleEnd(e, canvas, gm);
 }
 

@@ -1,0 +1,202 @@
+// GameManager: level 1's lesson in six steps on its preset board, the one-time lesson panels of
+// the enemy and objective levels, and the two-bubble dialog that opens the dialog levels.
+#include <algorithm>
+
+#include "board/BoardRules.h"
+#include "board/GameManager.h"
+#include "board/Line.h"
+#include "board/Tile.h"
+#include "board/TileCode.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Reflection.h"
+#include "level/DialogManager.h"
+#include "level/LessonFinger.h"
+#include "level/LessonRules.h"
+#include "level/TouranmentManager.h"
+#include "progression/SaveKeys.h"
+
+namespace {
+
+constexpr float kDialogStep = 2.9f;  // seconds between the dialog's steps
+constexpr int kLastStep = 6;
+
+void Show(const engine::Ref<engine::GameObject>& o, bool on) {
+  if (o) o->SetActive(on);
+}
+
+}  // namespace
+
+void GameManager::ApplyTutorialBoard() {
+  GatherTutBoard();
+  for (const LessonRules::PresetTile& preset : LessonRules::TutorialBoard())
+    if (Tile* tile = TutTileAt(preset.cell.x, preset.cell.y)) tile->SetTileType(preset.code);
+}
+
+void GameManager::GatherTutBoard() {
+  TutTile.clear();
+  for (Tile* tile : BoardTiles())
+    TutTile.emplace_back(tile);
+  TutLine = lineList;
+}
+
+Tile* GameManager::TutTileAt(int column, int row) const {
+  if (column < 0 || column >= static_cast<int>(TutLine.size()) || !TutLine[column]) return nullptr;
+  const auto& items = TutLine[column]->items;
+  return row >= 0 && row < static_cast<int>(items.size()) ? items[row].Get() : nullptr;
+}
+
+void GameManager::DimTutTiles() {
+  for (Tile* tile : LiveTiles(TutTile))
+    tile->SetColor(DisableColor);
+}
+
+// The step's kind is given even where the preset already has it: a move before the first step
+// (the board is open from the start) may have refilled a preset tile, and a lit chain that
+// cannot be drawn would leave the player on a board of dimmed tiles with nothing to do.
+void GameManager::LightLessonChain(const engine::Ref<engine::GameObject>& finger) {
+  std::optional<LessonRules::LessonChain> chain = LessonRules::StepChain(TutNumber);
+  if (!chain) return;
+  std::vector<engine::Vec3> trace;
+  for (BoardRules::Cell cell : chain->cells) {
+    Tile* tile = TutTileAt(cell.x, cell.y);
+    if (!tile) continue;
+    if (tile->GetTileType() != chain->code) tile->SetTileType(chain->code);
+    tile->SetColor(engine::Color::White());
+    engine::Ref<engine::GameObject> hint;
+    PlaceHintEffect(tile, hint);
+    trace.push_back(tile->gameObject().Position());
+  }
+  Show(finger, true);
+  if (auto* guide = finger ? finger->GetComponent<LessonFinger>() : nullptr)
+    guide->Trace(std::move(trace));
+}
+
+void GameManager::ShowTut() {
+  if (!GameStarted) return;
+  Show(IntractiveTutPanel, true);
+  GatherTutBoard();
+  DimTutTiles();
+  switch (TutNumber) {
+    case 1:
+      Show(TutBackDisable, true);
+      LightLessonChain(Finger01);
+      break;
+    case 2:
+      Show(TutBackDisable, true);
+      Show(Tut02, true);
+      LightLessonChain(Finger02);
+      break;
+    case 3:
+      Show(Tut03, true);
+      break;
+    case 4:
+      Show(TutBackDisable, true);
+      Show(Tut04, true);
+      LightLessonChain(Finger03);
+      break;
+    case 5:
+      Show(TutBackDisable, true);
+      Show(Tut05, true);
+      if (Tile* beside = TutTileAt(LessonRules::kBesideStepFive.x, LessonRules::kBesideStepFive.y);
+          beside && beside->GetTileType() == TileCode::Purple) {
+        beside->SetTileType(TileCode::Green);
+        beside->SetColor(DisableColor);
+      }
+      LightLessonChain(Finger04);
+      break;
+    case kLastStep:
+      Show(TutBackDisable, true);
+      Show(Tut06, true);
+      GatherTutBoard();
+      DimTutTiles();
+      if (Tile* bomb = TutTileAt(LessonRules::kLessonBomb.x, LessonRules::kLessonBomb.y)) {
+        bomb->SetTileType(TileCode::DirectionBomb);
+        bomb->SetColor(engine::Color::White());
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void GameManager::NextTut(float Delay) {
+  Invoke(&GameManager::ShowTut, Delay);
+}
+
+// The step-3 panel covers the board: it goes with its control's press, or step 4 could not be
+// drawn.
+void GameManager::EnemybarTut() {
+  Show(Tut03, false);
+  TutNumber += 1;
+  ShowTut();
+}
+
+void GameManager::ShowLessonPanel(const engine::Ref<engine::GameObject>& panel, bool blockInput,
+                                  std::initializer_list<int> litCodes) {
+  GatherTutBoard();
+  for (Tile* tile : LiveTiles(TutTile)) {
+    bool lit = std::find(litCodes.begin(), litCodes.end(), tile->GetTileType()) != litCodes.end();
+    tile->SetColor(lit ? engine::Color::White() : DisableColor);
+  }
+  if (blockInput) Show(TutBackDisable, true);
+  Show(panel, true);
+}
+
+void GameManager::ShowSoldierTut() {
+  ShowLessonPanel(SoldierTut, false, {});
+}
+void GameManager::ShowMageTut() {
+  ShowLessonPanel(MageTut, false, {});
+}
+void GameManager::ShowDragonTut() {
+  ShowLessonPanel(DragonTut, false, {});
+}
+void GameManager::ShowKeyTut() {
+  ShowLessonPanel(KeyTutPanel, true, {TileCode::Key});
+}
+// The bomb objective's bombs are time bombs; tap bombs are lit too, as bombs of the same lesson.
+void GameManager::ShowBombTut() {
+  ShowLessonPanel(BombTutPanel, true, {TileCode::TapBomb, TileCode::TimeBomb});
+}
+
+void GameManager::CloseLessonPanel() {
+  for (auto* panel : {&SoldierTut, &MageTut, &DragonTut, &KeyTutPanel, &BombTutPanel})
+    Show(*panel, false);
+  Show(TutBackDisable, false);
+  ResetColors();
+}
+
+void GameManager::SetLevelDialogs() {
+  if (DialogManager::instance) DialogManager::instance->SetDialogs();
+}
+
+// Bubble by bubble, then play opens: three steps of 2.9 s, 8.7 s after the start.
+engine::Routine GameManager::ShowDialog() {
+  while (Dialognumber <= 3) {
+    co_await engine::Wait(kDialogStep);
+    if (Dialognumber == 1) {
+      Show(D01, true);
+    } else if (Dialognumber == 2) {
+      Show(D01, false);
+      Show(D02, true);
+    } else if (Dialognumber == 3) {
+      Show(D02, false);
+      GameStarted = true;
+      // A tournament keeps the coin display and the pause button hidden, as its start does.
+      if (!IsTournament()) {
+        Show(PauseButton, true);
+        Show(CoinBG, true);
+      }
+      Show(HintButton, true);
+    }
+    Dialognumber += 1;
+  }
+}
+
+void GameManager::ReflectLessons(engine::Reflection& r) {
+  r.Field("TutNumber", TutNumber);
+  r.Field("Dialognumber", Dialognumber);
+  r.Operation("ShowTut", [this] { ShowTut(); });
+  r.Operation("EnemybarTut", [this] { EnemybarTut(); });
+  r.Operation("CloseLessonPanel", [this] { CloseLessonPanel(); });
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "board/BoardRules.h"
+
+// The lessons' fixed facts as plain values: level 1's preset board, the chain each step lights,
+// and which dialog lines a level speaks.
+namespace LessonRules {
+
+struct PresetTile {
+  BoardRules::Cell cell;
+  int code = 0;
+};
+// The tiles level 1's lesson fixes over the random start board.
+std::span<const PresetTile> TutorialBoard();
+
+// The chain a lesson step lights and the kind its tiles take; steps 3 and 6 light no chain.
+struct LessonChain {
+  std::vector<BoardRules::Cell> cells;  // in an order a finger can draw them
+  int code = 0;
+};
+std::optional<LessonChain> StepChain(int step);
+// Step 5 gives this purple tile another kind, so the lit chain cannot grow past five.
+inline constexpr BoardRules::Cell kBesideStepFive{3, 4};
+// Step 6 makes this tile a direction bomb.
+inline constexpr BoardRules::Cell kLessonBomb{4, 2};
+
+// The levels with dialog lines of their own, in the order of their lines.
+inline constexpr std::array<int, 5> kDialogLevels = {4, 6, 9, 11, 15};
+// The entry of the dialog lines a level speaks; any other level keeps the bubbles' texts.
+std::optional<int> DialogEntry(int level);
+
+}  // namespace LessonRules
