@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float kDialogStep = 2.9f;  // seconds between the dialog's steps
+constexpr double kDialogStep = 2.9;  // seconds between the dialog's steps
 constexpr int kLastStep = 6;
 
 void Show(const engine::Ref<engine::GameObject>& o, bool on) {
@@ -173,7 +173,7 @@ void GameManager::SetLevelDialogs() {
 // Bubble by bubble, then play opens: three steps of 2.9 s, 8.7 s after the start.
 engine::Routine GameManager::ShowDialog() {
   while (Dialognumber <= 3) {
-    co_await engine::Wait(kDialogStep);
+    co_await engine::Wait{kDialogStep};
     if (Dialognumber == 1) {
       Show(D01, true);
     } else if (Dialognumber == 2) {
