@@ -71,8 +71,9 @@ void GameManager::LightLessonChain(const engine::Ref<engine::GameObject>& finger
     guide->Trace(std::move(trace));
 }
 
+// A step due after the battle's end would open over the end panels.
 void GameManager::ShowTut() {
-  if (!GameStarted) return;
+  if (!GameStarted || GameFinished) return;
   Show(IntractiveTutPanel, true);
   GatherTutBoard();
   DimTutTiles();
@@ -133,6 +134,7 @@ void GameManager::EnemybarTut() {
 
 void GameManager::ShowLessonPanel(const engine::Ref<engine::GameObject>& panel, bool blockInput,
                                   std::initializer_list<int> litCodes) {
+  if (GameFinished) return;
   GatherTutBoard();
   for (Tile* tile : LiveTiles(TutTile)) {
     bool lit = std::find(litCodes.begin(), litCodes.end(), tile->GetTileType()) != litCodes.end();

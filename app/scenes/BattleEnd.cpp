@@ -10,6 +10,7 @@
 #include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/Ui.h"
+#include "level/LevelLibrary.h"
 #include "level/Tip.h"
 #include "menus/PanelKeys.h"
 
@@ -157,11 +158,17 @@ void BuildMessageBox(Engine& e, GameObject& canvas, GameManager& gm) {
   gm.LogConfirm = &box;
 }
 
+// Below the win panel and drawn after it: the tip a one-star win shows must not sit behind it.
 void BuildTipPanel(Engine& e, GameObject& canvas) {
-  GameObject& panel = Child(e, canvas, "TipPanel", {540, 520, 0});
+  constexpr float kGap = 20;
+  constexpr Vec2 kTipSize{900, 190};
+  float below = kPanelAt.y - kPanelSize.y / 2 - kGap - kTipSize.y / 2;
+  GameObject& panel = Child(e, canvas, "TipPanel", {kPanelAt.x, below, 0});
   GameObject& upgrade = Child(e, panel, "UpgradeTip");
-  Picture(upgrade, "ui.panel", {860, 200});
-  Label(e, upgrade, "Text", {}, "More stars: upgrade your hero in the menu.", 46, {800, 150});
+  Picture(upgrade, "ui.panel", kTipSize);
+  const std::string text =
+      LevelLibrary::Instance ? LevelLibrary::Instance->data.lessons.upgradeTip : std::string();
+  Label(e, upgrade, "Text", {}, text, 46, {kTipSize.x - 70, kTipSize.y - 40});
   upgrade.SetActive(false);
   panel.AddComponent<Tip>();
 }
@@ -189,8 +196,8 @@ void BuildBattleEnd(Engine& e, GameObject& canvas, GameManager& gm) {
   lock.SetActive(false);
   gm.DisablePuzzle = &lock;
 
-  BuildTipPanel(e, canvas);
   BuildWinPanel(e, canvas, gm);
+  BuildTipPanel(e, canvas);
   BuildTournamentPanels(e, canvas, gm);
   BuildMessageBox(e, canvas, gm);
   BindKeys(canvas);

@@ -24,19 +24,18 @@ using scene_parts::Picture;
 constexpr float kScreenWidth = 1080;
 constexpr float kScreenHeight = 1920;
 const engine::Color kGold{1, 0.88f, 0.4f, 1};
-const engine::Color kInk{0.22f, 0.13f, 0.05f, 1};  // dark text on the bubbles' parchment
 
 // Step panels sit between the characters' bars and the top of the screen, so the lit tiles
 // below and the fighters stay in sight.
 constexpr Vec3 kStepAt{540, 1728, 0};
 constexpr Vec2 kStepSize{1050, 340};
-// The hero's bubble above the hero's head once the walk-in is over, the enemy's above the
-// first enemy's.
-constexpr Vec3 kHeroBubbleAt{400, 1700, 0};
-constexpr Vec3 kEnemyBubbleAt{680, 1700, 0};
-constexpr Vec2 kBubbleSize{700, 300};
-constexpr float kHeroTailX = -140;   // over the hero, from the bubble's centre
-constexpr float kEnemyTailX = -200;  // over the first enemy
+// The bubbles stand above the fighters' bars; each tail points down at its speaker where the
+// walk-in leaves them (the hero at x 150, the first enemy at x 325).
+constexpr Vec2 kBubbleSize{700, 290};
+constexpr Vec3 kHeroBubbleAt{400, 1745, 0};
+constexpr Vec3 kEnemyBubbleAt{620, 1745, 0};
+constexpr float kHeroTailX = 150 - kHeroBubbleAt.x;
+constexpr float kEnemyTailX = 325 - kEnemyBubbleAt.x;
 
 const LessonTexts& Texts() {
   static const LessonTexts kNone;
@@ -154,11 +153,9 @@ GameObject& Bubble(Engine& e, GameObject& canvas, std::string name, Vec3 at, flo
   // The tail is a turned square half under the bubble, pointing down at the speaker.
   GameObject& tail = Child(e, bubble, "Tail", {tailX, -kBubbleSize.y / 2, 0});
   tail.localRotation = engine::Quat::Euler(0, 0, 45);
-  Picture(tail, "lesson.bubble.tail", {70, 70});
+  Picture(tail, "lesson.bubble.tail", {56, 56});
   Picture(Child(e, bubble, "Back"), "lesson.bubble", kBubbleSize);
-  auto& words = Label(e, bubble, "Text", {}, text, 46, {kBubbleSize.x - 70, kBubbleSize.y - 50});
-  words.color = kInk;
-  label = &words;
+  label = &Label(e, bubble, "Text", {}, text, 46, {kBubbleSize.x - 70, kBubbleSize.y - 50});
   bubble.SetActive(false);
   return bubble;
 }

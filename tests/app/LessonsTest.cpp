@@ -1,0 +1,272 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "app/Bot.h"
+#include "app/Harness.h"
+#include "app/Scenes.h"
+#include "board/BoardRules.h"
+#include "board/GameManager.h"
+#include "board/Line.h"
+#include "board/Tile.h"
+#include "board/TileCode.h"
+#include "level/GameData.h"
+#include "level/LessonRules.h"
+#include "level/LevelLibrary.h"
+
+namespace {
+
+using nlohmann::json;
+using ::testing::Contains;
+using ::testing::Not;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// The game's own scenes and data with the save in memory, driven through the harness as a
+// player's finger would drive them.
+class LessonsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterGameScenes(engine);
+    RegisterScriptHooks(engine.Hooks());
+    std::vector<std::string> errors;
+    LevelLibrary::Install(engine, LoadGameData(HEXFRAY_ASSET_DIR, std::nullopt, errors));
+    ASSERT_THAT(errors, testing::IsEmpty());
+  }
+  void Run(const std::string& line) { ASSERT_TRUE(harness.RunLine(line, 1)) << err.str(); }
+  GameManager& Start(int level) {
+    Run("level " + std::to_string(level));
+    engine.RunFrames(1);  // the level starts in its scene's first frame
+    started = engine.GameClock().Time();
+    return *GameManager::Instance;
+  }
+  // Steps until `seconds` of game time have passed since `from`.
+  void Until(double from, double seconds) {
+    while (engine.GameClock().Time() < from + seconds - 1e-9)
+      engine.RunFrames(1);
+  }
+  json Lesson() { return harness.Dump()["lesson"]; }
+  std::set<std::string> Shown() { return Lesson()["shown"].get<std::set<std::string>>(); }
+  json Lit() { return Lesson()["lit"]; }
+  static json Cells(const std::vector<BoardRules::Cell>& cells) {
+    json out = json::array();
+    for (auto c : cells)
+      out.push_back(std::to_string(c.x) + "," + std::to_string(c.y));
+    return out;
+  }
+  // The harness lists lit tiles column by column, row by row.
+  static json Sorted(json cells) {
+    std::vector<std::string> v = cells.get<std::vector<std::string>>();
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  void Draw(const std::vector<BoardRules::Cell>& cells) {
+    std::string line = "drag";
+    for (auto c : cells)
+      line += " tile:" + std::to_string(c.x) + "," + std::to_string(c.y);
+    Run(line);
+  }
+  Tile* At(int c, int r) { return GameManager::Instance->lineList[c]->items[r].Get(); }
+
+  engine::Engine engine;
+  std::ostringstream out, err;
+  Harness harness{engine, out, err};
+  double started = 0;
+};
+
+TEST_F(LessonsTest, LevelOnesSixStepsAppearAtTheirDelaysWithTheirTilesLit) {
+  GameManager& gm = Start(1);
+  // The lesson's chains would fell the tutorial enemy before its last step.
+  Run("set enemy:1.tempHealth 100000");
+  Run("set enemy:1.Health 100000");
+  Until(started, 2.5 - 2 * kFrame);
+  EXPECT_THAT(Shown(), Not(Contains("IntractiveTutPanel")));
+  EXPECT_EQ(Lit(), "all");
+  Until(started, 2.5);
+  EXPECT_EQ(Shown(),
+            (std::set<std::string>{"IntractiveTutPanel", "Tut01", "TutBackDisable", "Finger01"}));
+  EXPECT_EQ(Lit(), Sorted(Cells(LessonRules::StepChain(1)->cells)));
+
+  // After each move: the step's objects go at once, the next step comes after its delay.
+  struct Step {
+    int number;
+    double delay;
+    std::set<std::string> shown;
+  };
+  const Step steps[] = {
+      {2, 1.75, {"IntractiveTutPanel", "Tut02", "TutBackDisable", "Finger02"}},
+      {3, 2.0, {"IntractiveTutPanel", "Tut03"}},
+      {5, 3.5, {"IntractiveTutPanel", "Tut05", "TutBackDisable", "Finger04"}},
+      {6, 4.5, {"IntractiveTutPanel", "Tut06", "TutBackDisable"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.number);
+    Draw(LessonRules::StepChain(step.number - 1)->cells);
+    double moved = engine.GameClock().Time();
+    EXPECT_EQ(gm.TutNumber, step.number);
+    EXPECT_EQ(Shown(), (std::set<std::string>{"IntractiveTutPanel"}));
+    if (step.number == 5) At(3, 4)->SetTileType(TileCode::Purple);  // would lengthen step 5
+    Until(moved, step.delay - 2 * kFrame);
+    EXPECT_EQ(Shown(), (std::set<std::string>{"IntractiveTutPanel"}));
+    Until(moved, step.delay);
+    EXPECT_EQ(Shown(), step.shown);
+    if (auto chain = LessonRules::StepChain(step.number)) {
+      EXPECT_EQ(Lit(), Sorted(Cells(chain->cells)));
+      for (auto c : chain->cells)
+        EXPECT_EQ(At(c.x, c.y)->GetTileType(), chain->code);
+    }
+    if (step.number == 3) {
+      // Nothing to draw: the step's control moves on to step 4 at once, without a move.
+      EXPECT_EQ(Lit(), json::array());
+      Run("tap Canvas/IntractiveTutPanel/Tut03/Control");
+      EXPECT_EQ(gm.TutNumber, 4);
+      EXPECT_EQ(Shown(), (std::set<std::string>{"IntractiveTutPanel", "Tut04", "TutBackDisable",
+                                                "Finger03"}));
+      EXPECT_EQ(Lit(), Sorted(Cells(LessonRules::StepChain(4)->cells)));
+    }
+    if (step.number == 5) {
+      EXPECT_EQ(At(3, 4)->GetTileType(), TileCode::Green);
+    }
+    if (step.number == 6) {
+      EXPECT_EQ(Lit(), json::array({"4,2"}));
+      EXPECT_EQ(At(4, 2)->GetTileType(), TileCode::DirectionBomb);
+    }
+  }
+  EXPECT_EQ(gm.DoneTurns, 4);
+  EXPECT_FALSE(gm.GameFinished);
+}
+
+// The bot as a player of the lesson: it draws the lit chains, presses step 3's control and fires
+// step 6's bomb, and the lesson ends with its objects gone.
+TEST_F(LessonsTest, TheBotPlaysLevelOnesWholeLessonToItsEnd) {
+  GameManager& gm = Start(1);
+  Run("set enemy:1.tempHealth 100000");
+  Run("set enemy:1.Health 100000");
+  Bot::Player bot(engine);
+  bool sawBomb = false;
+  while (engine.GameClock().Time() < started + 90 && !(sawBomb && !gm.Tut06->ActiveSelf())) {
+    bot.BeforeFrame();
+    engine.Step(kFrame);
+    sawBomb = sawBomb || gm.Tut06->ActiveSelf();
+  }
+  EXPECT_TRUE(sawBomb);
+  EXPECT_FALSE(gm.Tut06->ActiveSelf());
+  EXPECT_FALSE(gm.TutBackDisable->ActiveSelf());
+  EXPECT_GE(gm.TutNumber, 6);
+  EXPECT_EQ(Lit(), "all");
+}
+
+// Three yellow tiles along the bottom row (the columns top row last): a move the board allows.
+constexpr const char* kBoardWithAChain =
+    "board 0 4 3 2 4 3 / 0 3 2 4 3 2 / 0 4 3 2 4 3 / 4 3 2 4 3 2 / 2 4 3 2 4 3 / 4 3 2 4 3 2 / "
+    "2 4 3 2 4 3";
+
+TEST_F(LessonsTest, AMoveDuringStepThreeBringsStepFourTwoSecondsLater) {
+  GameManager& gm = Start(1);
+  Until(started, 2.5);
+  Draw(LessonRules::StepChain(1)->cells);
+  Until(engine.GameClock().Time(), 1.75);
+  Draw(LessonRules::StepChain(2)->cells);
+  Until(engine.GameClock().Time(), 2.0);
+  ASSERT_THAT(Shown(), Contains("Tut03"));
+  Run(kBoardWithAChain);  // new kinds light the tiles again
+  Run("drag tile:0,0 tile:1,0 tile:2,0");
+  double moved = engine.GameClock().Time();
+  EXPECT_EQ(gm.TutNumber, 4);
+  EXPECT_THAT(Shown(), Not(Contains("Tut03")));
+  Until(moved, 2.0 - 2 * kFrame);
+  EXPECT_THAT(Shown(), Not(Contains("Tut04")));
+  Until(moved, 2.0);
+  EXPECT_THAT(Shown(), Contains("Tut04"));
+  EXPECT_EQ(Lit(), Sorted(Cells(LessonRules::StepChain(4)->cells)));
+}
+
+TEST_F(LessonsTest, ALessonStepNeverStartsBeforePlayIsOpen) {
+  GameManager& gm = Start(1);
+  gm.GameStarted = false;
+  Until(started, 3);
+  EXPECT_EQ(Shown(), std::set<std::string>{});
+  EXPECT_EQ(Lit(), "all");
+}
+
+TEST_F(LessonsTest, ADialogLevelsBoardStaysLockedUntilItsThirdStepAtEightPointSevenSeconds) {
+  GameManager& gm = Start(4);
+  const LessonTexts& texts = LevelLibrary::Instance->data.lessons;
+  struct Moment {
+    double at;
+    std::set<std::string> shown;
+    bool open;
+  };
+  const Moment moments[] = {{2.9 - 2 * kFrame, {}, false},
+                            {2.9, {"D01"}, false},
+                            {5.8 - 2 * kFrame, {"D01"}, false},
+                            {5.8, {"D02"}, false},
+                            {8.7 - 2 * kFrame, {"D02"}, false},
+                            // The board's lock follows in the frame step after the opening.
+                            {8.7 + kFrame, {}, true},
+                            {20, {}, true}};
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.at);
+    Until(started, m.at);
+    EXPECT_EQ(Shown(), m.shown);
+    EXPECT_EQ(gm.GameStarted, m.open);
+    EXPECT_EQ(gm.DisablePuzzle->ActiveSelf(), !m.open);
+    EXPECT_EQ(gm.PauseButton->ActiveSelf(), m.open);
+    EXPECT_EQ(gm.CoinBG->ActiveSelf(), m.open);
+  }
+  json dialogs = harness.Dump()["behaviours"]["DialogManager"]["DialogManager"];
+  EXPECT_EQ(dialogs["PlayerDialogBox"], texts.PlayerDialogs[0]);
+  EXPECT_EQ(dialogs["EnemyDialogBox"], texts.EnemyDialogs[0]);
+  EXPECT_EQ(gm.DoneTurns, 0);
+}
+
+TEST_F(LessonsTest, ADialogOnAnotherLevelShowsTheBubblesOwnTexts) {
+  LevelData level = *LevelLibrary::Instance->data.levels.Find(7);
+  level.HaveDialog = true;
+  LevelLibrary::Instance->data.levels.levels = {level};
+  Start(7);
+  Until(started, 6);
+  const LessonTexts& texts = LevelLibrary::Instance->data.lessons;
+  json dialogs = harness.Dump()["behaviours"]["DialogManager"]["DialogManager"];
+  EXPECT_EQ(dialogs["PlayerDialogBox"], texts.PlayerDialogBox);
+  EXPECT_EQ(dialogs["EnemyDialogBox"], texts.EnemyDialogBox);
+  EXPECT_EQ(Shown(), std::set<std::string>{"D02"});
+}
+
+// Each panel opens 2.5 s in over a dimmed board and closes by its control, which lights the
+// board again; the key and bomb lessons also keep every other press off until then.
+TEST_F(LessonsTest, TheLessonPanelsOpenAtTwoAndAHalfSecondsAndCloseByTheirControls) {
+  const std::pair<int, const char*> panels[] = {{2, "SoldierTut"},
+                                                {3, "MageTut"},
+                                                {5, "DragonTut"},
+                                                {8, "KeyTutPanel"},
+                                                {12, "BombTutPanel"}};
+  for (auto [level, panel] : panels) {
+    SCOPED_TRACE(panel);
+    GameManager& gm = Start(level);
+    bool blocks = level == 8 || level == 12;
+    Until(started, 2.5 - 2 * kFrame);
+    EXPECT_EQ(Shown(), std::set<std::string>{});
+    Until(started, 2.5);
+    std::set<std::string> expected{panel};
+    if (blocks) expected.insert("TutBackDisable");
+    EXPECT_EQ(Shown(), expected);
+    for (const json& lit : Lit()) {
+      std::string cell = lit;
+      int code = At(cell[0] - '0', cell[2] - '0')->GetTileType();
+      EXPECT_TRUE(code == TileCode::Key || code == TileCode::TapBomb || code == TileCode::TimeBomb)
+          << cell;
+    }
+    if (blocks) {
+      Run("tap Canvas/PauseButton");
+      EXPECT_FALSE(gm.IsPause);
+    }
+    Run(std::string("tap Canvas/") + panel + "/Control");
+    EXPECT_EQ(Shown(), std::set<std::string>{});
+    EXPECT_EQ(Lit(), "all");
+  }
+}
+
+}  // namespace
