@@ -45,43 +45,44 @@ void GameManager::RemoveDirection(int id) {
   // A press reaches here from the bomb itself; anything else has no row or column to clear.
   if (!bomb || bomb->GetTileType() != TileCode::DirectionBomb) return;
   DirectBombLineTiles.clear();
+  // Level 1's lesson holds its bombs back until their step: the press changes nothing, and above
+  // all it must not lock the board for a fall that never comes.
   const bool lessonWaits =
       Prefs().GetInt(SaveKeys::LevelNumber) == 1 && TutNumber <= kTutorialBombStep;
-  if (!lessonWaits) {
-    if (Prefs().GetInt(SaveKeys::LevelNumber) == 1) {
-      Hide(Tut06);
-      Hide(TutBackDisable);
-    }
-    t.clear();
-    for (Tile* tile : BoardTiles())
-      t.emplace_back(tile);
-    DirectBombLines.clear();
-    for (auto& line : lineList)
-      if (line) DirectBombLines.push_back(line);
-    BombRemoveTime = kBombRemoveTime;
-    const float a = bomb->gameObject().Position().y;
-    ShowEffect(DirBombEffect,
-               DirBomb ? DirBomb->gameObject().Position() : bomb->gameObject().Position());
-    const int idx = bomb->Column();
-    for (int i = 0; i < static_cast<int>(DirectBombLines.size()); ++i)
-      for (Tile* tile : LiveTiles(DirectBombLines[i]->items)) {
-        if (KeyOrTimeBomb(*tile)) continue;
-        if (tile->GetTileType() == TileCode::DirectionBomb && i != idx) continue;
-        if (ObjectiveRules::InDirectionRow(a, tile->gameObject().Position().y, dif))
-          DirectBombLineTiles.emplace_back(tile);
-      }
-    for (Tile* tile : LiveTiles(lineList[idx]->items))
-      if (!KeyOrTimeBomb(*tile) && tile->GetTileType() != TileCode::DirectionBomb)
-        DirectBombLineTiles.emplace_back(tile);
-    PlayOneShot(BombSFX);
-    for (Glow* glow : engine().FindObjectsOfType<Glow>())
-      engine().Destroy(&glow->gameObject());
-    for (Tile* tile : LiveTiles(t))
-      tile->SetColor(engine::Color::White());
-    // The blast shows along every tile it takes, not only on the bomb.
-    for (Tile* tile : LiveTiles(DirectBombLineTiles))
-      ShowEffect(explosionPrefab, tile->gameObject().Position());
+  if (lessonWaits) return;
+  if (Prefs().GetInt(SaveKeys::LevelNumber) == 1) {
+    Hide(Tut06);
+    Hide(TutBackDisable);
   }
+  t.clear();
+  for (Tile* tile : BoardTiles())
+    t.emplace_back(tile);
+  DirectBombLines.clear();
+  for (auto& line : lineList)
+    if (line) DirectBombLines.push_back(line);
+  BombRemoveTime = kBombRemoveTime;
+  const float a = bomb->gameObject().Position().y;
+  ShowEffect(DirBombEffect,
+             DirBomb ? DirBomb->gameObject().Position() : bomb->gameObject().Position());
+  const int idx = bomb->Column();
+  for (int i = 0; i < static_cast<int>(DirectBombLines.size()); ++i)
+    for (Tile* tile : LiveTiles(DirectBombLines[i]->items)) {
+      if (KeyOrTimeBomb(*tile)) continue;
+      if (tile->GetTileType() == TileCode::DirectionBomb && i != idx) continue;
+      if (ObjectiveRules::InDirectionRow(a, tile->gameObject().Position().y, dif))
+        DirectBombLineTiles.emplace_back(tile);
+    }
+  for (Tile* tile : LiveTiles(lineList[idx]->items))
+    if (!KeyOrTimeBomb(*tile) && tile->GetTileType() != TileCode::DirectionBomb)
+      DirectBombLineTiles.emplace_back(tile);
+  PlayOneShot(BombSFX);
+  for (Glow* glow : engine().FindObjectsOfType<Glow>())
+    engine().Destroy(&glow->gameObject());
+  for (Tile* tile : LiveTiles(t))
+    tile->SetColor(engine::Color::White());
+  // The blast shows along every tile it takes, not only on the bomb.
+  for (Tile* tile : LiveTiles(DirectBombLineTiles))
+    ShowEffect(explosionPrefab, tile->gameObject().Position());
   LineClear();
   TilesAreMoving = true;
 }

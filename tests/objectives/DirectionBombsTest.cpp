@@ -106,6 +106,7 @@ TEST_F(DirectionBombsTest, APressOnAnythingButABombOrInLevelOnesEarlyLessonClear
   gm->RemoveDirection(At(3, 3)->ID);
   EXPECT_TRUE(gm->DirectBombLineTiles.empty());
   EXPECT_EQ(At(3, 3)->GetTileType(), TileCode::DirectionBomb);
+  EXPECT_FALSE(gm->TilesAreMoving) << "a refused press must leave the board open";
 }
 
 TEST_F(DirectionBombsTest, ARebuildDropsABombArmedOnTheOldBoard) {
