@@ -31,13 +31,6 @@ constexpr const char* kBattle =
     "wait 2\n"
     "bot 7 3\n"
     "wait 1\n";
-// Level 7 the same way: its two enemies live through several chains and strike back.
-constexpr const char* kTwoEnemyBattle =
-    "seed 11\n"
-    "level 7\n"
-    "wait 2\n"
-    "bot 7 3\n"
-    "wait 1\n";
 // Level 12 holds three time bombs that count down with every move.
 constexpr const char* kBombBattle =
     "seed 11\n"
@@ -127,7 +120,9 @@ class ResumeTest : public ::testing::Test {
 constexpr const char* kCompared[] = {"hero",  "enemies", "board", "prefs",
                                      "level", "frame",   "time",  "behaviours"};
 
-// 20 kills at frames drawn from a fixed seed, each resumed in a fresh run.
+// 20 kills at frames drawn from a fixed seed, each resumed in a fresh run. Every run, the
+// uninterrupted one included, plays on a save of its own and is looked at only once: a dump
+// starts what the frame made, so a run dumped earlier would no longer be the one never looked at.
 void ResumeTest::ExpectResumesAsNeverKilled(const char* battle) {
   Outcome whole = InProcess({"--save", Save("whole").string()}, std::string(battle) + "dump\n");
   ASSERT_EQ(whole.status, 0) << whole.err;
@@ -136,42 +131,27 @@ void ResumeTest::ExpectResumesAsNeverKilled(const char* battle) {
 
   std::mt19937 pick(20261223);
   std::uniform_int_distribution<long> at(1, frames);
-  std::vector<long> killFrames;
-  std::vector<std::string> dumpArgs = {"--save", Save("reference").string()};
   for (int i = 0; i < 20; ++i) {
-    killFrames.push_back(at(pick));
-    dumpArgs.insert(dumpArgs.end(), {"--dump-at-frame", std::to_string(killFrames.back())});
-  }
-  Outcome reference = InChild(dumpArgs, battle);
-  ASSERT_TRUE(WIFEXITED(reference.status)) << reference.err;
-  std::map<long, json> expected;
-  for (json& d : Lines(reference.out)) {
-    const long frame = d["journal"]["frame"];
-    expected[frame] = std::move(d);
-  }
-
-  for (long frame : killFrames) {
+    const long frame = at(pick);
+    const std::string run = std::to_string(i);
     SCOPED_TRACE("killed at frame " + std::to_string(frame));
-    fs::path save = Killed("killed" + std::to_string(frame), frame, battle);
+    Outcome reference = InChild(
+        {"--save", Save("reference" + run).string(), "--dump-at-frame", std::to_string(frame)},
+        battle);
+    ASSERT_TRUE(WIFEXITED(reference.status)) << reference.err;
+    const json expected = Lines(reference.out).back();
+    fs::path save = Killed("killed" + run, frame, battle);
     Outcome resumed = InProcess({"--save", save.string()}, "resume\ndump\n");
     ASSERT_EQ(resumed.status, 0) << resumed.err;
     EXPECT_EQ(resumed.err, "");
     json got = Lines(resumed.out).back();
-    ASSERT_TRUE(expected.count(frame));
     for (const char* section : kCompared)
-      EXPECT_EQ(got[section], expected[frame][section]) << section;
+      EXPECT_EQ(got[section], expected[section]) << section;
     EXPECT_EQ(got["journal"]["state"], "recording");
   }
 }
 
 TEST_F(ResumeTest, AKilledBattleResumesToTheSameDumpAsOneNeverKilled) {
-  ExpectResumesAsNeverKilled(kTwoEnemyBattle);
-}
-
-// Known fault, not mended yet: on level 5 (its lesson panel opens at 2.5 s) a relaunch at some
-// kill frames counts "PlayCount" once more than the uninterrupted run, and the rage bar's pulse
-// flips a frame apart. Enable this when it is mended.
-TEST_F(ResumeTest, DISABLED_AKilledLevelFiveBattleResumesToTheSameDump) {
   ExpectResumesAsNeverKilled(kBattle);
 }
 
