@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "progression/SaveKeys.h"
 #include "tests/progression/ShopFixture.h"
 
@@ -81,9 +83,11 @@ TEST_F(PlayerLevelInfoTest, OfflineTheFirstUpgradeWaitsAndEveryOtherOnThePanelIs
   EXPECT_EQ(Coins(), 900);
   EXPECT_TRUE(panel->TransactionInProgress);
   EXPECT_EQ(Prefs().GetInt(SaveKeys::SetLocal), 0);
-  for (auto upgrade : {&PlayerLevelInfo::HealthUpgrade, &PlayerLevelInfo::PowerUpgrade,
-                       &PlayerLevelInfo::DefUpgrade}) {
-    (panel->*upgrade)();
+  PlayerLevelInfo& p = *panel;
+  const std::function<void()> upgrades[] = {[&p] { p.HealthUpgrade(); }, [&p] { p.PowerUpgrade(); },
+                                            [&p] { p.DefUpgrade(); }};
+  for (const auto& upgrade : upgrades) {
+    upgrade();
     EXPECT_EQ(TipText(*panel->TipAnim), "Please Wait ...");
     EXPECT_EQ(Coins(), 900);
   }
