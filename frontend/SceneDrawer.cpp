@@ -10,7 +10,7 @@
 #include "engine/Animation.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
-#include "frontend/Perspective.h"
+#include "frontend/LeaningPictures.h"
 
 namespace frontend {
 namespace {

@@ -28,9 +28,9 @@ std::vector<int> ReadPrices(DataFile& file) {
   return prices;
 }
 
-SwordSpec ReadSword(DataFile& file, std::string_view name) {
+SwordEntry ReadSword(DataFile& file, std::string_view name) {
   const std::string at = DataFile::Child("/Swords", name);
-  SwordSpec sword;
+  SwordEntry sword;
   sword.Name = std::string(name);
   if (!file.Has(at)) {
     file.Reject(at, "a sword", "");
@@ -58,8 +58,8 @@ SwordSpec ReadSword(DataFile& file, std::string_view name) {
 
 }  // namespace
 
-const SwordSpec* ShopTables::FindSword(const std::string& name) const {
-  for (const SwordSpec& sword : Swords)
+const SwordEntry* ShopTables::FindSword(const std::string& name) const {
+  for (const SwordEntry& sword : Swords)
     if (sword.Name == name) return &sword;
   return nullptr;
 }

@@ -8,7 +8,7 @@ class DataFile;
 }
 
 // What one shop entry sells, as the designer sets it.
-struct SwordSpec {
+struct SwordEntry {
   std::string Name;                    // "Sword1" to "Sword5": the save keys' prefix
   float BasePower = 0;                 // attack bonus before the level factor
   std::vector<float> basePowerFactor;  // by sword level, 0 to 10
@@ -18,9 +18,9 @@ struct SwordSpec {
 // The menu's price and power tables: the hero upgrades' prices and the five swords.
 struct ShopTables {
   std::vector<int> UpgradePrices;  // entry L: raising a stat from L - 1 to L (entry 0 unused)
-  std::vector<SwordSpec> Swords;   // in the order of SaveKeys::SwordNames
+  std::vector<SwordEntry> Swords;  // in the order of SaveKeys::SwordNames
 
-  const SwordSpec* FindSword(const std::string& name) const;
+  const SwordEntry* FindSword(const std::string& name) const;
 };
 
 namespace ShopLimits {

@@ -260,16 +260,16 @@ void BuildUpgradePanel(Engine& e, MainMenu& menu, GameObject& canvas) {
 
 // The sword shop ----------------------------------------------------------------------------
 
-Sword& BuildSwordRow(Engine& e, MainMenu& menu, GameObject& shop, const SwordSpec& spec,
+Sword& BuildSwordRow(Engine& e, MainMenu& menu, GameObject& shop, const SwordEntry& entry,
                      int index) {
   const float y = 520 - 250.0f * static_cast<float>(index);
-  GameObject& row = Child(e, shop, spec.Name, {0, y, 0});
+  GameObject& row = Child(e, shop, entry.Name, {0, y, 0});
   Picture(row, "ui.panel", {940, 230}).color = kDim;
   auto& sword = row.AddComponent<Sword>();
-  sword.Name = spec.Name;
-  sword.BasePower = spec.BasePower;
-  sword.basePowerFactor = spec.basePowerFactor;
-  sword.Price = spec.Price;
+  sword.Name = entry.Name;
+  sword.BasePower = entry.BasePower;
+  sword.basePowerFactor = entry.basePowerFactor;
+  sword.Price = entry.Price;
   sword.menu = Link();
   engine::Ref<Sword> ref(&sword);
 

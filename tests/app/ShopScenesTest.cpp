@@ -46,18 +46,18 @@ class ShopScenesTest : public ::testing::Test {
 };
 
 TEST_F(ShopScenesTest, ASwordUpgradedThreeTimesAddsItsBaseTimesItsLevelThreeFactorInBattle) {
-  const SwordSpec& spec = *Data().shop.FindSword("Sword3");
+  const SwordEntry& entry = *Data().shop.FindSword("Sword3");
   engine.Prefs().SetInt(SaveKeys::LastC, 1'000'000);
   engine.Prefs().SetInt(SaveKeys::PowerLevel("Hero"), 4);
   Sword& sword = Entry("Sword3");
   sword.Buy();
   for (int i = 0; i < 3; ++i)
     sword.Upgrade();
-  EXPECT_EQ(engine.Prefs().GetInt(SaveKeys::LastC), 1'000'000 - spec.Price * (1 + 2 + 3 + 4));
+  EXPECT_EQ(engine.Prefs().GetInt(SaveKeys::LastC), 1'000'000 - entry.Price * (1 + 2 + 3 + 4));
   PcControl& hero = Battle(2);
   EXPECT_TRUE(hero.Hero);
   EXPECT_EQ(hero.AttackPower,
-            Data().heroes.at("Hero").AttackPower[4] + spec.BasePower * spec.basePowerFactor[3]);
+            Data().heroes.at("Hero").AttackPower[4] + entry.BasePower * entry.basePowerFactor[3]);
   EXPECT_EQ(hero.gameObject().GetComponentInChildren<engine::SkeletonAnimation>()->Skin(),
             "shamshir2");
 }

@@ -26,11 +26,11 @@ TEST(ShopTablesTest, TheShippedPricesAndSwordsRiseLevelByLevel) {
     EXPECT_GT(tables.UpgradePrices[level], tables.UpgradePrices[level - 1]) << level;
   ASSERT_EQ(tables.Swords.size(), SaveKeys::SwordNames.size());
   for (std::size_t i = 1; i < tables.Swords.size(); ++i) {
-    const SwordSpec &cheaper = tables.Swords[i - 1], &dearer = tables.Swords[i];
+    const SwordEntry &cheaper = tables.Swords[i - 1], &dearer = tables.Swords[i];
     EXPECT_GT(dearer.Price, cheaper.Price) << dearer.Name;
     EXPECT_GT(dearer.BasePower, cheaper.BasePower) << dearer.Name;
   }
-  for (const SwordSpec& sword : tables.Swords)
+  for (const SwordEntry& sword : tables.Swords)
     for (std::size_t level = 1; level < sword.basePowerFactor.size(); ++level)
       EXPECT_GT(sword.basePowerFactor[level], sword.basePowerFactor[level - 1]) << sword.Name;
 }

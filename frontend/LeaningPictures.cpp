@@ -1,4 +1,4 @@
-#include "frontend/Perspective.h"
+#include "frontend/LeaningPictures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "frontend/Perspective.h"
+#include "frontend/LeaningPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ bool Same(const SDL_FPoint (&a)[4], const SDL_FPoint (&b)[4]) {
   return true;
 }
 
-TEST(PerspectiveTest, NearRectanglesAreSquaredUpAndOtherShapesKept) {
+TEST(LeaningPicturesTest, NearRectanglesAreSquaredUpAndOtherShapesKept) {
   struct Case {
     const char* name;
     Corners in;
@@ -53,7 +53,7 @@ TEST(PerspectiveTest, NearRectanglesAreSquaredUpAndOtherShapesKept) {
 
 // A tile near the tube's end: upright sides, top and bottom rising 8 px over 40. Its bands must
 // cover every column of the picture once, side by side, each on the slope within the tolerance.
-TEST(PerspectiveTest, ALeaningPictureBecomesBandsOnItsSlope) {
+TEST(LeaningPicturesTest, ALeaningPictureBecomesBandsOnItsSlope) {
   SDL_FPoint leaning[4] = {{100, 50}, {140, 58}, {140, 88}, {100, 80}};
   std::vector<frontend::Strip> strips = frontend::Strips(leaning, 40, 30, 1.5f);
   ASSERT_GT(strips.size(), 1u);
