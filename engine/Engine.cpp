@@ -188,6 +188,7 @@ void Engine::FlushAwakeFrom(size_t first) {
 void Engine::StartNow() {
   FlushAwake();
   StartNewBehaviours();
+  sceneAwaitsStart_ = false;
 }
 
 void Engine::StartNewBehaviours() {
@@ -298,6 +299,7 @@ void Engine::BuildScene(int index) {
   entry.build(*this);
   --building_;
   FlushAwake();
+  sceneAwaitsStart_ = true;
 }
 
 // Frames -------------------------------------------------------------------------------------
@@ -316,6 +318,7 @@ void Engine::Step(double realSeconds) {
   FlushAwake();
   events_->Dispatch();
   StartNewBehaviours();
+  sceneAwaitsStart_ = false;
   UpdateBehaviours(false);
   scheduler_.RunDue();
   tweens_->Advance(clock_.DeltaTime());

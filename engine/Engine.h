@@ -111,6 +111,9 @@ class Engine {
   bool LoadSceneNow(std::string_view nameOrIndex);
   const std::string& ActiveSceneName() const { return activeScene_; }
   int ActiveSceneIndex() const { return activeSceneIndex_; }
+  // True from a scene's build until the next frame has started its behaviours: until then it
+  // shows what it was built as (every panel open, nothing placed), which no one is meant to see.
+  bool SceneAwaitsStart() const { return sceneAwaitsStart_; }
   std::optional<int> SceneIndex(std::string_view name) const;
   std::vector<std::pair<int, std::string>> Scenes() const;
 
@@ -216,6 +219,7 @@ class Engine {
   std::vector<std::function<void(const std::string&)>> sceneBuild_;
   std::vector<std::function<void()>> afterFrame_;
   bool inFrame_ = false;
+  bool sceneAwaitsStart_ = false;
   std::optional<double> fixedStep_;
   std::uint64_t nextSerial_ = 1;
   std::uint64_t hierarchyVersion_ = 0;

@@ -144,6 +144,25 @@ TEST_F(EngineTest, SceneLoadRemovesSceneObjectsAndKeepsPersistentOnes) {
   EXPECT_EQ(engine.ActiveSceneIndex(), 1);
 }
 
+// A scene built at a frame's end has not started; what draws frames waits for the next step.
+TEST_F(EngineTest, ASceneAwaitsItsStartUntilTheNextFrame) {
+  engine.RegisterScene(0, "First", [](Engine& e) { e.CreateObject("Scenery"); });
+  engine.RegisterScene(1, "Second", [&](Engine& e) {
+    e.CreateObject("Arrival").AddComponent<Lifecycle>().log = &log;
+  });
+  ASSERT_TRUE(engine.LoadSceneNow("First"));
+  EXPECT_TRUE(engine.SceneAwaitsStart());
+  engine.StartNow();
+  EXPECT_FALSE(engine.SceneAwaitsStart());
+  ASSERT_TRUE(engine.LoadScene(1));
+  engine.Step(kFrame);
+  EXPECT_TRUE(engine.SceneAwaitsStart()) << "built at the end of this frame";
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Arrival.Start"), 0);
+  engine.Step(kFrame);
+  EXPECT_FALSE(engine.SceneAwaitsStart());
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Arrival.Start"), 1);
+}
+
 TEST_F(EngineTest, ReferencesReadNullOnceTheObjectIsRemoved) {
   GameObject& o = engine.Instantiate(EnemyTemplate());
   Ref<GameObject> object = &o;
