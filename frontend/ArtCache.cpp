@@ -1,9 +1,11 @@
 #include "frontend/ArtCache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <thread>
 
 namespace frontend {
 namespace {
@@ -123,6 +125,11 @@ std::vector<std::string> ArtCache::TakeMissing() {
 ArtCache::Entry& ArtCache::PictureEntry(const std::string& id) {
   auto it = pictures_.find(id);
   if (it != pictures_.end()) return it->second;
+  if (auto aside = composing_.find(id); aside != composing_.end()) {
+    auto [surface, missing] = aside->second.get();
+    composing_.erase(aside);
+    return AddPicture(id, std::move(surface), missing);
+  }
   std::vector<std::string> files;
   const PictureSpec* recipe = manifest_.Picture(id);
   Surface base = recipe ? composer_.Compose(*recipe, files) : nullptr;
@@ -147,39 +154,85 @@ ArtCache::Entry& ArtCache::AddPicture(const std::string& id, Surface base,
   return pictures_.emplace(id, std::move(e)).first->second;
 }
 
-void ArtCache::Prefetch(const std::vector<std::string>& ids) {
-  // Composing is pixel work on surfaces of their own: the pictures of a scene are made side by
-  // side, and only the textures are made here, on the renderer's thread. A browser page has one
-  // thread: there each picture is made when its result is taken.
+// Composing is pixel work on surfaces of their own: pictures are made side by side, and only
+// the textures are made on the renderer's thread. A browser page has one thread: there each
+// picture is made when its result is taken.
 #ifdef __EMSCRIPTEN__
-  constexpr std::launch kLaunch = std::launch::deferred;
+constexpr std::launch kAside = std::launch::deferred;
 #else
-  constexpr std::launch kLaunch = std::launch::async;
+constexpr std::launch kAside = std::launch::async;
 #endif
-  struct Job {
-    std::string id;
-    std::future<std::pair<Surface, std::vector<std::string>>> result;
-  };
-  std::vector<Job> jobs;
+
+std::future<ArtCache::Composed> ArtCache::ComposeAside(const std::string& id, std::launch how) {
+  const PictureSpec* recipe = manifest_.Picture(id);
+  std::string root = composer_.Root();
+  const TeamColors* teams = &teams_;
+  return std::async(how, [recipe, root, teams, how] {
+    Composer own(root, *teams);
+    std::vector<std::string> missing;
+    Surface s = own.Compose(*recipe, missing);
+    // The library's per-thread error text dies with a thread of our own.
+    if (how == std::launch::async) SDL_TLSCleanup();
+    return std::make_pair(std::move(s), missing);
+  });
+}
+
+void ArtCache::Prefetch(const std::vector<std::string>& now,
+                        const std::vector<std::string>& later) {
+  std::vector<std::pair<std::string, std::future<Composed>>> jobs;
   std::set<std::string> seen;
-  for (const std::string& id : ids) {
-    const PictureSpec* recipe = manifest_.Picture(id);
-    if (!recipe || pictures_.contains(id) || !seen.insert(id).second) continue;
-    std::string root = composer_.Root();
-    const TeamColors* teams = &teams_;
-    jobs.push_back({id, std::async(kLaunch, [recipe, root, teams] {
-                      Composer own(root, *teams);
-                      std::vector<std::string> missing;
-                      Surface s = own.Compose(*recipe, missing);
-                      // The library's per-thread error text dies with a thread of our own.
-                      if (kLaunch == std::launch::async) SDL_TLSCleanup();
-                      return std::make_pair(std::move(s), missing);
-                    })});
+  for (const std::string& id : now) {
+    if (!manifest_.Picture(id) || pictures_.contains(id) || !seen.insert(id).second) continue;
+    auto aside = composing_.find(id);
+    if (aside != composing_.end()) {
+      jobs.emplace_back(id, std::move(aside->second));
+      composing_.erase(aside);
+    } else {
+      jobs.emplace_back(id, ComposeAside(id, kAside));
+    }
   }
-  for (Job& j : jobs) {
-    auto [surface, missing] = j.result.get();
-    AddPicture(j.id, std::move(surface), missing);
+  waiting_.clear();  // a scene left behind keeps nothing waiting
+  for (const std::string& id : later)
+    if (manifest_.Picture(id) && !pictures_.contains(id) && seen.insert(id).second)
+      waiting_.push_back(id);
+  for (auto& [id, job] : jobs) {
+    auto [surface, missing] = job.get();
+    AddPicture(id, std::move(surface), missing);
   }
+}
+
+// Pictures made aside are taken once finished; new ones start while few are running, so that
+// the frames being drawn keep most of the machine. A browser makes one per frame.
+void ArtCache::TakeFinished() {
+  for (auto it = composing_.begin(); it != composing_.end();) {
+    std::future_status status = it->second.wait_for(std::chrono::seconds(0));
+    if (status == std::future_status::timeout) {
+      ++it;
+      continue;
+    }
+    bool deferred = status == std::future_status::deferred;
+    std::string id = it->first;
+    auto [surface, missing] = it->second.get();
+    it = composing_.erase(it);
+    if (!pictures_.contains(id)) AddPicture(id, std::move(surface), missing).lastUse = frame_;
+    if (deferred) break;
+  }
+}
+
+void ArtCache::StartWaiting() {
+  size_t running = std::max(1u, std::thread::hardware_concurrency() / 2);
+  size_t next = 0;
+  for (; next < waiting_.size() && composing_.size() < running; ++next) {
+    const std::string& id = waiting_[next];
+    if (!pictures_.contains(id) && !composing_.contains(id))
+      composing_.emplace(id, ComposeAside(id, kAside));
+  }
+  waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(next));
+}
+
+bool ArtCache::KnownOpaque(const std::string& id) const {
+  auto it = pictures_.find(id);
+  return it != pictures_.end() && it->second.recipe && it->second.opaque;
 }
 
 Sprite ArtCache::Sized(Entry& e, int w, int h) {
@@ -394,6 +447,8 @@ Sprite ArtCache::Text(const std::string& text, int pixelSize, bool bold, int wra
 
 void ArtCache::EndFrame() {
   ++frame_;
+  TakeFinished();
+  StartWaiting();
   if (frame_ % 60 != 0) return;
   auto sweep = [&](auto& entries) {
     for (auto& [id, e] : entries)

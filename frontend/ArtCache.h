@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,8 +40,10 @@ class ArtCache {
   ArtCache(const ArtCache&) = delete;
   ArtCache& operator=(const ArtCache&) = delete;
 
-  // Composes the pictures not made yet, several at once: a scene's art before its first frame.
-  void Prefetch(const std::vector<std::string>& ids);
+  // Composes the pictures not made yet, several at once: `now` is waited for (a scene's first
+  // frame shows it); `later` is made in the background once frames are drawn, a few at a time,
+  // and taken as it finishes or when first drawn.
+  void Prefetch(const std::vector<std::string>& now, const std::vector<std::string>& later = {});
   // Never null: a missing picture gives a drawn placeholder.
   // Mirrored: the picture flipped left to right, made once (drawn as a plain copy).
   Sprite Picture(const std::string& id, int w, int h, bool mirrored = false);
@@ -57,6 +60,8 @@ class ArtCache {
   // White text with a dark outline, to be tinted by colour modulation; size in pixels.
   Sprite Text(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align);
 
+  // Whether the picture is made and covers every pixel; false for one not made yet.
+  bool KnownOpaque(const std::string& id) const;
   // Ids and files that could not be had since the last call (each reported once).
   std::vector<std::string> TakeMissing();
   // Called once per drawn frame: drops scaled copies that were not used for a while.
@@ -91,6 +96,10 @@ class ArtCache {
                     bool pixelArt);
   Entry& MirrorEntry(std::map<std::string, Entry, std::less<>>& entries, const std::string& key,
                      Entry& source);
+  using Composed = std::pair<Surface, std::vector<std::string>>;  // picture, files missing
+  std::future<Composed> ComposeAside(const std::string& id, std::launch how);
+  void TakeFinished();
+  void StartWaiting();
   Sprite Sized(Entry& e, int w, int h);
   void Missing(const std::string& what);
   TTF_Font* Font(int pixelSize, bool bold);
@@ -100,6 +109,8 @@ class ArtCache {
   TeamColors teams_;
   Composer composer_;
   std::map<std::string, Entry, std::less<>> pictures_;
+  std::map<std::string, std::future<Composed>, std::less<>> composing_;  // made aside
+  std::vector<std::string> waiting_;  // to be made aside, in this order
   std::map<std::string, Entry, std::less<>> frames_;
   std::map<std::string, Entry, std::less<>> tinted_;             // by id and colour
   std::map<std::string, std::uint64_t, std::less<>> tintAsked_;  // last frame asked, plus one

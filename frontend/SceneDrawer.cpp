@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
 
 #include "engine/Animation.h"
 #include "engine/Render.h"
@@ -248,6 +249,7 @@ void SceneDrawer::DrawImage(const engine::Image& img) {
     return;
   }
   Quad full = Project(o, min, max);
+  if (OffView(full)) return;  // its art is not even asked for
   int pw = RoundPx(Dist(full.p[0], full.p[1])), ph = RoundPx(Dist(full.p[0], full.p[3]));
   Sprite s = art_.Picture(img.sprite, pw, ph);
   if (img.preserveAspect && s.h > 0) {
@@ -287,7 +289,7 @@ void SceneDrawer::DrawText(const engine::Text& t) {
   const engine::GameObject& o = t.gameObject();
   engine::Vec2 min{-t.pivot.x * t.size.x, -t.pivot.y * t.size.y};
   Quad q = Project(o, min, {min.x + t.size.x, min.y + t.size.y});
-  if (!q.visible) return;
+  if (!q.visible || OffView(q)) return;
   float unit = t.size.y > 0 ? Dist(q.p[0], q.p[3]) / t.size.y : view_.scale;
   int px = RoundPx(t.fontSize * unit);
   int align = t.alignment == engine::Text::Align::Left    ? 0
@@ -463,17 +465,86 @@ void SceneDrawer::DrawSkeleton(const engine::SkeletonAnimation& sk, double now) 
   if (flash > 0.01f) Textured(q, s, 0, 0, 1, 1, {1, 1, 1, flash * c.a}, SDL_BLENDMODE_ADD);
 }
 
-std::vector<std::string> SceneDrawer::PictureIds(const engine::Engine& engine) {
-  std::vector<std::string> ids;
+SceneDrawer::SceneArt SceneDrawer::PictureIds(const engine::Engine& engine, const View& view) {
+  BeginFrame(engine, view);
+  const std::vector<engine::DrawItem>& items = drawList_.Build(engine);
+  SceneArt art;
+  std::set<const engine::Renderable*> shown;
+  for (size_t i = CoverIndex(items, false); i < items.size(); ++i) {
+    const engine::DrawItem& item = items[i];
+    SetItem(item);
+    std::string id;
+    if (auto* img = dynamic_cast<const engine::Image*>(item.renderable)) {
+      engine::Vec2 min{-img->pivot.x * img->size.x, -img->pivot.y * img->size.y};
+      if (OffView(Project(img->gameObject(), min, {min.x + img->size.x, min.y + img->size.y})))
+        continue;
+      id = img->sprite;
+    } else if (auto* sr = dynamic_cast<const engine::SpriteRenderer*>(item.renderable)) {
+      id = sr->sprite;
+    }
+    if (id.empty()) continue;
+    art.shown.push_back(id);
+    shown.insert(item.renderable);
+  }
+  itemObject_ = nullptr;
+  itemPose_ = nullptr;
   for (engine::GameObject* o : engine.AllObjects()) {
     for (auto& c : o->Components()) {
-      if (auto* img = dynamic_cast<engine::Image*>(c.get()); img && !img->sprite.empty())
-        ids.push_back(img->sprite);
-      else if (auto* sr = dynamic_cast<engine::SpriteRenderer*>(c.get()); sr && !sr->sprite.empty())
-        ids.push_back(sr->sprite);
+      const std::string* id = nullptr;
+      if (auto* img = dynamic_cast<engine::Image*>(c.get()))
+        id = &img->sprite;
+      else if (auto* sr = dynamic_cast<engine::SpriteRenderer*>(c.get()))
+        id = &sr->sprite;
+      if (id && !id->empty() && !shown.contains(static_cast<engine::Renderable*>(c.get())))
+        art.hidden.push_back(*id);
     }
   }
-  return ids;
+  return art;
+}
+
+size_t SceneDrawer::CoverIndex(const std::vector<engine::DrawItem>& items, bool opaqueKnown) {
+  for (size_t i = items.size(); i-- > 0;) {
+    if (static_cast<Kind>(items[i].kind) != Kind::Image) continue;
+    SetItem(items[i]);
+    if (CoversView(static_cast<const engine::Image&>(*items[i].renderable), opaqueKnown)) return i;
+  }
+  return 0;
+}
+
+bool SceneDrawer::CoversView(const engine::Image& img, bool opaqueKnown) const {
+  if (img.sprite.empty() || img.preserveAspect || (img.filled && img.fillAmount < 1) ||
+      img.color.a < 0.999f || (opaqueKnown && !art_.KnownOpaque(img.sprite)))
+    return false;
+  engine::Vec2 min{-img.pivot.x * img.size.x, -img.pivot.y * img.size.y};
+  Quad q = Project(img.gameObject(), min, {min.x + img.size.x, min.y + img.size.y});
+  const SDL_FPoint* p = q.p;
+  bool axis =
+      Near(p[0].y, p[1].y) && Near(p[2].y, p[3].y) && Near(p[0].x, p[3].x) && Near(p[1].x, p[2].x);
+  if (!q.visible || !axis) return false;
+  float x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
+  float y0 = std::min(p[0].y, p[3].y), y1 = std::max(p[0].y, p[3].y);
+  return x0 <= view_.offsetX + 0.5f && y0 <= view_.offsetY + 0.5f &&
+         x1 >= view_.offsetX + view_.logicalW * view_.scale - 0.5f &&
+         y1 >= view_.offsetY + view_.logicalH * view_.scale - 0.5f;
+}
+
+bool SceneDrawer::OffView(const Quad& q) const {
+  float x0 = q.p[0].x, x1 = q.p[0].x, y0 = q.p[0].y, y1 = q.p[0].y;
+  for (const SDL_FPoint& p : q.p) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return x1 <= view_.offsetX + 0.5f || y1 <= view_.offsetY + 0.5f ||
+         x0 >= view_.offsetX + view_.logicalW * view_.scale - 0.5f ||
+         y0 >= view_.offsetY + view_.logicalH * view_.scale - 0.5f;
+}
+
+void SceneDrawer::SetItem(const engine::DrawItem& item) {
+  screenSpace_ = item.screenSpace;
+  itemObject_ = &item.renderable->gameObject();
+  itemPose_ = item.pose;
 }
 
 int SceneDrawer::Classify(const engine::Renderable& r) {
@@ -491,28 +562,32 @@ int SceneDrawer::Classify(const engine::Renderable& r) {
   return static_cast<int>(k);
 }
 
-void SceneDrawer::Build(const engine::Engine& engine, const View& view) {
+void SceneDrawer::BeginFrame(const engine::Engine& engine, const View& view) {
   engine_ = &engine;
   view_ = view;
-  cmds_.clear();
-  vertices_.clear();
-  indices_.clear();
   camera_ = engine.MainCamera();
   poses_.Begin();
   if (camera_) {
     projection_ = camera_->Projection();
     cameraPose_ = poses_.Of(camera_->gameObject());
   }
+}
+
+void SceneDrawer::Build(const engine::Engine& engine, const View& view) {
+  BeginFrame(engine, view);
+  cmds_.clear();
+  vertices_.clear();
+  indices_.clear();
   clear_ = camera_ ? camera_->background : engine::Color{0.08f, 0.07f, 0.1f, 1};
   double now = engine.GameClock().Time();
   nextChange_ = std::numeric_limits<double>::infinity();
   std::uint64_t motionBefore = motionHash_;
   motionHash_ = 14695981039346656037ull;
-  for (const engine::DrawItem& item : drawList_.Build(engine)) {
+  const std::vector<engine::DrawItem>& items = drawList_.Build(engine);
+  for (size_t i = CoverIndex(items, true); i < items.size(); ++i) {
+    const engine::DrawItem& item = items[i];
     engine::Renderable* r = item.renderable;
-    screenSpace_ = item.screenSpace;
-    itemObject_ = &r->gameObject();
-    itemPose_ = item.pose;
+    SetItem(item);
     switch (static_cast<Kind>(item.kind)) {
       case Kind::Image:
         DrawImage(static_cast<const engine::Image&>(*r));

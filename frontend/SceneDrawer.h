@@ -45,8 +45,13 @@ class SceneDrawer {
   SceneDrawer(ArtCache& art, const Manifest& manifest) : art_(art), manifest_(manifest) {}
 
   void Build(const engine::Engine& engine, const View& view);
-  // Every picture id the scene's drawable objects name, for composing them ahead.
-  static std::vector<std::string> PictureIds(const engine::Engine& engine);
+  // Every picture id the scene names, for composing ahead: those the frame shows, and the
+  // rest (closed panels, what lies off the screen or under a picture hiding the whole view,
+  // like the map under the home page), which can wait.
+  struct SceneArt {
+    std::vector<std::string> shown, hidden;
+  };
+  SceneArt PictureIds(const engine::Engine& engine, const View& view);
   std::uint64_t Hash() const;
   // Draws the frame. Commands that have not changed for a while are kept drawn in a cached
   // picture, so a busy frame redraws only what changes; where a changing command lies beneath
@@ -86,6 +91,14 @@ class SceneDrawer {
     double since = 0;
   };
 
+  void BeginFrame(const engine::Engine& engine, const View& view);
+  // Where drawing starts: the front-most item whose picture hides the whole view, as nothing
+  // under it shows. `opaqueKnown`: only a picture the art cache has found opaque counts; else
+  // any full-view picture may (its art is not made yet, and a wrong guess costs only time).
+  size_t CoverIndex(const std::vector<engine::DrawItem>& items, bool opaqueKnown);
+  bool CoversView(const engine::Image& img, bool opaqueKnown) const;
+  void SetItem(const engine::DrawItem& item);
+  bool OffView(const Quad& q) const;  // wholly beside the screen: nothing of it shows
   Quad Project(const engine::GameObject& o, engine::Vec2 min, engine::Vec2 max) const;
   SDL_FPoint ProjectPoint(const engine::GameObject& o, engine::Vec3 world, bool& ok) const;
   void Textured(const Quad& q, const Sprite& s, float u0, float v0, float u1, float v1,

@@ -40,6 +40,10 @@ using Clock = std::chrono::steady_clock;
 // Taken while the program loads: the reference for the time to the first frame.
 const Clock::time_point kProcessStart = Clock::now();
 
+long long Milliseconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+}
+
 double CpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -281,8 +285,10 @@ class WindowLoop {
     presented_ = false;
     if (engine_.QuitRequested()) return false;
     bool shotNow = screenshot_ && engine_.GameClock().Time() + 1e-9 >= options_.screenshotAt;
-    // A hidden window draws nothing; a screenshot run draws only the frame it pictures.
-    if (!hidden_ && (!screenshot_ || shotNow)) Draw(view, shotNow);
+    // A hidden window draws nothing; a screenshot run draws only the frame it pictures. A scene
+    // built at the end of this step is drawn once the next one has started it.
+    bool drawable = !hidden_ && !engine_.SceneAwaitsStart();
+    if (drawable && (!screenshot_ || shotNow)) Draw(view, shotNow);
     // A change the drawer foresaw (an animation's next frame) keeps the loop quiet: only a
     // change of the game's own, or movement, wakes it to full rate.
     bool moving = !hidden_ && p_.drawer->Moving();
@@ -340,9 +346,17 @@ class WindowLoop {
   void Draw(const View& view, bool shotNow) {
     if (engine_.ActiveSceneName() != scene_ || first_) {
       scene_ = engine_.ActiveSceneName();
-      p_.art->Prefetch(SceneDrawer::PictureIds(engine_));
+      if (first_) firstParts_.drawStart = Clock::now();
+      // The frame waits only for what it shows; closed panels' art is made after it.
+      SceneDrawer::SceneArt art = p_.drawer->PictureIds(engine_, view);
+      p_.art->Prefetch(art.shown, art.hidden);
+      if (first_) firstParts_.artMade = Clock::now();
     }
+    // A screenshot shows the frame as it looks once steady: pictures drawn at a size they keep
+    // get their copies made at that size, as the frame before would have.
+    if (shotNow) p_.drawer->Build(engine_, view);
     p_.drawer->Build(engine_, view);
+    if (first_) firstParts_.built = Clock::now();
     std::uint64_t hash = p_.drawer->Hash();
     // What is already shown is not drawn again.
     if (hash != lastHash_ || dirty_ || shotNow || forceRedraw_) {
@@ -388,12 +402,15 @@ class WindowLoop {
 #endif
     stats_.Restart();  // start-up counts as the first frame's time, not as frame cost
     if (statsFrom_ > 0) statsRestartAt_ = Clock::now() + ToDuration(statsFrom_);
-    if (report_ && !screenshot_)
-      std::cerr << "first frame presented at "
-                << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() -
-                                                                         kProcessStart)
-                       .count()
-                << " ms\n";
+    if (report_ && !screenshot_) {
+      auto now = Clock::now();
+      std::cerr << "first frame presented at " << Milliseconds(kProcessStart, now) << " ms\n"
+                << "first frame's parts: start-up and scene "
+                << Milliseconds(kProcessStart, firstParts_.drawStart) << " ms, art "
+                << Milliseconds(firstParts_.drawStart, firstParts_.artMade)
+                << " ms, layout and text " << Milliseconds(firstParts_.artMade, firstParts_.built)
+                << " ms, drawing " << Milliseconds(firstParts_.built, now) << " ms\n";
+    }
   }
 
   void Pace() {
@@ -469,6 +486,10 @@ class WindowLoop {
   static constexpr double kSettledWait = 0.25;
   static constexpr double kFrameSeconds = 1.0 / 60;
   bool running_ = true, hidden_ = false, dirty_ = true, first_ = true, presented_ = false;
+  // Where the time to the first frame goes, for the measurement report.
+  struct {
+    Clock::time_point drawStart, artMade, built;
+  } firstParts_;
   int quietFrames_ = 0;  // frames in a row that showed nothing unforeseen and moved nothing
   double foreseenAt_ = std::numeric_limits<double>::infinity();
   // The plain software renderer draws straight into the window's own pixels, which stay.
@@ -642,7 +663,7 @@ bool RenderScenePng(engine::Engine& engine, const std::string& path, int width, 
     if (p.Init(r, options, error)) {
       engine::Vec2 logical = engine.ScreenSize();
       View view = View::Fit(width, height, logical.x, logical.y);
-      p.art->Prefetch(SceneDrawer::PictureIds(engine));
+      p.art->Prefetch(p.drawer->PictureIds(engine, view).shown);
       // Two passes, so pictures drawn at a steady size get their scaled copies as in a window.
       for (int pass = 0; pass < 2; ++pass) {
         p.drawer->Build(engine, view);
@@ -661,7 +682,8 @@ int RunHeadlessScreenshot(engine::Engine& engine, const WindowOptions& options) 
   // At least one step: a scene builds its board when it first runs, and a picture of the frame
   // before that shows none.
   bool stepped = false;
-  while ((!stepped || engine.GameClock().Time() + 1e-9 < options.screenshotAt) &&
+  while ((!stepped || engine.SceneAwaitsStart() ||
+          engine.GameClock().Time() + 1e-9 < options.screenshotAt) &&
          !engine.QuitRequested()) {
     if (options.beforeFrame && !options.beforeFrame(engine)) break;
     engine.Step(1.0 / 60.0);

@@ -35,9 +35,9 @@ class SliderFill : public engine::Behaviour {
   const char* TypeName() const override { return "SliderFill"; }
 };
 
-// A picture named only once its object comes within a screen's height of the view. The window
-// composes every picture a scene names before its first frame; the map's far environments,
-// named from the start, would keep the menu from showing for several tenths of a second.
+// A picture named only once its object comes within a screen's height of the view: the map's
+// environments are screen-sized pictures, and those of a stretch the player never scrolls to
+// are never made.
 class NearPicture : public engine::Behaviour {
  public:
   engine::Image* image = nullptr;

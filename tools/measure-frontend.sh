@@ -143,9 +143,12 @@ if [[ "$scene" == Start ]]; then
   echo "== hexfray with no arguments: launch to the first frame presented"
   for run in 1 2 3 4 5; do
     rm -f "$work/save.db"*
-    HEXFRAY_FRAME_STATS=1 HEXFRAY_QUIT_AFTER=1 display "$app" --save "$work/save.db" 2>&1 |
-      sed -n 's/^first frame presented at \([0-9]*\) ms$/\1/p'
-  done | tee "$work/first.txt"
+    HEXFRAY_FRAME_STATS=1 HEXFRAY_QUIT_AFTER=1 display "$app" --save "$work/save.db" \
+      >/dev/null 2>"$work/launch.txt" || true
+    sed -n 's/^first frame presented at \([0-9]*\) ms$/\1/p' "$work/launch.txt" >>"$work/first.txt"
+    # Where the time went: start-up, the art it waited for, layout and text, drawing.
+    sed -n 's/^first frame.s parts: /  /p' "$work/launch.txt" | paste -d ' ' <(tail -n 1 "$work/first.txt") -
+  done
   [ "$(wc -l <"$work/first.txt")" -eq 5 ] ||
     { echo "measure-frontend: a launch showed no first frame" >&2; exit 1; }
   echo "median: $(sort -n "$work/first.txt" | sed -n 3p) ms"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -359,6 +360,130 @@ TEST_F(DrawerTest, AMirroredSpriteIsItsPictureFlippedLeftToRight) {
     }
   EXPECT_GT(shown, 500) << "the pictures are drawn where expected";
   EXPECT_LT(differ, shown / 50);
+}
+
+// A scene loaded during a frame is built at its end, before its behaviours start: a picture
+// of that frame would show every panel its starts close.
+class ClosesOnStart : public engine::Behaviour {
+ public:
+  void Start() override { gameObject().SetActive(false); }
+};
+class LoadsOnStart : public engine::Behaviour {
+ public:
+  void Start() override { engine().LoadScene("Shown"); }
+};
+
+TEST(Render, ASceneIsFirstPicturedOnceItsBehavioursHaveStarted) {
+  engine::Engine e;
+  e.RegisterScene(0, "Loader",
+                  [](engine::Engine& s) { s.CreateObject("Loader").AddComponent<LoadsOnStart>(); });
+  e.RegisterScene(1, "Shown", [](engine::Engine& s) {
+    s.CreateObject("Canvas").AddComponent<engine::Canvas>();
+    for (auto [name, colour] : {std::pair{"Page", engine::Color{0, 1, 0, 1}},
+                                std::pair{"Panel", engine::Color{1, 0, 0, 1}}}) {
+      engine::Image& img = PlainSquare(s, {540, 960}, colour);
+      img.size = {1080, 1920};
+      if (std::string(name) == "Panel") img.gameObject().AddComponent<ClosesOnStart>();
+    }
+  });
+  ASSERT_TRUE(e.LoadSceneNow("Loader"));
+  WindowOptions o;
+  std::string path = TempPng("first-frame");
+  o.screenshotPath = path;
+  o.screenshotAt = 0;
+  ASSERT_EQ(RunHeadlessScreenshot(e, o), 0);
+  EXPECT_EQ(e.ActiveSceneName(), "Shown");
+  EXPECT_EQ(Shot(path).At(540, 960), 0x00FF00u) << "the panel closed at its start";
+  std::remove(path.c_str());
+}
+
+// Pictures drawn without the art package: an opaque wall, see-through glass, small marks.
+constexpr const char* kCoverArt = R"({"pictures": {
+  "t.wall": {"size": [64, 64], "layers": [{"shape": "rect", "color": "#204060ff"}]},
+  "t.glass": {"size": [64, 64], "layers": [{"shape": "rect", "color": "#20406080"}]},
+  "t.under": {"size": [32, 32], "layers": [{"shape": "rect", "color": "#ff0000ff"}]},
+  "t.front": {"size": [32, 32], "layers": [{"shape": "rect", "color": "#ffff00ff"}]},
+  "t.far": {"size": [32, 32], "layers": [{"shape": "rect", "color": "#00ff00ff"}]},
+  "t.closed": {"size": [32, 32], "layers": [{"shape": "rect", "color": "#0000ffff"}]}}})";
+
+// The home page over the map: a picture hiding the whole view, things under and over it, one
+// beyond the screen's edge and one on a closed panel.
+class CoverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    target_ = MakeSurface(270, 480);
+    renderer_ = SDL_CreateSoftwareRenderer(target_.get());
+    std::string error;
+    ASSERT_TRUE(manifest_.Parse(kCoverArt, "art.json", error)) << error;
+    art_ = std::make_unique<ArtCache>(renderer_, manifest_, "");
+    drawer_ = std::make_unique<SceneDrawer>(*art_, manifest_);
+    e_.CreateObject("Canvas").AddComponent<engine::Canvas>();
+    Put("t.under", {540, 960}, {300, 300});
+    wall_ = &Put("t.wall", {540, 960}, {1080, 1920});
+    Put("t.front", {300, 300}, {100, 100});
+    Put("t.far", {540, 2400}, {100, 100});
+    Put("t.closed", {540, 960}, {100, 100}).gameObject().SetActive(false);
+    e_.RunFrames(1);
+  }
+  void TearDown() override {
+    drawer_.reset();
+    art_.reset();
+    SDL_DestroyRenderer(renderer_);
+  }
+  engine::Image& Put(const char* sprite, engine::Vec2 at, engine::Vec2 size) {
+    engine::Image& img = PlainSquare(e_, at, {1, 1, 1, 1});
+    img.sprite = sprite;
+    img.size = size;
+    return img;
+  }
+  // As a window's first frame of a scene: what it shows is made first.
+  size_t FirstFrameCommands() {
+    art_->Prefetch(drawer_->PictureIds(e_, view_).shown);
+    drawer_->Build(e_, view_);
+    return drawer_->CommandCount();
+  }
+
+  engine::Engine e_;
+  View view_ = View::Fit(270, 480, 1080, 1920);
+  Surface target_;
+  SDL_Renderer* renderer_ = nullptr;
+  Manifest manifest_;
+  std::unique_ptr<ArtCache> art_;
+  std::unique_ptr<SceneDrawer> drawer_;
+  engine::Image* wall_ = nullptr;
+};
+
+TEST_F(CoverTest, OnlyWhatTheFrameShowsIsMadeBeforeIt) {
+  SceneDrawer::SceneArt art = drawer_->PictureIds(e_, view_);
+  EXPECT_EQ(art.shown, (std::vector<std::string>{"t.wall", "t.front"}));
+  std::sort(art.hidden.begin(), art.hidden.end());
+  EXPECT_EQ(art.hidden, (std::vector<std::string>{"t.closed", "t.far", "t.under"}));
+  art_->Prefetch(art.shown, art.hidden);
+  EXPECT_TRUE(art_->KnownOpaque("t.wall"));
+  EXPECT_FALSE(art_->KnownOpaque("t.under")) << "made after the frame, not before it";
+  // A picture waiting to be made aside is made at once when a frame asks for it.
+  art_->EndFrame();
+  EXPECT_NE(art_->Picture("t.under", 0, 0).texture, nullptr);
+  EXPECT_TRUE(art_->KnownOpaque("t.under"));
+  art_->Prefetch({"t.far", "t.closed"});
+  EXPECT_TRUE(art_->KnownOpaque("t.far") && art_->KnownOpaque("t.closed"));
+}
+
+TEST_F(CoverTest, NothingUnderAPictureHidingTheWholeViewIsDrawn) {
+  EXPECT_EQ(FirstFrameCommands(), 2u) << "the wall and what lies over it";
+  drawer_->Execute(renderer_);
+  SDL_RenderFlush(renderer_);
+  auto at = [&](int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) + y * target_->pitch)[x];
+  };
+  EXPECT_EQ(at(135, 240), at(20, 240)) << "the wall alone at the centre, where the red lies under";
+  // What shows through a wall is drawn: a faded wall, a wall of glass.
+  wall_->color.a = 0.5f;
+  EXPECT_EQ(FirstFrameCommands(), 3u);
+  wall_->color.a = 1;
+  wall_->sprite = "t.glass";
+  EXPECT_EQ(FirstFrameCommands(), 3u);
+  EXPECT_FALSE(art_->KnownOpaque("t.glass"));
 }
 
 }  // namespace
