@@ -237,6 +237,21 @@ void SceneDrawer::DrawRadial(const Quad& q, const Sprite& s, float amount, engin
   cmds_.push_back(cmd);
 }
 
+// A picture turned left to right by its object's scale (a backdrop's mirrored twin) is drawn as
+// a plain copy of its mirrored art: the software renderer flips a copy through a new surface the
+// size of what it draws, on every frame.
+bool SceneDrawer::DrawMirrored(const engine::Image& img, const Quad& q, int w, int h) {
+  const SDL_FPoint* p = q.p;
+  bool turned = p[0].x > p[1].x && Near(p[0].y, p[1].y) && Near(p[2].y, p[3].y) &&
+                Near(p[0].x, p[3].x) && Near(p[1].x, p[2].x) && p[0].y < p[3].y;
+  if (!turned || img.preserveAspect || (img.filled && img.fillAmount < 1)) return false;
+  Quad plain = q;
+  std::swap(plain.p[0], plain.p[1]);
+  std::swap(plain.p[2], plain.p[3]);
+  Textured(plain, art_.Picture(img.sprite, w, h, true), 0, 0, 1, 1, img.color);
+  return true;
+}
+
 void SceneDrawer::DrawImage(const engine::Image& img) {
   const engine::GameObject& o = img.gameObject();
   engine::Vec2 min{-img.pivot.x * img.size.x, -img.pivot.y * img.size.y};
@@ -251,6 +266,7 @@ void SceneDrawer::DrawImage(const engine::Image& img) {
   Quad full = Project(o, min, max);
   if (OffView(full)) return;  // its art is not even asked for
   int pw = RoundPx(Dist(full.p[0], full.p[1])), ph = RoundPx(Dist(full.p[0], full.p[3]));
+  if (DrawMirrored(img, full, pw, ph)) return;
   Sprite s = art_.Picture(img.sprite, pw, ph);
   if (img.preserveAspect && s.h > 0) {
     float aspect = static_cast<float>(s.w) / s.h,

@@ -109,6 +109,7 @@ class SceneDrawer {
   void Polygon(const std::vector<SDL_FPoint>& pts, const std::vector<engine::Color>& colors);
 
   void DrawImage(const engine::Image& img);
+  bool DrawMirrored(const engine::Image& img, const Quad& q, int w, int h);
   void DrawRadial(const Quad& q, const Sprite& s, float amount, engine::Color c);
   void DrawText(const engine::Text& t);
   void DrawSprite(const engine::SpriteRenderer& sr);

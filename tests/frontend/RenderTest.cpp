@@ -324,12 +324,28 @@ TEST_F(DrawerTest, ASteadyBoardStaysCachedWhileSomethingDrawnBeforeItKeepsChangi
   EXPECT_GT(drawer_->CachedCount(), drawer_->CommandCount() / 2);
 }
 
-// A sprite drawn mirrored is the same picture flipped left to right (made once as a mirrored
-// copy, which the software renderer draws without a surface of its own each frame).
-TEST_F(DrawerTest, AMirroredSpriteIsItsPictureFlippedLeftToRight) {
+// A picture drawn mirrored, as a sprite turned by its flag or as a canvas picture turned by its
+// object's scale, is the same picture flipped left to right (made once as a mirrored copy, which
+// the software renderer draws without a surface of its own each frame).
+class MirrorTest : public DrawerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MirrorTest, AMirroredPictureIsItsPictureFlippedLeftToRight) {
   for (const char* name : {"Backdrop", "Canvas", "Hero", "Enemy"})
     e_.Find(name)->SetActive(false);
+  bool onCanvas = GetParam();
+  auto& canvas = e_.CreateObject("Pictures");
+  canvas.AddComponent<engine::Canvas>();
   for (bool mirrored : {false, true}) {
+    if (onCanvas) {
+      // 2.5 world units at 25 output px a unit are 250 logical px at 4 logical px an output one.
+      auto& o = e_.CreateObject(mirrored ? "Mirrored" : "Plain", &canvas);
+      o.localPosition = {540 + (mirrored ? 250.0f : -250.0f), 960, 0};
+      if (mirrored) o.localScale = {-1, 1, 1};
+      auto& img = o.AddComponent<engine::Image>();
+      img.sprite = "ui.key";
+      img.size = {300, 300};
+      continue;
+    }
     auto& o = e_.CreateObject(mirrored ? "Mirrored" : "Plain");
     o.localPosition = {mirrored ? 2.5f : -2.5f, 0, 0};
     auto& sprite = o.AddComponent<engine::SpriteRenderer>();
@@ -361,6 +377,8 @@ TEST_F(DrawerTest, AMirroredSpriteIsItsPictureFlippedLeftToRight) {
   EXPECT_GT(shown, 500) << "the pictures are drawn where expected";
   EXPECT_LT(differ, shown / 50);
 }
+
+INSTANTIATE_TEST_SUITE_P(SpriteAndCanvasPicture, MirrorTest, ::testing::Bool());
 
 // A scene loaded during a frame is built at its end, before its behaviours start: a picture
 // of that frame would show every panel its starts close.
