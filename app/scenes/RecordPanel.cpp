@@ -121,7 +121,8 @@ void BuildRecordPanel(engine::Engine& e, GameObject& canvas, GameObject& home) {
       .AddListener(record, [shown] {
         if (shown) shown->SetActive(false);
       });
-  CaptionedButton(e, home, "Record", "Record", {350, 880, 0}, {260, 100})
+  // Between the coin box and the settings control, the top bar's one free place.
+  CaptionedButton(e, home, "Record", "Record", {0, 880, 0}, {260, 100})
       .AddListener(record, [shown] {
         if (shown) shown->SetActive(true);
       });

@@ -6,6 +6,7 @@
 #include "app/scenes/MenuScenes.h"
 #include "engine/Ads.h"
 #include "engine/Audio.h"
+#include "engine/EventSystem.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "engine/Ui.h"
@@ -114,6 +115,26 @@ TEST_F(MenuScenesTest, TheMapHoldsEveryLevelAndScrollsToTheNextOne) {
   menu.MapScrollBar->SetValue(1);
   engine.RunFrames(2);
   EXPECT_EQ(sprite("Land116"), "bg." + LevelLibrary::Instance->data.levels.Find(116)->Map);
+}
+
+// A control drawn under another can never be pressed: each of the home page's answers a press
+// at its own centre.
+TEST_F(MenuScenesTest, EveryHomePageControlTakesAPressAtItsCentre) {
+  ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+  engine.RunFrames(2);
+  engine::GameObject* home = engine.Find("Canvas/HomePage");
+  ASSERT_NE(home, nullptr);
+  size_t checked = 0;
+  for (engine::Button* button : home->GetComponentsInChildren<engine::Button>()) {
+    engine::GameObject& control = button->gameObject();
+    engine::Vec3 at = control.Position();
+    std::vector<engine::GameObject*> hit = engine.Events().RaycastAll({at.x, at.y});
+    ASSERT_FALSE(hit.empty()) << control.name;
+    bool own = hit.front() == &control || hit.front()->IsDescendantOf(&control);
+    EXPECT_TRUE(own) << control.name << " lies under " << hit.front()->name;
+    ++checked;
+  }
+  EXPECT_GE(checked, 10u);
 }
 
 TEST_F(MenuScenesTest, AVolumeMovedOnTheMenuIsStoredAndStartsTheNextScenes) {
