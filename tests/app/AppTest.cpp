@@ -8,20 +8,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/TestTemp.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class AppTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("hexfray-app-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   int Run(std::vector<std::string> args, const std::string& script = "") {
     args.push_back("--save");
     args.push_back((dir / "save.db").string());
@@ -34,7 +28,8 @@ class AppTest : public ::testing::Test {
       ++count;
     return count;
   }
-  fs::path dir;
+  ScopedTempDir temp{"hexfray-app"};
+  const fs::path dir = temp.Path();
   std::ostringstream out, err;
 };
 

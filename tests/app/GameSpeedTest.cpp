@@ -17,6 +17,7 @@
 #include "level/LevelLibrary.h"
 #include "menus/GameSpeedControl.h"
 #include "progression/SaveKeys.h"
+#include "tests/TestTemp.h"
 
 namespace {
 
@@ -179,8 +180,9 @@ TEST(GameSpeedOptionTest, TheOptionTakesOnlyTheChoicesAndSetsTheSetting) {
   }
   std::ostringstream out, err;
   std::istringstream in("expect /prefs/GameSpeed 2\n");
+  ScopedTempDir temp("hexfray-speed-option");
   EXPECT_EQ(RunApp({"--headless", "--offline", "--speed", "2", "--script", "-", "--save",
-                    ::testing::TempDir() + "hexfray-speed-option.db"},
+                    (temp / "save.db").string()},
                    in, out, err),
             Harness::kOk)
       << err.str();

@@ -16,6 +16,7 @@
 #include "engine/Render.h"
 #include "level/GameData.h"
 #include "level/LevelLibrary.h"
+#include "tests/TestTemp.h"
 
 namespace {
 
@@ -213,8 +214,8 @@ TEST(EveryLevelTest, StartsInTheHarnessAndItsFirstFramesShowItsEnemiesAndObjecti
   engine::Engine engine;
   Options options;
   options.headless = true;
-  fs::path save = fs::temp_directory_path() / "hexfray-every-level.db";
-  fs::remove(save);
+  ScopedTempDir temp("hexfray-every-level");
+  fs::path save = temp / "save.db";
   options.savePath = save.string();
   AppSetup setup = SetUpEngine(engine, options);
   ASSERT_TRUE(setup.fatal.empty());
@@ -243,21 +244,11 @@ TEST(EveryLevelTest, StartsInTheHarnessAndItsFirstFramesShowItsEnemiesAndObjecti
     EXPECT_GT(dump["hero"]["Health"].get<float>(), 0);
   }
   EXPECT_EQ(err.str(), "");
-  for (const char* suffix : {"", "-wal", "-shm"})
-    fs::remove(save.string() + suffix);
 }
 
 // Bad level sets never start, from the command line or from a script, and never touch the save.
 class RefusedSetTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("hexfray-refused-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   fs::path Write(const std::string& name, const std::string& text) {
     std::ofstream(dir / name) << text;
     return dir / name;
@@ -269,7 +260,8 @@ class RefusedSetTest : public ::testing::Test {
     err.str("");
     return RunApp(args, in, out, err);
   }
-  fs::path dir;
+  ScopedTempDir temp{"hexfray-refused"};
+  const fs::path dir = temp.Path();
   std::ostringstream out, err;
 };
 

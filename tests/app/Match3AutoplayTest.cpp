@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/App.h"
+#include "tests/TestTemp.h"
 
 namespace {
 
@@ -11,19 +12,13 @@ namespace fs = std::filesystem;
 
 class Match3AutoplayTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    for (const char* suffix : {"", "-wal", "-shm"})
-      fs::remove(save.string() + suffix);
-  }
   int Run(std::vector<std::string> args) {
     args.insert(args.end(), {"--headless", "--offline", "--save", save.string()});
     std::istringstream in;
     return RunApp(args, in, out, err);
   }
-  fs::path save =
-      fs::temp_directory_path() /
-      ("hexfray-autoplay-" +
-       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".db");
+  ScopedTempDir temp{"hexfray-autoplay"};
+  const fs::path save = temp / "save.db";
   std::ostringstream out, err;
 };
 

@@ -8,14 +8,15 @@
 #include "combat/PcControl.h"
 #include "engine/Engine.h"
 #include "match3/GameSystem.h"
+#include "tests/TestTemp.h"
 
 namespace {
 
 // The scene as a run of the game opens it: the data tables loaded, a save of its own.
 TEST(Match3SceneTest, TheBoardStartsWithItsFightWired) {
   namespace fs = std::filesystem;
-  fs::path save = fs::temp_directory_path() / "hexfray-match3-scene.db";
-  fs::remove(save);
+  ScopedTempDir temp("hexfray-match3-scene");
+  fs::path save = temp / "save.db";
   engine::Engine engine;
   Options options;
   options.headless = true;
@@ -34,8 +35,6 @@ TEST(Match3SceneTest, TheBoardStartsWithItsFightWired) {
   EXPECT_GT(gs->npcControl->Health, 0);
   EXPECT_GT(gs->pcControl->Health, 0);
   EXPECT_FALSE(gs->FightOver());
-  for (const char* suffix : {"", "-wal", "-shm"})
-    fs::remove(save.string() + suffix);
 }
 
 TEST(Match3SceneTest, MenuLeadsToTheMenuSceneOnceThereIsOne) {

@@ -17,6 +17,7 @@
 #include "menus/LoadMenu.h"
 #include "menus/MainMenu.h"
 #include "progression/SaveKeys.h"
+#include "tests/TestTemp.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ TEST_F(MenuScenesTest, TheBuiltDataFilesDescribeTheShippedTablesAndTheMenuCopies
   EXPECT_EQ(engine.Prefs().GetString(SaveKeys::LevelData), levels.text);
   EXPECT_EQ(engine.Prefs().GetString(SaveKeys::TypeData), types.text);
   engine.Prefs().SetString(SaveKeys::TypeData, "kept");
-  engine.Platform().SetDataFolder(std::filesystem::temp_directory_path() / "hexfray-no-data");
+  ScopedTempDir temp("hexfray-no-data");
+  engine.Platform().SetDataFolder(temp / "missing");
   ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
   engine.RunFrames(1);
   EXPECT_EQ(engine.Prefs().GetString(SaveKeys::LevelData), levels.text);

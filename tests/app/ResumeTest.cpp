@@ -17,6 +17,7 @@
 #include "app/scenes/ResumePanel.h"
 #include "engine/Audio.h"
 #include "level/BattleJournal.h"
+#include "tests/TestTemp.h"
 
 namespace {
 
@@ -46,15 +47,6 @@ struct Outcome {
 
 class ResumeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("hexfray-resume-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path Save(const std::string& name) const { return dir_ / (name + ".db"); }
 
   // The game as a process of its own, so that it may kill itself.
@@ -112,7 +104,8 @@ class ResumeTest : public ::testing::Test {
 
   void ExpectResumesAsNeverKilled(const char* battle);
 
-  fs::path dir_;
+  ScopedTempDir temp_{"hexfray-resume"};
+  const fs::path dir_ = temp_.Path();
 };
 
 // What a resumed battle must show as the uninterrupted one did.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/App.h"
+#include "tests/TestTemp.h"
 
 namespace {
 
@@ -28,16 +29,14 @@ class ScenarioScript : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScenarioScript, RunsToTheEndWithEveryExpectationMet) {
   fs::path script = fs::path(HEXFRAY_SOURCE_DIR) / "tests/app/scripts" / GetParam();
-  fs::path save = fs::temp_directory_path() / ("hexfray-script-" + GetParam() + ".db");
-  fs::remove(save);
+  ScopedTempDir temp("hexfray-script");
+  fs::path save = temp / "save.db";
   std::istringstream in;
   std::ostringstream out, err;
   int code =
       RunApp({"--headless", "--offline", "--script", script.string(), "--save", save.string()}, in,
              out, err);
   EXPECT_EQ(code, 0) << err.str();
-  for (const char* suffix : {"", "-wal", "-shm"})
-    fs::remove(save.string() + suffix);
 }
 
 std::string NameOf(const ::testing::TestParamInfo<std::string>& info) {

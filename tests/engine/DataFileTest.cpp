@@ -2,10 +2,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <functional>
+
+#include "tests/TestTemp.h"
 
 namespace engine {
 namespace {
@@ -133,15 +134,12 @@ TEST(DataFileTest, SyntaxErrorsGiveLineAndColumn) {
 class DataFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hexfray-data-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = fs::path(pattern) / "data";
     fs::create_directories(root_ / "levels");
     std::ofstream(root_ / "levels" / "LevelData.json") << R"({"MaxTurns": 9})";
     std::ofstream(root_.parent_path() / "secret.txt") << "outside";
   }
-  void TearDown() override { fs::remove_all(root_.parent_path()); }
-  fs::path root_;
+  ScopedTempDir temp_{"hexfray-data"};
+  const fs::path root_ = temp_ / "data";
 };
 
 TEST_F(DataFolderTest, ReadsNamesInsideTheRootAndRefusesTheRest) {

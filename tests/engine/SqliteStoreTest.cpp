@@ -1,5 +1,6 @@
 #include "engine/SqliteStore.h"
 
+#include "tests/TestTemp.h"
 #include "tests/engine/FaultyVfs.h"
 
 #include <gmock/gmock.h>
@@ -68,14 +69,6 @@ class RawDb {
 
 class SqliteStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hexfray-save-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    file_ = dir_ / "nested" / "save.db";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   PlayerPrefs Reopen() {
     PlayerPrefs prefs;
     EXPECT_EQ(AttachSave(prefs, file_).message, "");
@@ -94,8 +87,9 @@ class SqliteStoreTest : public ::testing::Test {
     return found;
   }
 
-  fs::path dir_;
-  fs::path file_;
+  ScopedTempDir temp_{"hexfray-save"};
+  const fs::path dir_ = temp_.Path();
+  const fs::path file_ = dir_ / "nested" / "save.db";
 };
 
 TEST_F(SqliteStoreTest, ValuesSurviveReopenBitForBit) {

@@ -2,12 +2,12 @@
 
 #include <SDL_image.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "frontend/Manifest.h"
 #include "frontend/Pixels.h"
+#include "tests/TestTemp.h"
 
 namespace frontend {
 namespace {
@@ -140,7 +140,8 @@ TEST(Pixels, TileSymbolsHaveAnOutlineAndDistinctSilhouettes) {
 
 // A small painted item enlarged three times must not turn into blocks; pixel art must.
 TEST(Pixels, PaintedArtIsEnlargedSmoothlyAndPixelArtByWholePixels) {
-  std::string dir = ::testing::TempDir();
+  ScopedTempDir temp("hexfray-pixels");
+  std::string dir = temp.Path().string();
   Surface file = MakeSurface(2, 1);
   Put(*file, 0, 0, 0xFFFF0000);
   Put(*file, 1, 0, 0xFF0000FF);
@@ -168,7 +169,6 @@ TEST(Pixels, PaintedArtIsEnlargedSmoothlyAndPixelArtByWholePixels) {
       EXPECT_NE(right, 0xFF0000FFu);
     }
   }
-  std::remove((dir + "/two.png").c_str());
 }
 
 }  // namespace

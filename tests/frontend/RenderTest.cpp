@@ -1,11 +1,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <set>
 
@@ -13,16 +10,11 @@
 #include "frontend/Manifest.h"
 #include "frontend/SceneDrawer.h"
 #include "frontend/Window.h"
+#include "tests/TestTemp.h"
 #include "tests/frontend/TinyScene.h"
 
 namespace frontend {
 namespace {
-
-std::string TempPng(const std::string& name) {
-  return (std::filesystem::temp_directory_path() /
-          ("hexfray-" + name + "-" + std::to_string(::getpid()) + ".png"))
-      .string();
-}
 
 // Number of distinct colours in a PNG, and the colour at a point.
 struct Shot {
@@ -74,7 +66,8 @@ TEST(Render, OffscreenPictureOfASceneIsDrawnWithYUp) {
   frontend_test::TinyScene::Build(e);
   PlainSquare(e, {100, 100}, {1, 0, 0, 1});
   e.RunFrames(1);
-  std::string path = TempPng("scene");
+  ScopedTempDir temp("hexfray-render");
+  std::string path = (temp / "scene.png").string();
   std::string error;
   ASSERT_TRUE(RenderScenePng(e, path, 1080, 1920, {}, error)) << error;
   Shot shot(path);
@@ -82,7 +75,6 @@ TEST(Render, OffscreenPictureOfASceneIsDrawnWithYUp) {
   EXPECT_EQ(shot.s->w, 1080);
   EXPECT_GT(shot.Colours(), 50u);
   EXPECT_EQ(shot.At(100, 1920 - 100), 0xFF0000u);  // logical (100, 100) is near the bottom
-  std::remove(path.c_str());
 }
 
 TEST(Render, MissingArtDrawsPlaceholdersAndNeverStops) {
@@ -91,11 +83,11 @@ TEST(Render, MissingArtDrawsPlaceholdersAndNeverStops) {
   e.RunFrames(1);
   WindowOptions o;
   o.artRoot = "/nonexistent-art";
-  std::string path = TempPng("placeholders");
+  ScopedTempDir temp("hexfray-render");
+  std::string path = (temp / "placeholders.png").string();
   std::string error;
   ASSERT_TRUE(RenderScenePng(e, path, 540, 960, o, error)) << error;
   EXPECT_GT(Shot(path).Colours(), 3u);
-  std::remove(path.c_str());
 }
 
 // World squares seen through a perspective camera: nearer is bigger, behind the camera is unseen.
@@ -118,7 +110,8 @@ TEST(Render, PerspectiveCameraShrinksFarThingsAndDropsThingsBehindIt) {
   square({2, 0, 30}, {0, 1, 0, 1});   // green, 40 in front: a quarter of the size
   square({0, 0, -20}, {0, 0, 1, 1});  // blue, behind the camera
   e.RunFrames(1);
-  std::string path = TempPng("perspective");
+  ScopedTempDir temp("hexfray-render");
+  std::string path = (temp / "perspective.png").string();
   std::string error;
   ASSERT_TRUE(RenderScenePng(e, path, 540, 960, {}, error)) << error;
   Shot shot(path);
@@ -136,7 +129,6 @@ TEST(Render, PerspectiveCameraShrinksFarThingsAndDropsThingsBehindIt) {
   EXPECT_EQ(blue, 0);
   // x = -2 at depth 10 with a 60 degree view (half width 3.25) lands at pixel 104 of 540.
   EXPECT_EQ(shot.At(104, 480), 0xFF0000u);
-  std::remove(path.c_str());
 }
 
 class DrawerTest : public ::testing::Test {
@@ -406,13 +398,13 @@ TEST(Render, ASceneIsFirstPicturedOnceItsBehavioursHaveStarted) {
   });
   ASSERT_TRUE(e.LoadSceneNow("Loader"));
   WindowOptions o;
-  std::string path = TempPng("first-frame");
+  ScopedTempDir temp("hexfray-render");
+  std::string path = (temp / "first-frame.png").string();
   o.screenshotPath = path;
   o.screenshotAt = 0;
   ASSERT_EQ(RunHeadlessScreenshot(e, o), 0);
   EXPECT_EQ(e.ActiveSceneName(), "Shown");
   EXPECT_EQ(Shot(path).At(540, 960), 0x00FF00u) << "the panel closed at its start";
-  std::remove(path.c_str());
 }
 
 // Pictures drawn without the art package: an opaque wall, see-through glass, small marks.

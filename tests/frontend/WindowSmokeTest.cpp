@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 
 #include "frontend/Pixels.h"
 #include "frontend/Window.h"
+#include "tests/TestTemp.h"
 #include "tests/frontend/TinyScene.h"
 #include "tests/frontend/WindowChild.h"
 
@@ -33,10 +32,8 @@ TEST(WindowSmoke, AWindowShowsTheSceneAndWritesItsPicture) {
     ASSERT_EQ(ShootInWindow(inner), 0);
     return;
   }
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("hexfray-window-smoke-" + std::to_string(::getpid()) + ".png"))
-                         .string();
-  std::filesystem::remove(path);
+  ScopedTempDir temp("hexfray-window-smoke");
+  std::string path = (temp / "window.png").string();
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::string child = "env HEXFRAY_SMOKE_SHOT=" + path + " SDL_AUDIODRIVER=dummy " + LeakRules() +
                       " " + self + " --gtest_filter=WindowSmoke.* >/dev/null 2>&1";
@@ -59,7 +56,6 @@ TEST(WindowSmoke, AWindowShowsTheSceneAndWritesItsPicture) {
       colours.insert(row[x] & 0xFFFFFF);
   }
   EXPECT_GT(colours.size(), 100u) << "the window's picture is blank or nearly one colour";
-  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +7,7 @@
 #include "engine/EventSystem.h"
 #include "frontend/Input.h"
 #include "frontend/Window.h"
+#include "tests/TestTemp.h"
 #include "tests/frontend/TinyScene.h"
 #include "tests/frontend/WindowChild.h"
 
@@ -109,9 +108,8 @@ TEST_P(Xdotool, MouseGesturesReachTheTilesUnderThePointerInOrder) {
   }
   if (!OnPath("xdotool") || !OnPath("xvfb-run") || !OnPath("xauth"))
     GTEST_SKIP() << "needs xdotool, xvfb-run and xauth";
-  std::string out = (std::filesystem::temp_directory_path() /
-                     (std::string("hexfray-xdotool-") + std::to_string(::getpid()) + "-" + g.name))
-                        .string();
+  ScopedTempDir temp("hexfray-xdotool");
+  std::string out = (temp / "gestures.txt").string();
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::string filter = std::string("*Xdotool.*") + g.name + "*";
   std::string command = "xvfb-run -a -n " + FreeDisplayHint() +
@@ -129,7 +127,6 @@ TEST_P(Xdotool, MouseGesturesReachTheTilesUnderThePointerInOrder) {
   }
   ASSERT_GE(expected.size(), 5u);
   EXPECT_EQ(seen, expected);
-  std::filesystem::remove(out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, Xdotool, ::testing::ValuesIn(Gestures()),

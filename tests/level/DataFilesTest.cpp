@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/TestTemp.h"
+
 namespace {
 
 using nlohmann::json;
@@ -69,8 +71,8 @@ TEST(DataFilesTest, EnemyTypesListEveryGradeAndTheLevelsThatFieldIt) {
 }
 
 TEST(DataFilesTest, WritesBothFilesAndNamesAFolderItCannotMake) {
-  auto dir = std::filesystem::temp_directory_path() / "hexfray-datafiles-test";
-  std::filesystem::remove_all(dir);
+  ScopedTempDir temp("hexfray-tables");  // no "file" in it: the error must name the blocker
+  const std::filesystem::path& dir = temp.Path();
   std::string error;
   ASSERT_TRUE(DataFiles::Write(Tables(), dir / "data", error)) << error;
   std::ifstream in(dir / "data" / DataFiles::kTypeData);
@@ -78,7 +80,6 @@ TEST(DataFilesTest, WritesBothFilesAndNamesAFolderItCannotMake) {
   std::ofstream(dir / "file") << "x";
   EXPECT_FALSE(DataFiles::Write(Tables(), dir / "file" / "data", error));
   EXPECT_NE(error.find("file"), std::string::npos) << error;
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
