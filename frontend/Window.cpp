@@ -300,6 +300,13 @@ class WindowLoop {
 
   int Finish() {
     if (report_ && stats_.frames > 0) stats_.Print();
+    if (screenshot_ && !shotTaken_ && code_ == 0) {
+      // Asked for a picture and ended without one: that is no success.
+      std::cerr << "hexfray: the run ended at " << engine_.GameClock().Time()
+                << " s of game time, before the picture asked for at " << options_.screenshotAt
+                << " s; none was written\n";
+      code_ = kFrontendError;
+    }
     return code_;
   }
 
@@ -384,6 +391,7 @@ class WindowLoop {
   }
 
   void Screenshot(const View& view) {
+    shotTaken_ = true;
     std::string error;
     code_ = SavePng(renderer_, view.outputW, view.outputH, *options_.screenshotPath, error)
                 ? 0
@@ -472,6 +480,7 @@ class WindowLoop {
   SoundBackend* sound_;
   InputMapper input_;
   bool screenshot_ = options_.screenshotPath.has_value();
+  bool shotTaken_ = false;
   bool report_ = options_.reportFirstFrame || EnvFlag("HEXFRAY_FRAME_STATS");
   double quitAfter_ = EnvSeconds("HEXFRAY_QUIT_AFTER");  // measurement runs end by themselves
   double statsFrom_ = EnvSeconds("HEXFRAY_STATS_FROM");  // and may leave out a warm-up

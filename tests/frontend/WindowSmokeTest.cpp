@@ -17,19 +17,23 @@ using frontend_test::FreeDisplayHint;
 using frontend_test::LeakRules;
 using frontend_test::OnPath;
 
-// Run inside the display by the test below: opens the window and writes its picture.
-int ShootInWindow(const std::string& path) {
+// Run inside the display by the test below: opens the window and writes its picture; a run
+// that ends before its picture's moment writes none and says it failed.
+int ShootInWindow(const std::string& path, bool endEarly) {
   engine::Engine e;
   frontend_test::TinyScene::Build(e);
   WindowOptions o;
   o.screenshotPath = path;
   o.screenshotAt = 0.5;
+  if (endEarly) o.beforeFrame = [frames = 0](engine::Engine&) mutable { return ++frames < 3; };
   return RunWindow(e, o);
 }
 
 TEST(WindowSmoke, AWindowShowsTheSceneAndWritesItsPicture) {
   if (const char* inner = std::getenv("HEXFRAY_SMOKE_SHOT")) {
-    ASSERT_EQ(ShootInWindow(inner), 0);
+    ASSERT_EQ(ShootInWindow(inner, true), kFrontendError);
+    ASSERT_FALSE(std::filesystem::exists(inner));
+    ASSERT_EQ(ShootInWindow(inner, false), 0);
     return;
   }
   ScopedTempDir temp("hexfray-window-smoke");
