@@ -138,6 +138,53 @@ TEST(Pixels, TileSymbolsHaveAnOutlineAndDistinctSilhouettes) {
     }
 }
 
+// A colour-blind player tells the tiles apart by their grey picture alone: every pair of kinds,
+// each on its board hexagon, must differ clearly in mean grey. A potion and a tap bomb drawn as
+// dark items on mid-grey gems (12.4), or tap and time bombs told apart by hue alone (10.0),
+// fall below the bar.
+TEST(TileArt, EveryPairOfKindsDiffersInGrey) {
+  Manifest manifest;
+  std::string error;
+  ASSERT_TRUE(manifest.Load(DefaultManifestPath(), error)) << error;
+  std::string root = FindArtRoot(manifest, "");
+  if (root.empty()) GTEST_SKIP() << "the art package is not installed";
+  TeamColors teams;
+  Composer composer(root, teams);
+  constexpr int kSide = 96;
+  auto grey = [&](const std::string& id) {
+    Surface board = MakeSurface(kSide, kSide);
+    SDL_FillRect(board.get(), nullptr, 0xFF000000);
+    std::vector<std::string> missing;
+    for (const std::string& layer : {std::string("tile.hex"), id}) {
+      Surface picture = composer.Compose(*manifest.Picture(layer), missing);
+      Surface sized = ScaleSurface(*picture, kSide, kSide, false);
+      SDL_SetSurfaceBlendMode(sized.get(), SDL_BLENDMODE_BLEND);
+      SDL_BlitSurface(sized.get(), nullptr, board.get(), nullptr);
+    }
+    EXPECT_TRUE(missing.empty()) << id;
+    std::vector<int> out;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        Uint32 p = At(*board, x, y);
+        out.push_back((((p >> 16) & 255) * 77 + ((p >> 8) & 255) * 151 + (p & 255) * 28) >> 8);
+      }
+    return out;
+  };
+  // The tile kinds are the manifest's "tile.0", "tile.1", ... pictures, one per code.
+  std::vector<std::vector<int>> greys;
+  while (manifest.Picture("tile." + std::to_string(greys.size())))
+    greys.push_back(grey("tile." + std::to_string(greys.size())));
+  ASSERT_GT(greys.size(), 10u);
+  for (size_t a = 0; a < greys.size(); ++a)
+    for (size_t b = a + 1; b < greys.size(); ++b) {
+      double sum = 0;
+      for (size_t i = 0; i < greys[a].size(); ++i)
+        sum += std::abs(greys[a][i] - greys[b][i]);
+      double mean = sum / greys[a].size();
+      EXPECT_GT(mean, 13.0) << "tile." << a << " and tile." << b << " read alike in grey";
+    }
+}
+
 // A small painted item enlarged three times must not turn into blocks; pixel art must.
 TEST(Pixels, PaintedArtIsEnlargedSmoothlyAndPixelArtByWholePixels) {
   ScopedTempDir temp("hexfray-pixels");
