@@ -64,11 +64,7 @@ engine::Image& Picture(GameObject& o, std::string sprite, Vec2 size, int order =
 }
 
 engine::Text& Label(GameObject& o, std::string text, float fontSize, Vec2 size, int order = 0) {
-  auto& label = o.AddComponent<engine::Text>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  label.size = size;
-  label.bold = true;
+  engine::Text& label = scene_parts::Label(o, std::move(text), fontSize, size);
   label.sortingOrder = order;
   return label;
 }

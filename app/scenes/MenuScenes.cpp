@@ -33,6 +33,7 @@ using engine::Vec3;
 namespace {
 
 using scene_parts::Child;
+using scene_parts::Label;
 using scene_parts::Picture;
 
 constexpr Vec2 kScreen{1080, 1920};
@@ -41,23 +42,11 @@ constexpr float kMapMargin = 260;      // below level 1 and above level 120
 constexpr Vec2 kButtonSize{150, 150};  // a thumb's press anywhere on the badge
 constexpr engine::Color kShade{0.05f, 0.04f, 0.03f, 0.72f};
 
-engine::Text& Label(GameObject& o, std::string text, float fontSize, Vec2 size) {
-  auto& label = o.AddComponent<engine::Text>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  label.size = size;
-  label.bold = true;
-  return label;
-}
-
 // A panel-coloured button with its caption; the handlers belong to `owner`.
 engine::Button& TextButton(Engine& e, GameObject& parent, const char* name, const char* caption,
                            Vec3 at, Vec2 size, const engine::Lifetime& owner,
                            std::function<void()> onClick) {
-  GameObject& o = Child(e, parent, name, at);
-  Picture(o, "ui.button", size, true);
-  Label(Child(e, o, "Text"), caption, size.y * 0.42f, size);
-  auto& button = o.AddComponent<engine::Button>();
+  engine::Button& button = scene_parts::CaptionedButton(e, parent, name, caption, at, size);
   button.AddListener(owner, std::move(onClick));
   return button;
 }

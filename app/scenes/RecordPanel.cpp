@@ -13,7 +13,9 @@ using engine::Vec3;
 
 namespace {
 
+using scene_parts::CaptionedButton;
 using scene_parts::Child;
+using scene_parts::Label;
 using scene_parts::Picture;
 
 constexpr Vec2 kPanel{980, 1560};
@@ -24,25 +26,6 @@ constexpr float kColumn = 15;  // px per level: 60 levels span 900 px
 constexpr float kRowHeight = 3 * RecordPanel::kStarHeight + 14;
 const engine::Color kCaption{0.93f, 0.88f, 0.78f, 1};
 const engine::Color kPlate{0.17f, 0.11f, 0.07f, 1};
-
-engine::Text& Label(GameObject& o, std::string text, float fontSize, Vec2 size,
-                    engine::Text::Align align = engine::Text::Align::Center) {
-  auto& label = o.AddComponent<engine::Text>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  label.size = size;
-  label.bold = true;
-  label.alignment = align;
-  return label;
-}
-
-engine::Button& CaptionedButton(engine::Engine& e, GameObject& parent, const char* name,
-                                const char* caption, Vec3 at, Vec2 size) {
-  GameObject& o = Child(e, parent, name, at);
-  Picture(o, "ui.button", size, true);
-  Label(Child(e, o, "Text"), caption, size.y * 0.42f, size);
-  return o.AddComponent<engine::Button>();
-}
 
 // One figure of the record: its name on the left, its value on the right.
 engine::Text* Figure(engine::Engine& e, GameObject& panel, const char* name, const char* caption,
@@ -88,17 +71,9 @@ void ChartRow(engine::Engine& e, GameObject& chart, RecordPanel& record, int row
   }
 }
 
-}  // namespace
-
-void BuildRecordPanel(engine::Engine& e, GameObject& canvas, GameObject& home) {
-  // A shade over the whole page takes the presses meant for it; a plate under the frame keeps
-  // the page's own words from showing through the figures.
-  GameObject& panel = Child(e, canvas, "RecordPanel", {540, 960, 0});
-  Picture(panel, "", {1080, 1920}, true).color = {0.02f, 0.02f, 0.02f, 0.6f};
-  Picture(Child(e, panel, "RecordPlate"), "", {kPanel.x - 40, kPanel.y - 40}).color = kPlate;
-  Picture(Child(e, panel, "RecordFrame"), "ui.panel", kPanel);
+// The figures, the chart of every level's stars, and the readout of the level chosen on it.
+RecordPanel& FillRecordPanel(engine::Engine& e, GameObject& panel) {
   auto& record = panel.AddComponent<RecordPanel>();
-  Label(Child(e, panel, "RecordTitle", {0, 680, 0}), "Your record", 76, {800, 110});
   record.Battles = Figure(e, panel, "RecordBattles", "Battles fought", 560);
   record.Won = Figure(e, panel, "RecordWon", "Won", 490);
   record.Lost = Figure(e, panel, "RecordLost", "Lost", 420);
@@ -115,15 +90,30 @@ void BuildRecordPanel(engine::Engine& e, GameObject& canvas, GameObject& home) {
   Picture(marker, "", {kColumn, 8}).color = engine::Color::White();
   record.Marker = &marker;
   record.Readout = &Label(Child(e, panel, "RecordReadout", {0, -480, 0}), "", 42, {920, 60});
+  return record;
+}
 
+}  // namespace
+
+void BuildRecordPanel(engine::Engine& e, GameObject& canvas, GameObject& home) {
+  // The plate under the frame keeps the page's own words from showing through the figures.
+  RecordPanel* record = nullptr;
+  GameObject& panel =
+      scene_parts::TitledPanel(e, canvas,
+                               {.name = "RecordPanel",
+                                .parts = "Record",
+                                .size = kPanel,
+                                .shade = {0.02f, 0.02f, 0.02f, 0.6f},
+                                .plate = kPlate,
+                                .title = "Your record",
+                                .titleY = 680,
+                                .titleSize = {800, 110},
+                                .closeY = -640},
+                               [&](GameObject& page) { record = &FillRecordPanel(e, page); });
   engine::Ref<GameObject> shown(&panel);
-  CaptionedButton(e, panel, "RecordClose", "Close", {0, -640, 0}, {320, 120})
-      .AddListener(record, [shown] {
-        if (shown) shown->SetActive(false);
-      });
   // Between the coin box and the settings control, the top bar's one free place.
   CaptionedButton(e, home, "Record", "Record", {0, 880, 0}, {260, 100})
-      .AddListener(record, [shown] {
+      .AddListener(*record, [shown] {
         if (shown) shown->SetActive(true);
       });
   panel.SetActive(false);

@@ -14,6 +14,7 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 using scene_parts::Child;
+using scene_parts::Label;
 using scene_parts::Picture;
 
 namespace {
@@ -21,25 +22,13 @@ namespace {
 constexpr int kAboveEverything = 60;  // over the loading bar (50)
 constexpr engine::Color kShade{0.05f, 0.04f, 0.03f, 0.72f};
 
-engine::Text& Label(GameObject& o, const char* text, float fontSize, Vec2 size) {
-  auto& label = o.AddComponent<engine::Text>();
-  label.text = text;
-  label.fontSize = fontSize;
-  label.size = size;
-  label.bold = true;
-  return label;
-}
-
 void AnswerButton(engine::Engine& e, GameObject& parent, const char* name, const char* caption,
                   Vec3 at, ResumeOffer& offer, void (ResumeOffer::*answer)()) {
-  constexpr Vec2 kSize{340, 130};
-  GameObject& o = Child(e, parent, name, at);
-  Picture(o, "ui.button", kSize, true);
-  Label(Child(e, o, "Text"), caption, kSize.y * 0.42f, kSize);
   engine::Ref<ResumeOffer> owner(&offer);
-  o.AddComponent<engine::Button>().AddListener(offer, [owner, answer] {
-    if (owner) (owner.Get()->*answer)();
-  });
+  scene_parts::CaptionedButton(e, parent, name, caption, at, {340, 130})
+      .AddListener(offer, [owner, answer] {
+        if (owner) (owner.Get()->*answer)();
+      });
 }
 
 }  // namespace

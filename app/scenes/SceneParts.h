@@ -1,13 +1,15 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 
-// The two moves every scene builder makes in place of the editor: a named child at a local
-// place, and a picture on an object (touchable only when asked).
+// The moves every scene builder makes in place of the editor: a named child at a local place, a
+// picture on an object (touchable only when asked), and the parts the menu's pages share.
 namespace scene_parts {
 
 inline engine::GameObject& Child(engine::Engine& e, engine::GameObject& parent, std::string name,
@@ -25,5 +27,35 @@ inline engine::Image& Picture(engine::GameObject& o, std::string sprite, engine:
   image.raycastTarget = hit;
   return image;
 }
+
+// Every caption and figure of the pages is bold.
+engine::Text& Label(engine::GameObject& o, std::string text, float fontSize, engine::Vec2 size,
+                    engine::Text::Align align = engine::Text::Align::Center);
+
+// A button in the panels' colours; its caption's letters are 0.42 of its height.
+engine::Button& CaptionedButton(engine::Engine& e, engine::GameObject& parent, std::string name,
+                                std::string caption, engine::Vec3 at, engine::Vec2 size);
+
+// A page laid over the whole screen, with its title near the top and a Close button near the
+// bottom that hides it again.
+struct TitledPanelLook {
+  std::string name{};
+  // Put before the names of the page's own parts: "Record" names RecordFrame and RecordClose.
+  std::string parts{};
+  engine::Vec2 size{};  // of the frame
+  engine::Color shade{};
+  // A plate under the frame, for pages whose figures would otherwise show the page below.
+  std::optional<engine::Color> plate{};
+  std::string title{};
+  float titleY = 0;
+  engine::Vec2 titleSize{};
+  engine::Color titleColor = engine::Color::White();
+  float closeY = 0;
+};
+
+// `fill` builds what the page holds, between the title and the Close button.
+engine::GameObject& TitledPanel(engine::Engine& e, engine::GameObject& canvas,
+                                const TitledPanelLook& look,
+                                const std::function<void(engine::GameObject& panel)>& fill);
 
 }  // namespace scene_parts

@@ -25,24 +25,15 @@ using engine::Vec3;
 
 namespace {
 
+using scene_parts::CaptionedButton;
 using scene_parts::Child;
+using scene_parts::Label;
 using scene_parts::Picture;
 
 constexpr Vec2 kScreen{1080, 1920};
 constexpr engine::Color kGold{1, 0.84f, 0.35f, 1};
 constexpr engine::Color kGain{0.55f, 1, 0.55f, 1};
 constexpr engine::Color kDim{0.85f, 0.85f, 0.85f, 1};
-
-engine::Text& Label(GameObject& o, std::string text, float fontSize, Vec2 size,
-                    engine::Text::Align align = engine::Text::Align::Center) {
-  auto& label = o.AddComponent<engine::Text>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  label.size = size;
-  label.bold = true;
-  label.alignment = align;
-  return label;
-}
 
 engine::Text& LabelAt(Engine& e, GameObject& parent, const char* name, Vec3 at, std::string text,
                       float fontSize, Vec2 size,
@@ -53,11 +44,9 @@ engine::Text& LabelAt(Engine& e, GameObject& parent, const char* name, Vec3 at, 
 GameObject& TextButton(Engine& e, GameObject& parent, const char* name, const char* caption,
                        Vec3 at, Vec2 size, const engine::Lifetime& owner,
                        std::function<void()> onClick) {
-  GameObject& o = Child(e, parent, name, at);
-  Picture(o, "ui.button", size, true);
-  Label(Child(e, o, "Text"), caption, size.y * 0.42f, size);
-  o.AddComponent<engine::Button>().AddListener(owner, std::move(onClick));
-  return o;
+  engine::Button& button = CaptionedButton(e, parent, name, caption, at, size);
+  button.AddListener(owner, std::move(onClick));
+  return button.gameObject();
 }
 
 engine::Image& Bar(Engine& e, GameObject& parent, const char* name, Vec3 at, Vec2 size) {
@@ -158,25 +147,27 @@ MenuLink Link() {
           }};
 }
 
-GameObject& Overlay(Engine& e, MainMenu& menu, GameObject& canvas, const char* name, Vec2 size,
-                    const char* title) {
-  GameObject& panel = Child(e, canvas, name, {540, 960, 0});
-  Picture(panel, "", kScreen, true).color = {0.03f, 0.02f, 0.02f, 0.6f};  // takes stray presses
-  Picture(Child(e, panel, "Frame"), "ui.panel", size);
-  LabelAt(e, panel, "Title", {0, size.y / 2 - 80, 0}, title, 76, {800, 100}).color = kGold;
-  GameObject& coins = Child(e, panel, "Coins", {size.x / 2 - 170, size.y / 2 - 80, 0});
-  Picture(coins, "ui.count", {250, 84});
-  Picture(Child(e, coins, "Coin", {-85, 0, 0}), "ui.coin", {60, 60});
-  engine::Text& label = Label(Child(e, coins, "CoinText", {30, 0, 0}), "0", 44, {170, 70});
-  label.gameObject().AddComponent<CoinText>();
-  menu.CoinTexts.push_back(&label);  // refreshed with the menu's own after every purchase
-  return panel;
-}
-
-void CloseButton(Engine& e, GameObject& panel, float y, MainMenu& menu) {
-  engine::Ref<GameObject> self(&panel);
-  TextButton(e, panel, "Close", "Close", {0, y, 0}, {320, 120}, menu, [self] {
-    if (self) self->SetActive(false);
+// A shop's page shows the coins the player has to spend, refreshed with the menu's own after
+// every purchase.
+GameObject& ShopPanel(Engine& e, MainMenu& menu, GameObject& canvas, const char* name, Vec2 size,
+                      const char* title, float closeY,
+                      void (*fill)(Engine&, MainMenu&, GameObject& panel)) {
+  scene_parts::TitledPanelLook look{.name = name,
+                                    .size = size,
+                                    .shade = {0.03f, 0.02f, 0.02f, 0.6f},
+                                    .title = title,
+                                    .titleY = size.y / 2 - 80,
+                                    .titleSize = {800, 100},
+                                    .titleColor = kGold,
+                                    .closeY = closeY};
+  return scene_parts::TitledPanel(e, canvas, look, [&](GameObject& panel) {
+    GameObject& coins = Child(e, panel, "Coins", {size.x / 2 - 170, size.y / 2 - 80, 0});
+    Picture(coins, "ui.count", {250, 84});
+    Picture(Child(e, coins, "Coin", {-85, 0, 0}), "ui.coin", {60, 60});
+    engine::Text& label = Label(Child(e, coins, "CoinText", {30, 0, 0}), "0", 44, {170, 70});
+    label.gameObject().AddComponent<CoinText>();
+    menu.CoinTexts.push_back(&label);
+    fill(e, menu, panel);
   });
 }
 
@@ -192,9 +183,7 @@ struct StatRow {
   float y;
 };
 
-void BuildUpgradePanel(Engine& e, MainMenu& menu, GameObject& canvas) {
-  constexpr Vec2 kSize{1000, 1500};
-  GameObject& panel = Overlay(e, menu, canvas, "UpgradePanel", kSize, "Upgrades");
+void FillUpgradePanel(Engine& e, MainMenu& menu, GameObject& panel) {
   auto& info = panel.AddComponent<PlayerLevelInfo>();
   info.menu = Link();
   if (const ShopTables* tables = Tables()) info.UpgradePrices = tables->UpgradePrices;
@@ -254,7 +243,11 @@ void BuildUpgradePanel(Engine& e, MainMenu& menu, GameObject& canvas) {
     }
   }
   info.TipAnim = &Tip(e, panel, {0, -525, 0});
-  CloseButton(e, panel, -660, menu);
+}
+
+void BuildUpgradePanel(Engine& e, MainMenu& menu, GameObject& canvas) {
+  GameObject& panel =
+      ShopPanel(e, menu, canvas, "UpgradePanel", {1000, 1500}, "Upgrades", -660, FillUpgradePanel);
   panel.AddComponent<HiddenAfterStart>();
 }
 
@@ -314,9 +307,7 @@ Sword& BuildSwordRow(Engine& e, MainMenu& menu, GameObject& shop, const SwordEnt
   return sword;
 }
 
-void BuildSwordShop(Engine& e, MainMenu& menu, GameObject& canvas) {
-  constexpr Vec2 kSize{1000, 1620};
-  GameObject& shop = Overlay(e, menu, canvas, "SwordShop", kSize, "Swords");
+void FillSwordShop(Engine& e, MainMenu& menu, GameObject& shop) {
   std::vector<Sword*> entries;
   if (const ShopTables* tables = Tables())
     for (std::size_t i = 0; i < tables->Swords.size(); ++i)
@@ -324,7 +315,11 @@ void BuildSwordShop(Engine& e, MainMenu& menu, GameObject& canvas) {
   engine::Animator& tip = Tip(e, shop, {0, -660, 0});  // one tip for the whole shop
   for (Sword* entry : entries)
     entry->TipAnim = &tip;
-  CloseButton(e, shop, -740, menu);
+}
+
+void BuildSwordShop(Engine& e, MainMenu& menu, GameObject& canvas) {
+  GameObject& shop =
+      ShopPanel(e, menu, canvas, "SwordShop", {1000, 1620}, "Swords", -740, FillSwordShop);
   shop.AddComponent<HiddenAfterStart>();
 }
 

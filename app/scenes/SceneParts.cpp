@@ -1,0 +1,54 @@
+#include "app/scenes/SceneParts.h"
+
+namespace scene_parts {
+
+namespace {
+
+constexpr engine::Vec2 kScreen{1080, 1920};
+constexpr engine::Vec3 kScreenMiddle{540, 960, 0};
+
+}  // namespace
+
+engine::Text& Label(engine::GameObject& o, std::string text, float fontSize, engine::Vec2 size,
+                    engine::Text::Align align) {
+  auto& label = o.AddComponent<engine::Text>();
+  label.text = std::move(text);
+  label.fontSize = fontSize;
+  label.size = size;
+  label.bold = true;
+  label.alignment = align;
+  return label;
+}
+
+engine::Button& CaptionedButton(engine::Engine& e, engine::GameObject& parent, std::string name,
+                                std::string caption, engine::Vec3 at, engine::Vec2 size) {
+  engine::GameObject& o = Child(e, parent, std::move(name), at);
+  Picture(o, "ui.button", size, true);
+  Label(Child(e, o, "Text"), std::move(caption), size.y * 0.42f, size);
+  return o.AddComponent<engine::Button>();
+}
+
+engine::GameObject& TitledPanel(engine::Engine& e, engine::GameObject& canvas,
+                                const TitledPanelLook& look,
+                                const std::function<void(engine::GameObject& panel)>& fill) {
+  // The shade is the page's own picture, so it takes the presses meant for the page below.
+  engine::GameObject& panel = Child(e, canvas, look.name, kScreenMiddle);
+  Picture(panel, "", kScreen, true).color = look.shade;
+  if (look.plate)
+    Picture(Child(e, panel, look.parts + "Plate"), "", look.size - engine::Vec2{40, 40}).color =
+        *look.plate;
+  Picture(Child(e, panel, look.parts + "Frame"), "ui.panel", look.size);
+  Label(Child(e, panel, look.parts + "Title", {0, look.titleY, 0}), look.title, 76, look.titleSize)
+      .color = look.titleColor;
+  fill(panel);
+  // Built last, so it stays on top of whatever the page shows near its bottom (a shop's tip).
+  engine::Ref<engine::GameObject> shown(&panel);
+  engine::Button& close =
+      CaptionedButton(e, panel, look.parts + "Close", "Close", {0, look.closeY, 0}, {320, 120});
+  close.AddListener(close, [shown] {
+    if (shown) shown->SetActive(false);
+  });
+  return panel;
+}
+
+}  // namespace scene_parts
