@@ -21,6 +21,9 @@ constexpr int kMaxSizeChanges = 6;
 constexpr std::uint64_t kChurnWindowFrames = 120;
 constexpr int kAnimatedStep = 4;
 constexpr size_t kMaxAnimatedCopies = 64;
+// Copies this big take a frame's time or more to compose.
+constexpr int kAsidePixels = 256 * 256;
+constexpr size_t kMaxCopiesAside = 2;  // per picture at once
 
 Texture ToTexture(SDL_Renderer* r, SDL_Surface* s, bool pixelArt) {
   if (!s) return nullptr;
@@ -274,16 +277,26 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
     return {it->second.texture.get(), w, h, it->second.opaque};
   }
   if (!animated && !stable) return base;
-  if (e.scaled.size() >= (animated ? kMaxAnimatedCopies : kMaxScaledPerPicture)) {
-    auto oldest = std::min_element(e.scaled.begin(), e.scaled.end(), [](auto& a, auto& b) {
-      return a.second.lastUse < b.second.lastUse;
-    });
-    e.scaled.erase(oldest);
-  }
-  Surface s;
   // Composed again at the size drawn: sharper than scaling the composed picture, and shapes
   // keep their edges. Pixel art is enlarged by whole pixels instead.
-  if (e.recipe && !e.pixelArt) {
+  bool composed = e.recipe && !e.pixelArt;
+  if (composed && aside_ && w * h >= kAsidePixels) {
+    // A big copy is made aside: until it is done the picture is drawn scaled, a little softer,
+    // instead of the frame stopping for it. A big picture that grows (a panel opening) gets a
+    // few copies made at a time and keeps few: the size it settles at is the one that counts.
+    auto pending = e.pending.find(key);
+    if (pending == e.pending.end()) {
+      TakeCopiesMade(e);  // of sizes it no longer keeps: none waits for ever
+      if (e.pending.size() < kMaxCopiesAside) e.pending.emplace(key, CopyAside(e, w, h));
+      return base;
+    }
+    if (pending->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return base;
+    Surface made = pending->second.get();
+    e.pending.erase(pending);
+    return AddCopy(e, key, std::move(made), false, base);
+  }
+  Surface s;
+  if (composed) {
     PictureSpec resized = *e.recipe;
     resized.width = w;
     resized.height = h;
@@ -294,12 +307,65 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
   }
   if (e.mirrored && s) MirrorSurface(*s);
   Tint(s.get(), e.tint);
+  return AddCopy(e, key, std::move(s), animated, base);
+}
+
+std::future<Surface> ArtCache::CopyAside(const Entry& e, int w, int h) {
+  PictureSpec resized = *e.recipe;
+  resized.width = w;
+  resized.height = h;
+  std::string root = composer_.Root();
+  const TeamColors* teams = &teams_;
+  bool mirrored = e.mirrored;
+  SDL_Color tint = e.tint;
+  return std::async(std::launch::async, [resized, root, teams, mirrored, tint] {
+    Composer own(root, *teams);
+    std::vector<std::string> ignored;
+    Surface s = own.Compose(resized, ignored);
+    if (mirrored && s) MirrorSurface(*s);
+    Tint(s.get(), tint);
+    SDL_TLSCleanup();
+    return s;
+  });
+}
+
+Sprite ArtCache::AddCopy(Entry& e, std::pair<int, int> key, Surface s, bool animated, Sprite base) {
+  if (e.scaled.size() >= (animated ? kMaxAnimatedCopies : kMaxScaledPerPicture)) {
+    auto oldest = std::min_element(e.scaled.begin(), e.scaled.end(), [](auto& a, auto& b) {
+      return a.second.lastUse < b.second.lastUse;
+    });
+    e.scaled.erase(oldest);
+  }
   Texture t = ToTexture(renderer_, s.get(), e.pixelArt);
   if (!t) return base;
   SDL_Texture* raw = t.get();
   bool opaque = IsOpaque(s.get());
   e.scaled.emplace(key, Entry::Scaled{std::move(t), frame_, opaque});
-  return {raw, w, h, opaque};
+  return {raw, key.first, key.second, opaque};
+}
+
+void ArtCache::TakeCopiesMade(Entry& e) {
+  for (auto it = e.pending.begin(); it != e.pending.end();) {
+    if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      ++it;
+      continue;
+    }
+    AddCopy(e, it->first, it->second.get(), false, {});
+    it = e.pending.erase(it);
+  }
+}
+
+void ArtCache::FinishCopies() {
+  auto finish = [&](auto& entries) {
+    for (auto& [id, e] : entries) {
+      for (auto& [key, job] : e.pending)
+        AddCopy(e, key, job.get(), false, {});
+      e.pending.clear();
+    }
+  };
+  finish(pictures_);
+  finish(frames_);
+  finish(tinted_);
 }
 
 Sprite ArtCache::Picture(const std::string& id, int w, int h, bool mirrored) {

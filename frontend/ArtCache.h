@@ -60,6 +60,11 @@ class ArtCache {
   // White text with a dark outline, to be tinted by colour modulation; size in pixels.
   Sprite Text(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align);
 
+  // With `aside`, a big copy at a new steady size is composed in the background and the
+  // picture is drawn scaled until it is done; without (the default), the copy is made at once.
+  void ComposeCopiesAside(bool aside) { aside_ = aside; }
+  // Waits for the copies being made aside and takes them: a frame that must look steady now.
+  void FinishCopies();
   // Whether the picture is made and covers every pixel; false for one not made yet.
   bool KnownOpaque(const std::string& id) const;
   // Ids and files that could not be had since the last call (each reported once).
@@ -84,6 +89,7 @@ class ArtCache {
       bool opaque;
     };
     std::map<std::pair<int, int>, Scaled> scaled;
+    std::map<std::pair<int, int>, std::future<Surface>> pending;  // copies being made aside
     std::pair<int, int> lastAsked{0, 0};
     int sizeChanges = 0;    // new sizes asked since churnSince
     bool animated = false;  // changed size all through the last window
@@ -101,6 +107,9 @@ class ArtCache {
   void TakeFinished();
   void StartWaiting();
   Sprite Sized(Entry& e, int w, int h);
+  std::future<Surface> CopyAside(const Entry& e, int w, int h);
+  Sprite AddCopy(Entry& e, std::pair<int, int> key, Surface s, bool animated, Sprite base);
+  void TakeCopiesMade(Entry& e);
   void Missing(const std::string& what);
   TTF_Font* Font(int pixelSize, bool bold);
 
@@ -125,6 +134,7 @@ class ArtCache {
   std::set<std::string> reported_;
   std::vector<std::string> missing_;
   std::uint64_t frame_ = 0;
+  bool aside_ = false;
 };
 
 }  // namespace frontend

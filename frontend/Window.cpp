@@ -247,7 +247,12 @@ class WindowLoop {
         window_(window),
         renderer_(renderer),
         p_(presenter),
-        sound_(sound) {}
+        sound_(sound) {
+#ifndef __EMSCRIPTEN__
+    // A frame does not stop for a big copy at a new size; a screenshot shows the steady look.
+    p_.art->ComposeCopiesAside(!screenshot_);
+#endif
+  }
 
   // Native: frames back to back, paced to the target rate. A browser calls Frame() itself, once
   // per animation frame, and Finish() when it returns false.

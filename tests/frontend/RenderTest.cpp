@@ -479,6 +479,22 @@ TEST_F(CoverTest, OnlyWhatTheFrameShowsIsMadeBeforeIt) {
   EXPECT_TRUE(art_->KnownOpaque("t.far") && art_->KnownOpaque("t.closed"));
 }
 
+// A window's frame does not stop for a big copy at a new steady size: the picture is drawn from
+// its own size, scaled, until the copy made aside is done.
+TEST_F(CoverTest, ABigCopyIsMadeAsideWhileThePictureIsDrawnScaled) {
+  art_->ComposeCopiesAside(true);
+  auto ask = [&](int w, int h) { return art_->Picture("t.wall", w, h); };
+  EXPECT_EQ(ask(600, 400).w, 64) << "a size asked once is not copied";
+  EXPECT_EQ(ask(600, 400).w, 64) << "the copy is being made aside";
+  EXPECT_EQ(ask(100, 80).w, 64) << "small copies are made at once, on the next ask";
+  EXPECT_EQ(ask(100, 80).w, 100);
+  art_->FinishCopies();
+  Sprite copy = ask(600, 400);
+  EXPECT_EQ(copy.w, 600);
+  EXPECT_EQ(copy.h, 400);
+  EXPECT_TRUE(copy.opaque);
+}
+
 TEST_F(CoverTest, NothingUnderAPictureHidingTheWholeViewIsDrawn) {
   EXPECT_EQ(FirstFrameCommands(), 2u) << "the wall and what lies over it";
   drawer_->Execute(renderer_);
