@@ -1,5 +1,6 @@
 #include "app/Demo.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -24,32 +25,75 @@ std::string Health(float value) {
   return engine::FloatText(static_cast<float>(engine::RoundHalfEven(value)));
 }
 
-void TellMove(std::ostream& out, const GameManager& gm, const Bot::Player& bot, int moves) {
-  std::string rating = gm.Resulttext ? gm.Resulttext->text : "";
-  out << "Move " << moves << ": a chain of " << bot.LastLength() << " " << KindName(bot.LastCode())
-      << " tiles, rated \"" << rating << "\"";
-  if (gm.pcControl) out << "; hero " << Health(gm.pcControl->Health);
-  if (gm.npcControl)
-    out << ", " << gm.npcControl->EnemyName << " " << Health(gm.npcControl->Health);
-  out << ".\n";
-}
+// The hero's blow lands a moment after the chain is released and the enemy's answer later
+// still, so a move is told only once the next move is released or the battle ends, with the
+// health read just before that frame: what the move left behind, never what it found.
+class MoveTeller {
+ public:
+  explicit MoveTeller(std::ostream& out) : out_(out) {}
+
+  // Before each frame: the standing the last move has come to so far.
+  void ReadStanding(const GameManager* gm) {
+    if (!told_ || !gm) return;
+    if (gm->pcControl) hero_ = gm->pcControl->Health;
+    // The enemy the move struck, even once it has fallen and the next one has stepped up.
+    if (struck_) enemy_ = struck_->Health;
+  }
+
+  // After each frame: a move released in it has the last one told first.
+  void AfterFrame(const GameManager* gm, const Bot::Player& bot) {
+    if (!gm || gm->DoneTurns <= moves_) return;
+    Tell();
+    moves_ = gm->DoneTurns;
+    std::string rating = gm->Resulttext ? gm->Resulttext->text : "";
+    chain_ = "Move " + std::to_string(moves_) + ": a chain of " + std::to_string(bot.LastLength()) +
+             " " + std::string(KindName(bot.LastCode())) + " tiles, rated \"" + rating + "\"";
+    told_ = true;
+    struck_ = gm->npcControl;
+    hero_.reset();
+    enemy_.reset();
+    enemyName_ = struck_ ? struck_->EnemyName : "";
+    ReadStanding(gm);
+  }
+
+  void Finish(const GameManager* gm) {
+    ReadStanding(gm);
+    Tell();
+  }
+
+ private:
+  void Tell() {
+    if (!told_) return;
+    out_ << chain_;
+    if (hero_) out_ << "; hero " << Health(*hero_);
+    if (enemy_) out_ << (hero_ ? ", " : "; ") << enemyName_ << " " << Health(*enemy_);
+    out_ << ".\n";
+    told_ = false;
+  }
+
+  std::ostream& out_;
+  int moves_ = 0;
+  bool told_ = false;  // a move waits to be told
+  std::string chain_;
+  engine::Ref<NpcControl> struck_;
+  std::string enemyName_;
+  std::optional<float> hero_, enemy_;
+};
 
 }  // namespace
 
 int RunDemo(engine::Engine& engine, std::ostream& out, double limitSeconds) {
   out << "Hexfray demo: the bot plays a battle in \"" << engine.ActiveSceneName() << "\".\n";
   Bot::Player bot(engine);
-  int moves = 0;
+  MoveTeller teller(out);
   double start = engine.GameClock().Time();
   while (!bot.Done() && engine.GameClock().Time() - start < limitSeconds) {
     bot.BeforeFrame();
+    teller.ReadStanding(GameManager::Instance.Get());
     GameSpeed::StepFrame(engine, kFrame);
-    GameManager* gm = GameManager::Instance.Get();
-    if (gm && gm->DoneTurns > moves) {
-      moves = gm->DoneTurns;
-      TellMove(out, *gm, bot, moves);
-    }
+    teller.AfterFrame(GameManager::Instance.Get(), bot);
   }
+  teller.Finish(GameManager::Instance.Get());
   Bot::Result r = bot.Outcome();
   r.seconds = engine.GameClock().Time() - start;
   if (!GameManager::Instance) {
@@ -59,7 +103,8 @@ int RunDemo(engine::Engine& engine, std::ostream& out, double limitSeconds) {
   out << (r.won        ? "The hero wins"
           : r.timedOut ? "Time is up"
                        : "The hero falls")
-      << " after " << r.moves << " moves and " << engine::FloatText(static_cast<float>(r.seconds))
+      << " after " << r.moves << (r.moves == 1 ? " move" : " moves") << " and "
+      << engine::FloatText(static_cast<float>(engine::RoundHalfEven(r.seconds * 10) / 10))
       << " game seconds";
   if (r.won) out << ", with " << r.stars << (r.stars == 1 ? " star" : " stars");
   out << "; the demo ends.\n";

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 
 #include "tests/TestTemp.h"
@@ -95,6 +97,27 @@ TEST_F(AppTest, TheHeadlessDemoPlaysMovesAndEnds) {
   EXPECT_EQ(Run({"--headless", "--seed", "3"}), 0) << err.str();
   EXPECT_NE(out.str().find("Move 1: a chain of"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("ends"), std::string::npos);
+}
+
+// A move's line tells what its blows left behind: in a won battle of two enemies each one's last
+// line shows it felled, and every move is told once, in order, the last one included.
+TEST_F(AppTest, TheDemoTellsEachMoveAfterItsBlowsLand) {
+  ASSERT_EQ(Run({"--headless", "--seed", "3", "--level", "4"}), 0) << err.str();
+  const std::string said = out.str();
+  ASSERT_NE(said.find("The hero wins after"), std::string::npos) << said;
+  const std::regex move(R"(Move (\d+): a chain of .*; hero \d+, (\w+) (-?\d+)\.)");
+  std::map<std::string, std::string> lastHealth;
+  int told = 0;
+  std::istringstream lines(said);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, move)) continue;
+    EXPECT_EQ(std::stoi(m[1]), ++told) << line;
+    lastHealth[m[2]] = m[3];
+  }
+  EXPECT_NE(said.find("after " + std::to_string(told) + " moves"), std::string::npos) << said;
+  const std::map<std::string, std::string> felled{{"Mage", "0"}, {"Soldier", "0"}};
+  EXPECT_EQ(lastHealth, felled) << said;
 }
 
 #ifdef HEXFRAY_HAS_FRONTEND
