@@ -20,8 +20,10 @@
 #include "app/scenes/ResumePanel.h"
 #include "engine/Audio.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Render.h"
 #include "engine/Services.h"
 #include "engine/SqliteStore.h"
+#include "engine/Ui.h"
 #include "level/BattleJournal.h"
 #include "level/GameData.h"
 #include "level/GameSpeed.h"
@@ -365,7 +367,8 @@ int RunBrowserApp() {
 }
 
 // The page's tests read the game through this: the state dump, the logical screen size, and
-// where each tile of the board is on it (logical pixels, origin bottom-left).
+// where each tile of the board and each button that can be pressed is on it (logical pixels,
+// origin bottom-left).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* hexfray_probe() {
   static std::string text;
   if (!browserEngine) return "{}";
@@ -385,9 +388,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hexfray_probe() {
       }
     }
   }
+  nlohmann::json buttons = nlohmann::json::object();
+  for (engine::GameObject* o : engine.AllObjects()) {
+    if (!o->ActiveInHierarchy() || !o->GetComponent<engine::Button>() || !engine::CanvasOf(*o))
+      continue;
+    engine::Vec3 at = o->Position();
+    buttons[o->name] = {at.x, at.y};
+  }
   engine::Vec2 screen = engine.ScreenSize();
-  text = nlohmann::json{{"state", state}, {"tiles", tiles}, {"screen", {screen.x, screen.y}}}.dump(
-      -1, ' ', false, nlohmann::json::error_handler_t::replace);
+  text = nlohmann::json{{"state", state},
+                        {"tiles", tiles},
+                        {"buttons", buttons},
+                        {"screen", {screen.x, screen.y}}}
+             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return text.c_str();
 }
 #endif

@@ -173,7 +173,8 @@ bool PlayerPrefs::Commit() {
   rows.reserve(journalDirty_.size());
   for (std::size_t index : journalDirty_)
     rows.push_back({index, journal_[index]});
-  if (!storage_->SaveAll({records, removed, journalCleared_, rows})) {
+  const PrefChanges changes{records, removed, journalCleared_, rows};
+  if (!storage_->SaveAll(changes)) {
     storageError_ = storage_->LastError();
     framesUntilRetry_ = kRetryFrames;
     if (!failing_) Notify(storageError_ + " Your progress is kept and saving is tried again.");
@@ -187,7 +188,7 @@ bool PlayerPrefs::Commit() {
   journalCleared_ = false;
   if (failing_) Notify("Saving to " + storage_->Name() + " works again; every change is saved.");
   failing_ = false;
-  if (commitListener_) commitListener_();
+  if (commitListener_) commitListener_(changes);
   return true;
 }
 

@@ -114,8 +114,10 @@ class PlayerPrefs {
   const KindRule& Kinds() const { return kindRule_; }
   // The kind `key` must be kept as, or nothing when any kind will do.
   std::optional<PrefKind> DeclaredKind(std::string_view key) const;
-  // Told after every commit that wrote to the storage: a browser copies the save out then.
-  void SetCommitListener(std::function<void()> listener) { commitListener_ = std::move(listener); }
+  // Told after every commit that wrote to the storage, with what it wrote: a browser copies
+  // the save out then.
+  using CommitListener = std::function<void(const PrefChanges& written)>;
+  void SetCommitListener(CommitListener listener) { commitListener_ = std::move(listener); }
 
  private:
   template <typename T>
@@ -139,7 +141,7 @@ class PlayerPrefs {
   WrongKindHandler wrongKindHandler_;
   NoticeHandler noticeHandler_;
   KindRule kindRule_;
-  std::function<void()> commitListener_;
+  CommitListener commitListener_;
 };
 
 }  // namespace engine

@@ -4,13 +4,17 @@
 
 #include <emscripten.h>
 
+#include <cmath>
+
 #include "engine/PlayerPrefs.h"
+#include "engine/SaveCopyPacer.h"
 #include "engine/Services.h"
 
 namespace frontend {
 namespace {
 
 engine::Engine* pageEngine = nullptr;
+engine::SaveCopyPacer copyPacer;
 
 void CopySaveOut() {
   // The page queues the copy: one runs at a time, and a request during one runs after it.
@@ -19,20 +23,38 @@ void CopySaveOut() {
   });
 }
 
+void WakePacer(void*);
+
+void Follow(engine::SaveCopyPacer::Action action) {
+  if (action.copy) CopySaveOut();
+  if (action.wakeInMs > 0)
+    emscripten_async_call(WakePacer, nullptr, static_cast<int>(std::ceil(action.wakeInMs)));
+}
+
+void WakePacer(void*) {
+  Follow(copyPacer.Woken(emscripten_get_now()));
+}
+
 }  // namespace
 
 void ConnectBrowserPage(engine::Engine& engine) {
   pageEngine = &engine;
   engine.Platform().Network().SetProbe(
       [] { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; });
-  engine.Prefs().SetCommitListener(CopySaveOut);
+  engine.Prefs().SetCommitListener([](const engine::PrefChanges& changes) {
+    Follow(copyPacer.Committed(changes, emscripten_get_now()));
+  });
+  // The page's tests read how long a battle's journal may wait for its copy.
+  EM_ASM({ Module["hexfrayJournalCopyGapMs"] = $0; }, engine::SaveCopyPacer::kJournalCopyGapMs);
 }
 
 }  // namespace frontend
 
-// The page calls this when it is hidden or left: a phone may end a hidden page without warning.
+// The page calls this when it is hidden or left: a phone may end a hidden page without warning,
+// so what the journal held back goes now too.
 extern "C" EMSCRIPTEN_KEEPALIVE void hexfray_page_hidden() {
   if (frontend::pageEngine) frontend::pageEngine->Prefs().Commit();
+  frontend::copyPacer.CopyingAnyway(emscripten_get_now());
   frontend::CopySaveOut();
 }
 

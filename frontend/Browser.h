@@ -12,7 +12,8 @@ inline constexpr const char* kBrowserSaveDir = "/save";
 inline constexpr const char* kBrowserArtRoot = "/art";
 
 // The page's services for the game: reachability from the browser's online state, and the save
-// copied to the page's storage after every commit that wrote and when the page is hidden.
+// copied to the page's storage after every commit that wrote (a battle's journal at most once
+// a gap, engine/SaveCopyPacer.h) and when the page is hidden.
 void ConnectBrowserPage(engine::Engine& engine);
 
 // Opens the canvas window and hands its frames to the browser, one per animation frame; returns

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The web build's smoke test: headless Chromium shows the page that tools/web.sh built, a touch
-# drag counts a move, a reload keeps the save. Prints its figures; leaves a screenshot beside
-# the page (smoke.png).
+# drag counts a move, a crashed tab keeps the save and resumes its battle. Prints its figures;
+# leaves a screenshot beside the page (smoke.png).
 # Environment: HEXFRAY_WEB_BUILD_DIR (default build/web), HEXFRAY_CHROMIUM (default chromium).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -150,13 +150,20 @@ TEST(PlayerPrefsTest, WhileSavingFailsTheFrameCommitRetriesAtItsOwnPace) {
               ElementsAre(ElementsAre(PrefRecord{"LastC", 3 * PlayerPrefs::kRetryFrames - 1})));
 }
 
-// The browser copies the save out on this call: only a commit that wrote may make it.
-TEST(PlayerPrefsTest, CommitListenerHearsOnlyCommitsThatWrote) {
+// The browser copies the save out on this call: only a commit that wrote may make it, and
+// what it wrote says how soon.
+TEST(PlayerPrefsTest, CommitListenerHearsOnlyCommitsThatWroteAndWhat) {
   auto owned = std::make_unique<FakeStorage>(std::vector<PrefRecord>{});
   FakeStorage& storage = *owned;
   PlayerPrefs prefs;
   int heard = 0;
-  prefs.SetCommitListener([&heard] { ++heard; });
+  std::vector<PrefRecord> written;
+  std::vector<JournalRow> rows;
+  prefs.SetCommitListener([&](const PrefChanges& changes) {
+    ++heard;
+    written.assign(changes.written.begin(), changes.written.end());
+    rows.assign(changes.rows.begin(), changes.rows.end());
+  });
   prefs.SetInt("Coin", 5);
   EXPECT_TRUE(prefs.Commit());
   EXPECT_EQ(heard, 0) << "no storage yet";
@@ -165,13 +172,20 @@ TEST(PlayerPrefsTest, CommitListenerHearsOnlyCommitsThatWrote) {
   prefs.SetInt("Coin", 6);
   EXPECT_TRUE(prefs.Commit());
   EXPECT_EQ(heard, 1);
+  EXPECT_THAT(written, ElementsAre(PrefRecord{"Coin", 6}));
   EXPECT_TRUE(prefs.Commit());
   EXPECT_EQ(heard, 1) << "nothing dirty, nothing written";
+
+  prefs.SetJournalRow(0, "frame 1");
+  EXPECT_TRUE(prefs.Commit());
+  EXPECT_EQ(heard, 2);
+  EXPECT_THAT(written, IsEmpty());
+  EXPECT_THAT(rows, ElementsAre(JournalRow{0, "frame 1"}));
 
   storage.refuse = true;
   prefs.SetInt("Coin", 7);
   EXPECT_FALSE(prefs.Commit());
-  EXPECT_EQ(heard, 1) << "a failed commit wrote nothing";
+  EXPECT_EQ(heard, 2) << "a failed commit wrote nothing";
 }
 
 TEST(PlayerPrefsTest, ReadingAnotherKindReportsInDebugAndReadsTheDefault) {

@@ -1,7 +1,8 @@
 // The web build's smoke test in headless Chromium, through the DevTools protocol on a pipe:
 // the page opens at the start scene and its menu, a level's board takes a touch drag over three
-// tiles as a move, and a reload keeps the save. Prints the figures (load to first frame, time
-// per frame) and a screenshot.
+// tiles as a move, a battle's save is copied out once per gap rather than every frame, and a
+// tab that crashes keeps the move and resumes its battle. Prints the figures (load to first
+// frame, time per frame, the save's copies) and a screenshot.
 // Usage: node tests/web/smoke.js SITE_DIR [SCREENSHOT.png]
 // Environment: HEXFRAY_CHROMIUM (default: chromium on PATH); HEXFRAY_SMOKE_LOG=1 prints the
 // page's console; HEXFRAY_SMOKE_SCREEN=WxH sets the screen in CSS pixels.
@@ -150,9 +151,12 @@ async function main() {
         if (m.method === 'Runtime.consoleAPICalled')
           logs.push('console: ' + m.params.args.map((a) => a.value !== undefined ? a.value : a.description).join(' '));
         if (m.method === 'Runtime.exceptionThrown') logs.push('exception: ' + JSON.stringify(m.params.exceptionDetails).slice(0, 400));
+        if (m.method === 'Inspector.targetCrashed') tab.crashed = true;
       });
       await page('Runtime.enable');
       await page('Page.enable');
+      await page('Performance.enable');
+      await page('Inspector.enable');
       await page('Emulation.setDeviceMetricsOverride', { width: screen.width, height: screen.height, deviceScaleFactor: 2, mobile: true });
       await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
       const evaluate = async (expression) => {
@@ -169,24 +173,46 @@ async function main() {
           await sleep(100);
         }
       };
+      // The page's copies of the save to its storage are counted from the first frame: when
+      // each was asked for, the bytes it moves (every commit rewrites the save file, so each
+      // copy moves all of it) and how long it takes to be stored.
+      const watchCopies = `(() => {
+        const FS = Module.FS;
+        const copies = FS.hexfrayCopies = { count: 0, bytes: 0, ms: 0, lastMs: -Infinity };
+        const syncfs = FS.syncfs;
+        FS.syncfs = function (populate, done) {
+          if (populate) return syncfs.call(FS, populate, done);
+          copies.count++;
+          copies.lastMs = performance.now();
+          for (const name of FS.readdir('/save')) {
+            const stat = FS.stat('/save/' + name);
+            if (FS.isFile(stat.mode)) copies.bytes += stat.size;
+          }
+          return syncfs.call(FS, populate, (error) => { copies.ms += performance.now() - copies.lastMs; done(error); });
+        };
+      })()`;
       const load = async (query = '') => {
         await page('Page.navigate', { url: url + query });
-        return waitFor('window.Module && Module.hexfrayFirstFrameMs', 60000, 'the first frame');
+        const firstFrameMs = await waitFor('window.Module && Module.hexfrayFirstFrameMs', 60000, 'the first frame');
+        await evaluate(watchCopies);
+        return firstFrameMs;
       };
       const close = () => browser.send('Target.closeTarget', { targetId });
-      return { page, evaluate, waitFor, load, close };
+      const tab = { page, evaluate, waitFor, load, close, crashed: false };
+      return tab;
     };
-    const { page, evaluate, waitFor, load } = await openTab();
-    const probe = async () => JSON.parse(await evaluate('Module.UTF8ToString(Module._hexfray_probe())'));
+    let tab = await openTab();
+    const probe = async () => JSON.parse(await tab.evaluate('Module.UTF8ToString(Module._hexfray_probe())'));
+    const probeIn = (expression) => `(() => { const s = JSON.parse(Module.UTF8ToString(Module._hexfray_probe())); return ${expression}; })()`;
 
     // The first frame, and what the page looks like then: the start scene, which moves on to
     // the menu at once while its loading bar fills.
-    const firstFrameMs = await load();
+    const firstFrameMs = await tab.load();
     console.log('figure: page load to first frame ' + Math.round(firstFrameMs) + ' ms');
     await sleep(1500);
     const opened = (await probe()).state.scene;
     check(opened === 'MenuAncient', 'the page opens at the start scene and its menu (' + opened + ')');
-    const colours = await evaluate(`(() => {
+    const colours = await tab.evaluate(`(() => {
       const c = document.getElementById('canvas');
       const g = c.getContext('2d');
       const d = g.getImageData(0, 0, c.width, c.height).data;
@@ -198,15 +224,53 @@ async function main() {
     check(colours.count > 200, 'the first frame shows a picture (' + colours.count + ' colours sampled)');
     // The mixer opened the page's audio; the browser lets it run once the player has touched
     // the page (this browser is told to allow it at once).
-    const audio = await evaluate('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
+    const audio = await tab.evaluate('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
     check(audio === 'running', 'the sound is open (' + audio + ')');
     if (screenshotPath) {
-      const shot = await page('Page.captureScreenshot', { format: 'png' });
+      const shot = await tab.page('Page.captureScreenshot', { format: 'png' });
       fs.writeFileSync(screenshotPath, Buffer.from(shot.data, 'base64'));
     }
 
+    // Where a logical point of the game (origin bottom-left) is on the page, in CSS pixels.
+    const toPage = async (state) => {
+      const box = await tab.evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height }; })()`);
+      const [lw, lh] = state.screen;
+      const scale = Math.min(box.w / lw, box.h / lh);
+      return (p) => ({ x: box.x + (box.w - lw * scale) / 2 + p.x * scale, y: box.y + (box.h - lh * scale) / 2 + (lh - p.y) * scale });
+    };
+    const touch = (type, p) => tab.page('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1 }] : [] });
+
+    // Time per frame on the page's one thread, against the wall time of the frames, and what
+    // copying the save to the page's storage costs.
+    const measure = async (what) => {
+      const sample = async () => {
+        const metrics = (await tab.page('Performance.getMetrics')).metrics;
+        const taskMs = 1000 * metrics.find((m) => m.name === 'TaskDuration').value;
+        return { taskMs, ...await tab.evaluate('({ f: Module.hexfrayFrames, b: Module.hexfrayBusyMs, t: performance.now(), c: { ...Module.FS.hexfrayCopies } })') };
+      };
+      const a = await sample();
+      await sleep(3000);
+      const b = await sample();
+      const frames = b.f - a.f;
+      const perFrame = (x) => (x / Math.max(1, frames)).toFixed(2);
+      const copies = b.c.count - a.c.count;
+      console.log('figure: ' + what + ': ' + frames + ' frames in ' + Math.round(b.t - a.t) + ' ms, ' +
+        perFrame(b.b - a.b) + ' ms of the game per frame, ' + perFrame(b.taskMs - a.taskMs) +
+        ' ms of the page thread per frame; ' + copies + ' copies of the save, ' +
+        Math.round((b.c.bytes - a.c.bytes) / Math.max(1, frames)) + ' bytes per frame, ' +
+        (copies ? ((b.c.ms - a.c.ms) / copies).toFixed(1) : '-') + ' ms to store each');
+      return { frames, copies, ms: b.t - a.t };
+    };
+    // A battle's journal commits every frame; the page copies it out about once per gap.
+    const checkBattleCopies = async (figures, what) => {
+      const gap = await tab.evaluate('Module.hexfrayJournalCopyGapMs');
+      check(figures.frames > 10, 'the page keeps running frames ' + what);
+      check(gap > 0 && figures.copies <= Math.ceil(figures.ms / gap) + 1,
+        'the save is copied out once per ' + gap + ' ms of battle, not every frame (' + figures.copies + ' copies in ' + figures.frames + ' frames ' + what + ')');
+    };
+
     // The battle checks fight level 1, as the map opens it.
-    await load('?level=1');
+    await tab.load('?level=1');
     await sleep(1500);  // the battle's start: enemies walk in, the board settles
     let state = await probe();
     const columns = state.state.board ? state.state.board.columns : null;
@@ -229,11 +293,7 @@ async function main() {
 
     const movesBefore = state.state.behaviours.GameManager.GameManager.DoneTurns;
     const savedBefore = state.state.prefs.Moves || 0;
-    const box = await evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height }; })()`);
-    const [lw, lh] = state.screen;
-    const scale = Math.min(box.w / lw, box.h / lh);
-    const css = (t) => ({ x: box.x + (box.w - lw * scale) / 2 + t.x * scale, y: box.y + (box.h - lh * scale) / 2 + (lh - t.y) * scale });
-    const touch = (type, p) => page('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1 }] : [] });
+    const css = await toPage(state);
     // A finger moves in small steps, as a real one reports it.
     let at = css(chain[0]);
     await touch('touchStart', at);
@@ -244,38 +304,77 @@ async function main() {
       }
       at = next;
     }
+    // The finger lifts a little after one of the battle's own copies, so that a move held back
+    // with the battle's frames would wait most of a gap for its copy.
+    await tab.evaluate(`new Promise((resolve) => {
+      const copies = Module.FS.hexfrayCopies;
+      const before = copies.count;
+      const poll = setInterval(() => {
+        if (copies.count === before) return;
+        clearInterval(poll);
+        setTimeout(resolve, 100);
+      }, 5);
+      setTimeout(resolve, 3000);
+    })`);
+    const liftedMs = await tab.evaluate('performance.now()');
     await touch('touchEnd');
-    const counted = await waitFor(`(() => { const s = JSON.parse(Module.UTF8ToString(Module._hexfray_probe())); return s.state.behaviours.GameManager.GameManager.DoneTurns > ${movesBefore} && s; })()`, 10000, 'the move to count').catch(() => null);
+    // The move is copied out in the frame that committed it, not held back as a battle's frames
+    // are: when the page sees the move, its last copy was asked for after the finger lifted.
+    const copiedMs = await tab.evaluate(`new Promise((resolve) => {
+      const until = performance.now() + 10000;
+      const watch = () => {
+        const s = JSON.parse(Module.UTF8ToString(Module._hexfray_probe()));
+        if ((s.state.prefs.Moves || 0) > ${savedBefore}) resolve(Module.FS.hexfrayCopies.lastMs);
+        else if (performance.now() > until) resolve(null);
+        else requestAnimationFrame(watch);
+      };
+      watch();
+    })`);
+    check(copiedMs !== null && copiedMs > liftedMs,
+      'the move is copied out at once (asked for ' + Math.round(copiedMs - liftedMs) + ' ms after the finger lifted)');
+    const counted = await tab.waitFor(probeIn(`s.state.behaviours.GameManager.GameManager.DoneTurns > ${movesBefore} && s`), 10000, 'the move to count').catch(() => null);
     check(!!counted, 'a touch drag over three tiles counts a move');
-    const full = await waitFor('!!document.fullscreenElement', 3000, 'full screen').catch(() => false);
+    const full = await tab.waitFor('!!document.fullscreenElement', 3000, 'full screen').catch(() => false);
     check(full, 'the first touch puts the page in full screen');
     state = await probe();
     const savedAfter = state.state.prefs.Moves || 0;
     check(savedAfter === savedBefore + 1, 'the move is in the save (Moves ' + savedBefore + ' -> ' + savedAfter + ')');
 
-    // Time per frame on the page's one thread, against the wall time of the frames.
-    const measure = async (what) => {
-      const a = await evaluate('({ f: Module.hexfrayFrames, b: Module.hexfrayBusyMs, t: performance.now() })');
-      await sleep(3000);
-      const b = await evaluate('({ f: Module.hexfrayFrames, b: Module.hexfrayBusyMs, t: performance.now() })');
-      const frames = b.f - a.f;
-      console.log('figure: ' + what + ': ' + frames + ' frames in ' + Math.round(b.t - a.t) + ' ms, ' + ((b.b - a.b) / Math.max(1, frames)).toFixed(2) + ' ms of the page thread per frame');
-      return frames;
-    };
-    check(await measure('as played, after a chain') > 10, 'the page keeps running frames');
-
-    // The save survives a reload: what the page stored comes back. The battle left with a move
-    // made is unfinished, so the reloaded page offers to resume it instead of starting a level:
-    // the plays and the move come back as they were stored.
-    const playsBefore = (await probe()).state.prefs.PlayCount || 0;
-    await sleep(500);  // the copy to the page's storage runs after the commit
-    await load('?level=1');
+    // The tab crashes soon after the move, with no chance to store anything: the move reached
+    // the page's storage at once, and the battle comes back from its last copy, short of at most
+    // about one gap of frames, with the move in it.
+    await sleep(200);
+    const before = await probe();
+    const playsBefore = before.state.prefs.PlayCount || 0;
+    const frameAtCrash = before.state.journal.frame;
+    const crashing = tab;
+    crashing.page('Page.crash').catch(() => {});
+    for (let waited = 0; !crashing.crashed && waited < 5000; waited += 100) await sleep(100);
+    check(crashing.crashed, 'the tab crashed');
+    tab = await openTab();
+    await tab.load('?level=1');
     state = await probe();
     const playsAfter = state.state.prefs.PlayCount || 0;
     const movesAfter = state.state.prefs.Moves || 0;
     check(playsBefore >= 1 && playsAfter === playsBefore && movesAfter === savedAfter,
-      'a reload keeps the save (PlayCount ' + playsBefore + ' -> ' + playsAfter + ', Moves ' +
+      'a crashed tab keeps the save (PlayCount ' + playsBefore + ' -> ' + playsAfter + ', Moves ' +
       savedAfter + ' -> ' + movesAfter + ')');
+    const offer = await tab.waitFor(probeIn('s.buttons.Resume'), 10000, 'the resume offer').catch(() => null);
+    check(!!offer, 'the reloaded page offers to resume the battle');
+    if (offer) {
+      const point = (await toPage(state))({ x: offer[0], y: offer[1] });
+      await touch('touchStart', point);
+      await touch('touchEnd');
+    }
+    const resumed = await tab.waitFor(probeIn(`s.state.journal.state === 'recording' && s.state.behaviours.GameManager && s`), 10000, 'the battle to resume').catch(() => null);
+    const turns = resumed ? resumed.state.behaviours.GameManager.GameManager.DoneTurns : -1;
+    const lost = resumed ? frameAtCrash - resumed.state.journal.frame : NaN;
+    const playing = await measure('a battle resumed');
+    await checkBattleCopies(playing, 'in the resumed battle');
+    const framesPerMs = playing.frames / playing.ms;
+    const gap = await tab.evaluate('Module.hexfrayJournalCopyGapMs');
+    check(turns === movesBefore + 1 && lost <= framesPerMs * (gap + 500),
+      'the resumed battle has the move (' + turns + ' turns) and lost ' + lost + ' frames (' + Math.round(lost / framesPerMs) + ' ms)');
 
     // A second tab must not overwrite the first one's save: it plays without storing, and says so.
     const second = await openTab();
@@ -285,9 +384,9 @@ async function main() {
     await second.close();
 
     // The worst case: every frame drawn whether it changed or not.
-    await load('?level=1&redraw=1');
+    await tab.load('?level=1&redraw=1');
     await sleep(1500);
-    check(await measure('every frame drawn') > 10, 'the page runs frames drawing every one');
+    check((await measure('every frame drawn')).frames > 10, 'the page runs frames drawing every one');
   } catch (error) {
     check(false, String(error && error.message || error));
   } finally {
