@@ -344,6 +344,7 @@ bool Manifest::Parse(const std::string& text, const std::string& name, std::stri
       recipe.files =
           s.is_object() ? r.Strings(s, "files", field) : r.Strings(json{{"f", s}}, "f", field);
       if (s.is_object()) recipe.volume = r.Number(s, "volume", field, 1, 0, 4);
+      if (s.is_object()) recipe.stream = r.Bool(s, "stream", field, false);
       if (recipe.files.empty()) r.Fail(field, "a sound needs at least one file");
       sounds_[id] = std::move(recipe);
     }

@@ -83,6 +83,8 @@ struct SpriteSetSpec {
 struct SoundSpec {
   std::vector<std::string> files;  // one is picked per play
   float volume = 1;
+  // Long music, played from its file as it goes instead of decoded whole first: one at a time.
+  bool stream = false;
 };
 
 // The art and sound manifest: every picture id, sprite set and sound the game uses.

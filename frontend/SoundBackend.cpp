@@ -36,8 +36,11 @@ SoundBackend::SoundBackend(const Manifest& manifest, std::string root)
 SoundBackend::~SoundBackend() {
   if (!open_) return;
   Mix_HaltChannel(-1);
+  Mix_HaltMusic();
   for (auto& [path, chunk] : files_)
     if (chunk) Mix_FreeChunk(chunk);
+  for (auto& [path, music] : streams_)
+    if (music) Mix_FreeMusic(music);
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -53,6 +56,11 @@ bool SoundBackend::Prepare(engine::AudioClip& clip) {
   }
   Clip c;
   c.volume = recipe->volume;
+  if (recipe->stream) {
+    bool ok = PrepareStreams(*recipe, c, clip);
+    clips_[&clip] = std::move(c);
+    return ok;
+  }
   for (const std::string& f : recipe->files) {
     if (!open_) break;
     auto it = files_.find(f);
@@ -75,6 +83,31 @@ bool SoundBackend::Prepare(engine::AudioClip& clip) {
   return ok;
 }
 
+// Music is opened, not decoded: a long track decoded whole held up the scene that named it
+// for a tenth of a second and more, and took megabytes.
+bool SoundBackend::PrepareStreams(const SoundSpec& recipe, Clip& c, engine::AudioClip& clip) {
+  for (const std::string& f : recipe.files) {
+    if (!open_) break;
+    auto it = streams_.find(f);
+    if (it == streams_.end())
+      it = streams_.emplace(f, Mix_LoadMUS((root_ + "/" + f).c_str())).first;
+    if (it->second)
+      c.streams.push_back(it->second);
+    else
+      missing_.push_back(f);
+  }
+  if (!c.streams.empty()) clip.length = static_cast<float>(Mix_MusicDuration(c.streams[0]));
+  return !open_ || !c.streams.empty();
+}
+
+void SoundBackend::PlayStream(const engine::PlayRequest& r, const Clip& c) {
+  Mix_Music* music = c.streams[pick_++ % c.streams.size()];
+  if (Mix_PlayMusic(music, r.loop && !r.oneShot ? -1 : 1) != 0) return;
+  streamVoice_ = r.voice;
+  streamVolume_ = c.volume;
+  Mix_VolumeMusic(MixVolume(r.gain * c.volume));
+}
+
 int SoundBackend::ChannelOf(engine::VoiceId voice) const {
   auto it = channels_.find(voice);
   if (it == channels_.end()) return -1;
@@ -85,8 +118,12 @@ int SoundBackend::ChannelOf(engine::VoiceId voice) const {
 void SoundBackend::Play(const engine::PlayRequest& r) {
   if (!open_ || !r.clip) return;
   auto it = clips_.find(r.clip);
-  if (it == clips_.end() || it->second.chunks.empty()) return;
+  if (it == clips_.end() || (it->second.chunks.empty() && it->second.streams.empty())) return;
   const Clip& c = it->second;
+  if (!c.streams.empty()) {
+    PlayStream(r, c);
+    return;
+  }
   Mix_Chunk* chunk = c.chunks[pick_++ % c.chunks.size()];
   int ch = Mix_PlayChannel(-1, chunk, r.loop && !r.oneShot ? -1 : 0);
   if (ch < 0 || ch >= kChannels) return;
@@ -98,6 +135,11 @@ void SoundBackend::Play(const engine::PlayRequest& r) {
 }
 
 void SoundBackend::Stop(engine::VoiceId voice) {
+  if (voice != 0 && voice == streamVoice_) {
+    Mix_HaltMusic();
+    streamVoice_ = 0;
+    return;
+  }
   int ch = ChannelOf(voice);
   if (ch >= 0) {
     Mix_HaltChannel(ch);
@@ -107,14 +149,17 @@ void SoundBackend::Stop(engine::VoiceId voice) {
 }
 
 void SoundBackend::Pause(engine::VoiceId voice) {
+  if (voice != 0 && voice == streamVoice_) Mix_PauseMusic();
   if (int ch = ChannelOf(voice); ch >= 0) Mix_Pause(ch);
 }
 
 void SoundBackend::Resume(engine::VoiceId voice) {
+  if (voice != 0 && voice == streamVoice_) Mix_ResumeMusic();
   if (int ch = ChannelOf(voice); ch >= 0) Mix_Resume(ch);
 }
 
 void SoundBackend::SetGain(engine::VoiceId voice, float gain) {
+  if (voice != 0 && voice == streamVoice_) Mix_VolumeMusic(MixVolume(gain * streamVolume_));
   int ch = ChannelOf(voice);
   if (ch < 0) return;
   float scale = 1;
@@ -125,6 +170,7 @@ void SoundBackend::SetGain(engine::VoiceId voice, float gain) {
 }
 
 bool SoundBackend::IsPlaying(engine::VoiceId voice) const {
+  if (voice != 0 && voice == streamVoice_) return Mix_PlayingMusic() || Mix_PausedMusic();
   int ch = ChannelOf(voice);
   return ch >= 0 && (Mix_Playing(ch) || Mix_Paused(ch));
 }

@@ -37,16 +37,22 @@ class SoundBackend : public engine::AudioBackend {
 
  private:
   struct Clip {
-    std::vector<Mix_Chunk*> chunks;  // one is picked per play
+    std::vector<Mix_Chunk*> chunks;   // one is picked per play
+    std::vector<Mix_Music*> streams;  // or, for music, one of these
     float volume = 1;
   };
   int ChannelOf(engine::VoiceId voice) const;
+  bool PrepareStreams(const SoundSpec& recipe, Clip& c, engine::AudioClip& clip);
+  void PlayStream(const engine::PlayRequest& r, const Clip& c);
 
   const Manifest& manifest_;
   std::string root_;
   bool open_ = false;
   std::map<const engine::AudioClip*, Clip> clips_;
   std::map<std::string, Mix_Chunk*> files_;
+  std::map<std::string, Mix_Music*> streams_;
+  engine::VoiceId streamVoice_ = 0;  // the voice the one music stream plays, 0 for none
+  float streamVolume_ = 1;
   std::vector<engine::VoiceId> owner_;  // per channel, the voice it plays
   std::map<engine::VoiceId, int> channels_;
   std::vector<std::string> missing_;

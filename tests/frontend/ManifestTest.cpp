@@ -158,6 +158,8 @@ TEST(Manifest, BrokenEntriesNameTheFileAndTheField) {
       {R"({"sprites": {"s": {"anchor": "top", "skins": {}}}})",
        "art.json: /sprites/s/anchor: \"top\" is none of center, bottom"},
       {R"({"sounds": {"Hit": []}})", "art.json: /sounds/Hit: a sound needs at least one file"},
+      {R"({"sounds": {"Music": {"files": ["m.ogg"], "stream": "yes"}}})",
+       "art.json: /sounds/Music/stream: expected true or false"},
       {R"({"fonts": 7})", "art.json: /fonts: expected a list of texts"},
       {R"({"pictures": 7})", "art.json: /pictures: expected an object of entries by name"},
       {R"([1, 2])", "art.json: expected a JSON object at the top"},

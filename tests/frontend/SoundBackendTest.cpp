@@ -32,6 +32,8 @@ TEST_F(SoundBackendTest, ClipsResolveByPathOrLastPartAndPlayUntilStopped) {
   EXPECT_FALSE(sound.Prepare(missing));
   EXPECT_EQ(sound.TakeMissing(), (std::vector<std::string>{"Sounds/NoSuchSound"}));
 
+  EXPECT_GT(music.length, 10) << "music is streamed, and its length known all the same";
+
   sound.Play({1, &music, true, false, 1});
   sound.Play({2, &byName, false, true, 0.5f});
   EXPECT_TRUE(sound.IsPlaying(1));
@@ -40,6 +42,16 @@ TEST_F(SoundBackendTest, ClipsResolveByPathOrLastPartAndPlayUntilStopped) {
   EXPECT_TRUE(sound.IsPlaying(1));  // paused voices still count as playing
   sound.Stop(1);
   EXPECT_FALSE(sound.IsPlaying(1));
+  EXPECT_TRUE(sound.IsPlaying(2)) << "stopping the music leaves the sounds";
+  // One music plays at a time: the menu's takes over from the battle's.
+  engine::AudioClip menuMusic("MenuMusic");
+  ASSERT_TRUE(sound.Prepare(menuMusic));
+  sound.Play({4, &music, true, false, 1});
+  sound.Play({5, &menuMusic, true, false, 1});
+  EXPECT_FALSE(sound.IsPlaying(4));
+  EXPECT_TRUE(sound.IsPlaying(5));
+  sound.Stop(4);  // a voice already replaced stops nothing
+  EXPECT_TRUE(sound.IsPlaying(5));
   sound.SetGain(1, 0.5f);  // an ended voice is ignored
   sound.Play({3, &missing, false, false, 1});
   EXPECT_FALSE(sound.IsPlaying(3));
