@@ -18,6 +18,9 @@
 
 namespace engine {
 
+// The screen every scene is laid out on, in logical pixels: a portrait phone's.
+inline constexpr Vec2 kLogicalScreen{1080, 1920};
+
 class PlayerPrefs;
 class EventSystem;
 class TweenManager;
@@ -230,7 +233,7 @@ class Engine {
   int flushing_ = 0;
   bool anyDestroyed_ = false;
   bool quit_ = false;
-  Vec2 screen_{1080, 1920};
+  Vec2 screen_ = kLogicalScreen;
 };
 
 }  // namespace engine

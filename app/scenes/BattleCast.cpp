@@ -34,7 +34,7 @@ using scene_parts::Child;
 // The world as the camera shows it: half the screen's height is this many world units, so one
 // unit is 1920 / 2 / 4.4 = 218 logical pixels and the screen is 4.95 units wide.
 constexpr float kViewHalfHeight = 4.4f;
-constexpr float kPixelsPerUnit = 1920 / 2 / kViewHalfHeight;
+constexpr float kPixelsPerUnit = scene_parts::kScreen.y / 2 / kViewHalfHeight;
 constexpr float kViewWidth = 1080 / kPixelsPerUnit;
 // Feet on the ground line just above the board; characters are this tall.
 constexpr float kGroundY = 1.05f;
@@ -319,7 +319,8 @@ void BuildVolumeSliders(Engine& e, GameObject& canvas, GameManager& gm) {
   });
   if (auto* pause = gm.PauseButton ? gm.PauseButton->GetComponent<engine::Button>() : nullptr)
     pause->AddListener(gm, resume);
-  GameObject& loading = HudItem(e, canvas, "LoadingPanel", "ui.panel", {540, 960, 0}, {1080, 1920});
+  GameObject& loading =
+      HudItem(e, canvas, "LoadingPanel", "ui.panel", {540, 960, 0}, scene_parts::kScreen);
   Label(Child(e, loading, "Text"), "Loading...", 80, {800, 120});
   loading.SetActive(false);
   gm.LoadingPanel = &loading;

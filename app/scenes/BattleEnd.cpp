@@ -26,7 +26,7 @@ using scene_parts::Picture;
 
 constexpr Vec3 kPanelAt{540, 1060, 0};
 constexpr Vec2 kPanelSize{900, 1040};
-const engine::Color kGold{1, 0.88f, 0.4f, 1};
+using scene_parts::kGold;
 
 engine::Text& Label(Engine& e, GameObject& parent, std::string name, Vec3 at, std::string text,
                     float fontSize, Vec2 size = {820, 110}) {

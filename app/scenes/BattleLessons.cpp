@@ -21,9 +21,9 @@ namespace {
 using scene_parts::Child;
 using scene_parts::Picture;
 
-constexpr float kScreenWidth = 1080;
-constexpr float kScreenHeight = 1920;
-const engine::Color kGold{1, 0.88f, 0.4f, 1};
+using scene_parts::kGold;
+constexpr float kScreenWidth = scene_parts::kScreen.x;
+constexpr float kScreenHeight = scene_parts::kScreen.y;
 
 // Step panels sit between the characters' bars and the top of the screen, so the lit tiles
 // below and the fighters stay in sight.

@@ -36,7 +36,7 @@ using scene_parts::Child;
 using scene_parts::Label;
 using scene_parts::Picture;
 
-constexpr Vec2 kScreen{1080, 1920};
+using scene_parts::kScreen;
 constexpr float kButtonStep = 190;     // map height per level
 constexpr float kMapMargin = 260;      // below level 1 and above level 120
 constexpr Vec2 kButtonSize{150, 150};  // a thumb's press anywhere on the badge
@@ -391,7 +391,7 @@ void BuildPanels(Engine& e, MenuParts& m) {
   Picture(*menu.NoNerworkPanel, "ui.panel", {760, 64});
   Label(Child(e, *menu.NoNerworkPanel, "Text"), "No network: playing offline", 38, {720, 56});
   menu.NoNerworkPanel->SetActive(false);
-  for (auto [name, y] : {std::pair{"UpBar", 1920.0f - 40}, std::pair{"DownBar", 40.0f}}) {
+  for (auto [name, y] : {std::pair{"UpBar", kScreen.y - 40}, std::pair{"DownBar", 40.0f}}) {
     GameObject& bar = Child(e, m.canvas, name, {540, y, 0});
     Picture(bar, "", {kScreen.x, 80}).color = {0, 0, 0, 1};
     bar.SetActive(false);

@@ -81,7 +81,7 @@ bool OfferResume(engine::Engine& e) {
   question.SetActive(false);
   // The shade takes every press meant for the scene below until the player answers.
   GameObject& shade = Child(e, question, "Shade", {540, 960, 0});
-  Picture(shade, "", {1080, 1920}, true).color = kShade;
+  Picture(shade, "", scene_parts::kScreen, true).color = kShade;
   GameObject& panel = Child(e, question, "Panel", {540, 960, 0});
   Picture(panel, "ui.panel", {900, 520}, true);
   Label(Child(e, panel, "Text", {0, 120, 0}), "Resume your battle?", 70, {820, 110});

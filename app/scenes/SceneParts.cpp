@@ -4,8 +4,7 @@ namespace scene_parts {
 
 namespace {
 
-constexpr engine::Vec2 kScreen{1080, 1920};
-constexpr engine::Vec3 kScreenMiddle{540, 960, 0};
+constexpr engine::Vec3 kScreenMiddle{kScreen.x / 2, kScreen.y / 2, 0};
 
 }  // namespace
 

@@ -12,6 +12,10 @@
 // picture on an object (touchable only when asked), and the parts the menu's pages share.
 namespace scene_parts {
 
+inline constexpr engine::Vec2 kScreen = engine::kLogicalScreen;
+// The gold of titles and rewards on the battle's panels.
+inline constexpr engine::Color kGold{1, 0.88f, 0.4f, 1};
+
 inline engine::GameObject& Child(engine::Engine& e, engine::GameObject& parent, std::string name,
                                  engine::Vec3 at = {}) {
   engine::GameObject& o = e.CreateObject(std::move(name), &parent);

@@ -30,7 +30,7 @@ using scene_parts::Child;
 using scene_parts::Label;
 using scene_parts::Picture;
 
-constexpr Vec2 kScreen{1080, 1920};
+using scene_parts::kScreen;
 constexpr engine::Color kGold{1, 0.84f, 0.35f, 1};
 constexpr engine::Color kGain{0.55f, 1, 0.55f, 1};
 constexpr engine::Color kDim{0.85f, 0.85f, 0.85f, 1};
