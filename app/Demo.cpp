@@ -11,6 +11,7 @@
 #include "combat/PcControl.h"
 #include "engine/Format.h"
 #include "level/GameSpeed.h"
+#include "objectives/ObjectivesView.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ class MoveTeller {
              " " + std::string(KindName(bot.LastCode())) + " tiles, rated \"" + rating + "\"";
     told_ = true;
     struck_ = gm->npcControl;
+    // A level's objective can hold the enemy behind a shield: its health stands still, and the
+    // line says why.
+    shielded_ = Objectives::Read(*gm).enemyShielded;
     hero_.reset();
     enemy_.reset();
     enemyName_ = struck_ ? struck_->EnemyName : "";
@@ -67,13 +71,18 @@ class MoveTeller {
     out_ << chain_;
     if (hero_) out_ << "; hero " << Health(*hero_);
     if (enemy_) out_ << (hero_ ? ", " : "; ") << enemyName_ << " " << Health(*enemy_);
+    if (enemy_ && shielded_)
+      out_ << (explained_ ? " (shielded)" : " (shielded until the level's task is done)");
+    explained_ = explained_ || (enemy_ && shielded_);
     out_ << ".\n";
     told_ = false;
   }
 
   std::ostream& out_;
   int moves_ = 0;
-  bool told_ = false;  // a move waits to be told
+  bool told_ = false;       // a move waits to be told
+  bool shielded_ = false;   // the enemy's shield was up when the move was released
+  bool explained_ = false;  // the shield's reason has been told once
   std::string chain_;
   engine::Ref<NpcControl> struck_;
   std::string enemyName_;

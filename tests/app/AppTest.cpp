@@ -120,6 +120,16 @@ TEST_F(AppTest, TheDemoTellsEachMoveAfterItsBlowsLand) {
   EXPECT_EQ(lastHealth, felled) << said;
 }
 
+// On a key level the enemy stands behind a shield until the keys are down: its health stands
+// still, and the demo's lines say why.
+TEST_F(AppTest, TheDemoSaysWhenTheEnemyStandsBehindItsShield) {
+  ASSERT_EQ(Run({"--headless", "--seed", "5", "--level", "8"}), 0) << err.str();
+  const std::string said = out.str();
+  size_t why = said.find("Mage 710 (shielded until the level's task is done).");
+  EXPECT_NE(why, std::string::npos) << said;
+  EXPECT_NE(said.find("Mage 710 (shielded).", why), std::string::npos) << "told once" << said;
+}
+
 #ifdef HEXFRAY_HAS_FRONTEND
 TEST_F(AppTest, AHeadlessScreenshotPicturesTheSceneAfterItsScript) {
   fs::path shot = dir / "board.png";
