@@ -98,9 +98,9 @@ TEST(Manifest, MenuCharactersHaveEveryGestureInEverySwordsSkin) {
   for (const char* id : {"menu.hero", "menu.female"}) {
     const SpriteSetSpec* set = Shipped().SpriteSet(id);
     ASSERT_NE(set, nullptr) << id;
-    for (auto& [skin, spec] : set->skins)
+    for (auto& [skin, look] : set->skins)
       for (const char* gesture : {"idel", "select1", "select2", "select3", "back"})
-        EXPECT_TRUE(spec.animations.contains(gesture)) << id << " " << skin << " " << gesture;
+        EXPECT_TRUE(look.animations.contains(gesture)) << id << " " << skin << " " << gesture;
   }
 }
 
