@@ -18,6 +18,7 @@
 #include "menus/GameSpeedControl.h"
 #include "progression/SaveKeys.h"
 #include "tests/TestTemp.h"
+#include "tests/app/GameTest.h"
 
 namespace {
 
@@ -79,14 +80,11 @@ TEST(GameSpeedTest, TheSettingReadsOnlyItsChoices) {
   EXPECT_EQ(prefs.GetInt(SaveKeys::GameSpeed), 2);
 }
 
-class SpeedInScenesTest : public ::testing::Test {
+class SpeedInScenesTest : public GameTest {
  protected:
   void SetUp() override {
-    RegisterGameScenes(engine);
-    RegisterScriptHooks(engine.Hooks());
-    std::vector<std::string> errors;
-    LevelLibrary::Install(engine, LoadGameData(HEXFRAY_ASSET_DIR, std::nullopt, errors));
-    ASSERT_THAT(errors, testing::IsEmpty());
+    GameTest::SetUp();
+    if (HasFatalFailure()) return;
     engine.Platform().Network().SetOverride(false);
     engine.Prefs().SetInt(SaveKeys::AdsOff, 1);
     GameSpeed::Choose(engine.Prefs(), 4);
@@ -101,7 +99,6 @@ class SpeedInScenesTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(StartLevel(engine, level, tournament, true, error)) << error;
   }
-  engine::Engine engine;
 };
 
 // The speed is more steps, never a faster clock: the pause still freezes the battle at x4, and

@@ -15,6 +15,7 @@
 #include "level/GameData.h"
 #include "level/LessonRules.h"
 #include "level/LevelLibrary.h"
+#include "tests/app/GameTest.h"
 
 namespace {
 
@@ -24,17 +25,9 @@ using ::testing::Not;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// The game's own scenes and data with the save in memory, driven through the harness as a
-// player's finger would drive them.
-class LessonsTest : public ::testing::Test {
+// Driven through the harness as a player's finger would drive it.
+class LessonsTest : public GameTest {
  protected:
-  void SetUp() override {
-    RegisterGameScenes(engine);
-    RegisterScriptHooks(engine.Hooks());
-    std::vector<std::string> errors;
-    LevelLibrary::Install(engine, LoadGameData(HEXFRAY_ASSET_DIR, std::nullopt, errors));
-    ASSERT_THAT(errors, testing::IsEmpty());
-  }
   void Run(const std::string& line) { ASSERT_TRUE(harness.RunLine(line, 1)) << err.str(); }
   GameManager& Start(int level) {
     Run("level " + std::to_string(level));
@@ -70,7 +63,6 @@ class LessonsTest : public ::testing::Test {
   }
   Tile* At(int c, int r) { return GameManager::Instance->lineList[c]->items[r].Get(); }
 
-  engine::Engine engine;
   std::ostringstream out, err;
   Harness harness{engine, out, err};
   double started = 0;

@@ -17,6 +17,7 @@
 #include "level/GameData.h"
 #include "level/LevelLibrary.h"
 #include "tests/TestTemp.h"
+#include "tests/app/GameTest.h"
 
 namespace {
 
@@ -24,16 +25,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using ::testing::HasSubstr;
 
-// The game's own scenes and data, with the save store in memory.
-class LevelStartTest : public ::testing::Test {
+class LevelStartTest : public GameTest {
  protected:
-  void SetUp() override {
-    RegisterGameScenes(engine);
-    RegisterScriptHooks(engine.Hooks());
-    std::vector<std::string> errors;
-    LevelLibrary::Install(engine, LoadGameData(HEXFRAY_ASSET_DIR, std::nullopt, errors));
-    ASSERT_THAT(errors, testing::IsEmpty());
-  }
   const GameData& Data() const { return LevelLibrary::Instance->data; }
   const LevelData& Level(int index) const { return *Data().levels.Find(index); }
   // Opens the level as the map does and runs its first frame.
@@ -53,7 +46,6 @@ class LevelStartTest : public ::testing::Test {
       out.push_back(e.Get());
     return out;
   }
-  engine::Engine engine;
 };
 
 TEST_F(LevelStartTest, ABossLevelOfThreeStandsItsEnemiesInARowWithTheirGradesStats) {

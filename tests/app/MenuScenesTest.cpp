@@ -18,22 +18,20 @@
 #include "menus/MainMenu.h"
 #include "progression/SaveKeys.h"
 #include "tests/TestTemp.h"
+#include "tests/app/GameTest.h"
 
 namespace {
 
-// The game's own scenes and levels, with the save in memory.
-class MenuScenesTest : public ::testing::Test {
+// Online, with the mixers' volumes exposed as the menu's sliders move them.
+class MenuScenesTest : public GameTest {
  protected:
   void SetUp() override {
-    RegisterGameScenes(engine);
-    std::vector<std::string> errors;
-    LevelLibrary::Install(engine, LoadGameData(HEXFRAY_ASSET_DIR, std::nullopt, errors));
-    ASSERT_THAT(errors, testing::IsEmpty());
+    GameTest::SetUp();
+    if (HasFatalFailure()) return;
     engine.Platform().Network().SetOverride(true);
     engine.Audio().Mixer("Master").ExposeVolume("MasterVol");
     engine.Audio().Mixer("SFX").ExposeVolume("SFXVol");
   }
-  engine::Engine engine;
 };
 
 TEST_F(MenuScenesTest, TheStartAndTheMenuComeBeforeTheBattlesInTheSceneList) {

@@ -11,18 +11,13 @@
 #include "level/TouranmentManager.h"
 #include "menus/MainMenu.h"
 #include "progression/SaveKeys.h"
+#include "tests/app/GameTest.h"
 
 namespace {
 
 // A battle of the game's own scenes and levels, started as the map starts it.
-class NavigationTest : public ::testing::Test {
+class NavigationTest : public GameTest {
  protected:
-  void SetUp() override {
-    RegisterGameScenes(engine);
-    std::vector<std::string> errors;
-    LevelLibrary::Install(engine, LoadGameData(HEXFRAY_ASSET_DIR, std::nullopt, errors));
-    ASSERT_THAT(errors, testing::IsEmpty());
-  }
   GameManager& Battle(int level, bool online, bool tournament = false) {
     engine.Platform().Network().SetOverride(online);
     std::string error;
@@ -31,7 +26,6 @@ class NavigationTest : public ::testing::Test {
     return *GameManager::Instance;
   }
   engine::PlayerPrefs& Prefs() { return engine.Prefs(); }
-  engine::Engine engine;
 };
 
 TEST_F(NavigationTest, PauseFreezesTheClockAndAnyPressAwayFromOneRestoresIt) {

@@ -11,16 +11,15 @@
 #include "level/LevelLibrary.h"
 #include "level/Rewards.h"
 #include "progression/SaveKeys.h"
+#include "tests/app/GameTest.h"
 
 namespace {
 
-class RecordInBattleTest : public ::testing::Test {
+class RecordInBattleTest : public GameTest {
  protected:
   void SetUp() override {
-    RegisterGameScenes(engine);
-    std::vector<std::string> errors;
-    LevelLibrary::Install(engine, LoadGameData(HEXFRAY_ASSET_DIR, std::nullopt, errors));
-    ASSERT_THAT(errors, testing::IsEmpty());
+    GameTest::SetUp();
+    if (HasFatalFailure()) return;
     engine.Platform().Network().SetOverride(false);
   }
   void Start(int level, bool tournament) {
@@ -33,7 +32,6 @@ class RecordInBattleTest : public ::testing::Test {
       GameSpeed::StepFrame(engine, 1.0 / 60);
   }
   int Kept() { return engine.Prefs().GetInt(SaveKeys::RecordSeconds); }
-  engine::Engine engine;
 };
 
 // The player's time, not the game's: at x4 a second of play is four of game time, and a pause

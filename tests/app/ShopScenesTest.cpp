@@ -12,17 +12,16 @@
 #include "progression/PlayerLevelInfo.h"
 #include "progression/SaveKeys.h"
 #include "progression/Sword.h"
+#include "tests/app/GameTest.h"
 
 namespace {
 
 // The menu's shop with the shipped tables, online, then the battle that follows it.
-class ShopScenesTest : public ::testing::Test {
+class ShopScenesTest : public GameTest {
  protected:
   void SetUp() override {
-    RegisterGameScenes(engine);
-    std::vector<std::string> errors;
-    LevelLibrary::Install(engine, LoadGameData(HEXFRAY_ASSET_DIR, std::nullopt, errors));
-    ASSERT_THAT(errors, testing::IsEmpty());
+    GameTest::SetUp();
+    if (HasFatalFailure()) return;
     engine.Platform().Network().SetOverride(true);
     engine.Prefs().SetInt(SaveKeys::PlayCount, 2);
     ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
@@ -42,7 +41,6 @@ class ShopScenesTest : public ::testing::Test {
     EXPECT_EQ(heroes.size(), 1u);
     return *heroes.front();
   }
-  engine::Engine engine;
 };
 
 TEST_F(ShopScenesTest, ASwordUpgradedThreeTimesAddsItsBaseTimesItsLevelThreeFactorInBattle) {
