@@ -131,26 +131,20 @@ TEST(Render, PerspectiveCameraShrinksFarThingsAndDropsThingsBehindIt) {
   EXPECT_EQ(shot.At(104, 480), 0xFF0000u);
 }
 
-class DrawerTest : public ::testing::Test {
+// A software target a quarter of the logical screen's size, with an art cache and a drawer on
+// `manifest_` once it is read.
+class DrawingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void OpenDrawing(const std::string& artRoot) {
     target_ = MakeSurface(270, 480);
     renderer_ = SDL_CreateSoftwareRenderer(target_.get());
-    std::string error;
-    ASSERT_TRUE(manifest_.Load(DefaultManifestPath(), error)) << error;
-    art_ = std::make_unique<ArtCache>(renderer_, manifest_, FindArtRoot(manifest_, ""));
+    art_ = std::make_unique<ArtCache>(renderer_, manifest_, artRoot);
     drawer_ = std::make_unique<SceneDrawer>(*art_, manifest_);
-    frontend_test::TinyScene::Build(e_);
-    e_.RunFrames(1);
   }
   void TearDown() override {
     drawer_.reset();
     art_.reset();
-    SDL_DestroyRenderer(renderer_);
-  }
-  std::uint64_t Frame() {
-    drawer_->Build(e_, View::Fit(270, 480, 1080, 1920));
-    return drawer_->Hash();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
   }
 
   engine::Engine e_;
@@ -159,6 +153,21 @@ class DrawerTest : public ::testing::Test {
   Manifest manifest_;
   std::unique_ptr<ArtCache> art_;
   std::unique_ptr<SceneDrawer> drawer_;
+};
+
+class DrawerTest : public DrawingTest {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(manifest_.Load(DefaultManifestPath(), error)) << error;
+    OpenDrawing(FindArtRoot(manifest_, ""));
+    frontend_test::TinyScene::Build(e_);
+    e_.RunFrames(1);
+  }
+  std::uint64_t Frame() {
+    drawer_->Build(e_, View::Fit(270, 480, 1080, 1920));
+    return drawer_->Hash();
+  }
 };
 
 TEST_F(DrawerTest, AnUnchangedSceneHashesTheSameAndAnyVisibleChangeDoesNot) {
@@ -418,15 +427,12 @@ constexpr const char* kCoverArt = R"({"pictures": {
 
 // The home page over the map: a picture hiding the whole view, things under and over it, one
 // beyond the screen's edge and one on a closed panel.
-class CoverTest : public ::testing::Test {
+class CoverTest : public DrawingTest {
  protected:
   void SetUp() override {
-    target_ = MakeSurface(270, 480);
-    renderer_ = SDL_CreateSoftwareRenderer(target_.get());
     std::string error;
     ASSERT_TRUE(manifest_.Parse(kCoverArt, "art.json", error)) << error;
-    art_ = std::make_unique<ArtCache>(renderer_, manifest_, "");
-    drawer_ = std::make_unique<SceneDrawer>(*art_, manifest_);
+    OpenDrawing("");
     e_.CreateObject("Canvas").AddComponent<engine::Canvas>();
     Put("t.under", {540, 960}, {300, 300});
     wall_ = &Put("t.wall", {540, 960}, {1080, 1920});
@@ -434,11 +440,6 @@ class CoverTest : public ::testing::Test {
     Put("t.far", {540, 2400}, {100, 100});
     Put("t.closed", {540, 960}, {100, 100}).gameObject().SetActive(false);
     e_.RunFrames(1);
-  }
-  void TearDown() override {
-    drawer_.reset();
-    art_.reset();
-    SDL_DestroyRenderer(renderer_);
   }
   engine::Image& Put(const char* sprite, engine::Vec2 at, engine::Vec2 size) {
     engine::Image& img = PlainSquare(e_, at, {1, 1, 1, 1});
@@ -453,13 +454,7 @@ class CoverTest : public ::testing::Test {
     return drawer_->CommandCount();
   }
 
-  engine::Engine e_;
   View view_ = View::Fit(270, 480, 1080, 1920);
-  Surface target_;
-  SDL_Renderer* renderer_ = nullptr;
-  Manifest manifest_;
-  std::unique_ptr<ArtCache> art_;
-  std::unique_ptr<SceneDrawer> drawer_;
   engine::Image* wall_ = nullptr;
 };
 
