@@ -91,6 +91,21 @@ void Tint(SDL_Surface* s, SDL_Color c) {
   }
 }
 
+// A picture's recipe composed again at w x h: sharper than its own size scaled.
+Surface ComposedAt(Composer& composer, const PictureSpec& recipe, int w, int h) {
+  PictureSpec resized = recipe;
+  resized.width = w;
+  resized.height = h;
+  std::vector<std::string> ignored;
+  return composer.Compose(resized, ignored);
+}
+
+// A copy turned and coloured as the entry it is made for.
+void TurnAndTint(Surface& s, bool mirrored, SDL_Color tint) {
+  if (mirrored && s) MirrorSurface(*s);
+  Tint(s.get(), tint);
+}
+
 }  // namespace
 
 ArtCache::ArtCache(SDL_Renderer* renderer, const Manifest& manifest, std::string root)
@@ -223,7 +238,7 @@ void ArtCache::TakeFinished() {
 }
 
 void ArtCache::StartWaiting() {
-  size_t running = std::max(1u, std::thread::hardware_concurrency() / 2);
+  static const size_t running = std::max(1u, std::thread::hardware_concurrency() / 2);
   size_t next = 0;
   for (; next < waiting_.size() && composing_.size() < running; ++next) {
     const std::string& id = waiting_[next];
@@ -295,35 +310,22 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
     e.pending.erase(pending);
     return AddCopy(e, key, std::move(made), false, base);
   }
-  Surface s;
-  if (composed) {
-    PictureSpec resized = *e.recipe;
-    resized.width = w;
-    resized.height = h;
-    std::vector<std::string> ignored;
-    s = composer_.Compose(resized, ignored);
-  } else {
-    s = ScaleSurface(*e.base, w, h, e.pixelArt);
-  }
-  if (e.mirrored && s) MirrorSurface(*s);
-  Tint(s.get(), e.tint);
+  Surface s =
+      composed ? ComposedAt(composer_, *e.recipe, w, h) : ScaleSurface(*e.base, w, h, e.pixelArt);
+  TurnAndTint(s, e.mirrored, e.tint);
   return AddCopy(e, key, std::move(s), animated, base);
 }
 
 std::future<Surface> ArtCache::CopyAside(const Entry& e, int w, int h) {
-  PictureSpec resized = *e.recipe;
-  resized.width = w;
-  resized.height = h;
+  const PictureSpec* recipe = e.recipe;
   std::string root = composer_.Root();
   const TeamColors* teams = &teams_;
   bool mirrored = e.mirrored;
   SDL_Color tint = e.tint;
-  return std::async(std::launch::async, [resized, root, teams, mirrored, tint] {
+  return std::async(std::launch::async, [recipe, root, teams, w, h, mirrored, tint] {
     Composer own(root, *teams);
-    std::vector<std::string> ignored;
-    Surface s = own.Compose(resized, ignored);
-    if (mirrored && s) MirrorSurface(*s);
-    Tint(s.get(), tint);
+    Surface s = ComposedAt(own, *recipe, w, h);
+    TurnAndTint(s, mirrored, tint);
     SDL_TLSCleanup();
     return s;
   });

@@ -32,6 +32,13 @@ bool Near(float a, float b) {
   return std::fabs(a - b) < 0.05f;
 }
 
+// Corners (top-left, top-right, bottom-right, bottom-left) of a rectangle that stands upright
+// on the screen, turned or not.
+bool AxisAligned(const SDL_FPoint* p) {
+  return Near(p[0].y, p[1].y) && Near(p[2].y, p[3].y) && Near(p[0].x, p[3].x) &&
+         Near(p[1].x, p[2].x);
+}
+
 template <class T>
 void HashBytes(std::uint64_t& h, const T& v) {
   const auto* p = reinterpret_cast<const unsigned char*>(&v);
@@ -112,9 +119,7 @@ void SceneDrawer::Textured(const Quad& q, const Sprite& s, float u0, float v0, f
   cmd.blend =
       s.opaque && blend == SDL_BLENDMODE_BLEND && cmd.mod.a == 255 ? SDL_BLENDMODE_NONE : blend;
   const SDL_FPoint* p = q.p;
-  bool axis =
-      Near(p[0].y, p[1].y) && Near(p[2].y, p[3].y) && Near(p[0].x, p[3].x) && Near(p[1].x, p[2].x);
-  if (axis) {
+  if (AxisAligned(p)) {
     float x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
     float y0 = std::min(p[0].y, p[3].y), y1 = std::max(p[0].y, p[3].y);
     // Wholly beside the portrait screen (a backdrop's mirrored twin waiting to scroll in): the
@@ -242,14 +247,18 @@ void SceneDrawer::DrawRadial(const Quad& q, const Sprite& s, float amount, engin
 // size of what it draws, on every frame.
 bool SceneDrawer::DrawMirrored(const engine::Image& img, const Quad& q, int w, int h) {
   const SDL_FPoint* p = q.p;
-  bool turned = p[0].x > p[1].x && Near(p[0].y, p[1].y) && Near(p[2].y, p[3].y) &&
-                Near(p[0].x, p[3].x) && Near(p[1].x, p[2].x) && p[0].y < p[3].y;
+  bool turned = p[0].x > p[1].x && p[0].y < p[3].y && AxisAligned(p);
   if (!turned || img.preserveAspect || (img.filled && img.fillAmount < 1)) return false;
   Quad plain = q;
   std::swap(plain.p[0], plain.p[1]);
   std::swap(plain.p[2], plain.p[3]);
   Textured(plain, art_.Picture(img.sprite, w, h, true), 0, 0, 1, 1, img.color);
   return true;
+}
+
+SceneDrawer::Quad SceneDrawer::ImageQuad(const engine::Image& img) const {
+  engine::Vec2 min{-img.pivot.x * img.size.x, -img.pivot.y * img.size.y};
+  return Project(img.gameObject(), min, {min.x + img.size.x, min.y + img.size.y});
 }
 
 void SceneDrawer::DrawImage(const engine::Image& img) {
@@ -491,9 +500,7 @@ SceneDrawer::SceneArt SceneDrawer::PictureIds(const engine::Engine& engine, cons
     SetItem(item);
     std::string id;
     if (auto* img = dynamic_cast<const engine::Image*>(item.renderable)) {
-      engine::Vec2 min{-img->pivot.x * img->size.x, -img->pivot.y * img->size.y};
-      if (OffView(Project(img->gameObject(), min, {min.x + img->size.x, min.y + img->size.y})))
-        continue;
+      if (OffView(ImageQuad(*img))) continue;
       id = img->sprite;
     } else if (auto* sr = dynamic_cast<const engine::SpriteRenderer*>(item.renderable)) {
       id = sr->sprite;
@@ -531,12 +538,9 @@ bool SceneDrawer::CoversView(const engine::Image& img, bool opaqueKnown) const {
   if (img.sprite.empty() || img.preserveAspect || (img.filled && img.fillAmount < 1) ||
       img.color.a < 0.999f || (opaqueKnown && !art_.KnownOpaque(img.sprite)))
     return false;
-  engine::Vec2 min{-img.pivot.x * img.size.x, -img.pivot.y * img.size.y};
-  Quad q = Project(img.gameObject(), min, {min.x + img.size.x, min.y + img.size.y});
+  Quad q = ImageQuad(img);
   const SDL_FPoint* p = q.p;
-  bool axis =
-      Near(p[0].y, p[1].y) && Near(p[2].y, p[3].y) && Near(p[0].x, p[3].x) && Near(p[1].x, p[2].x);
-  if (!q.visible || !axis) return false;
+  if (!q.visible || !AxisAligned(p)) return false;
   float x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
   float y0 = std::min(p[0].y, p[3].y), y1 = std::max(p[0].y, p[3].y);
   return x0 <= view_.offsetX + 0.5f && y0 <= view_.offsetY + 0.5f &&

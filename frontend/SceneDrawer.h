@@ -100,6 +100,7 @@ class SceneDrawer {
   void SetItem(const engine::DrawItem& item);
   bool OffView(const Quad& q) const;  // wholly beside the screen: nothing of it shows
   Quad Project(const engine::GameObject& o, engine::Vec2 min, engine::Vec2 max) const;
+  Quad ImageQuad(const engine::Image& img) const;  // the picture's whole rectangle
   SDL_FPoint ProjectPoint(const engine::GameObject& o, engine::Vec3 world, bool& ok) const;
   void Textured(const Quad& q, const Sprite& s, float u0, float v0, float u1, float v1,
                 engine::Color c, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
