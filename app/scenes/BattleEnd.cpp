@@ -28,14 +28,10 @@ constexpr Vec3 kPanelAt{540, 1060, 0};
 constexpr Vec2 kPanelSize{900, 1040};
 using scene_parts::kGold;
 
+// The end panels' lines are most often as wide as the panel's text.
 engine::Text& Label(Engine& e, GameObject& parent, std::string name, Vec3 at, std::string text,
                     float fontSize, Vec2 size = {820, 110}) {
-  auto& label = Child(e, parent, std::move(name), at).AddComponent<engine::Text>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  label.size = size;
-  label.bold = true;
-  return label;
+  return scene_parts::LabelAt(e, parent, std::move(name), at, std::move(text), fontSize, size);
 }
 
 engine::Button& Control(Engine& e, GameObject& parent, std::string name, Vec3 at,

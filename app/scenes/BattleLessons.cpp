@@ -19,6 +19,7 @@ using engine::Vec3;
 namespace {
 
 using scene_parts::Child;
+using scene_parts::LabelAt;
 using scene_parts::Picture;
 
 using scene_parts::kGold;
@@ -42,22 +43,12 @@ const LessonTexts& Texts() {
   return LevelLibrary::Instance ? LevelLibrary::Instance->data.lessons : kNone;
 }
 
-engine::Text& Label(Engine& e, GameObject& parent, std::string name, Vec3 at, std::string text,
-                    float fontSize, Vec2 size) {
-  auto& label = Child(e, parent, std::move(name), at).AddComponent<engine::Text>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  label.size = size;
-  label.bold = true;
-  return label;
-}
-
 // A control the bot can find: pressing it runs `op` on the controller.
 void LessonButton(Engine& e, GameObject& parent, Vec3 at, const std::string& caption,
                   GameManager& gm, void (GameManager::*op)()) {
   GameObject& o = Child(e, parent, "Control", at);
   Picture(o, "ui.button", {300, 120}, true);
-  Label(e, o, "Text", {}, caption, 54, {280, 100});
+  LabelAt(e, o, "Text", {}, caption, 54, {280, 100});
   o.AddComponent<LessonControl>();
   o.AddComponent<engine::Button>().AddListener(gm, [&gm, op] { (gm.*op)(); });
 }
@@ -72,7 +63,7 @@ GameObject& Card(Engine& e, GameObject& parent, std::string name, Vec3 at, Vec2 
 
 GameObject& StepPanel(Engine& e, GameObject& overlay, std::string name, const std::string& text) {
   GameObject& card = Card(e, overlay, std::move(name), kStepAt, kStepSize);
-  Label(e, card, "Text", {}, text, 46, {kStepSize.x - 80, kStepSize.y - 50});
+  LabelAt(e, card, "Text", {}, text, 46, {kStepSize.x - 80, kStepSize.y - 50});
   return card;
 }
 
@@ -110,7 +101,7 @@ void BuildTutorialOverlay(Engine& e, GameObject& canvas, GameManager& gm) {
   gm.Tut02 = &StepPanel(e, overlay, "Tut02", texts.steps[1]);
   // Step 3 is about the enemy's bars just below it; its control moves on without a move.
   GameObject& bars = Card(e, overlay, "Tut03", kStepAt, kStepSize);
-  Label(e, bars, "Text", {-150, 0, 0}, texts.steps[2], 44, {kStepSize.x - 380, kStepSize.y - 40});
+  LabelAt(e, bars, "Text", {-150, 0, 0}, texts.steps[2], 44, {kStepSize.x - 380, kStepSize.y - 40});
   LessonButton(e, bars, {kStepSize.x / 2 - 170, -kStepSize.y / 2 + 95, 0}, texts.next, gm,
                &GameManager::EnemybarTut);
   gm.Tut03 = &bars;
@@ -136,9 +127,9 @@ GameObject& LessonPanel(Engine& e, GameObject& canvas, GameManager& gm, std::str
   GameObject& panel = Card(e, canvas, std::string(name), at, size);
   const LessonTexts::Panel* text = Texts().FindPanel(name);
   float top = size.y / 2;
-  Label(e, panel, "Title", {0, top - 90, 0}, text ? text->title : "", 70, {size.x - 80, 100})
+  LabelAt(e, panel, "Title", {0, top - 90, 0}, text ? text->title : "", 70, {size.x - 80, 100})
       .color = kGold;
-  Label(e, panel, "Text", {0, 20, 0}, text ? text->text : "", 50, {size.x - 90, size.y - 370});
+  LabelAt(e, panel, "Text", {0, 20, 0}, text ? text->text : "", 50, {size.x - 90, size.y - 370});
   LessonButton(e, panel, {0, -top + 110, 0}, Texts().close, gm, &GameManager::CloseLessonPanel);
   if (objective) {
     GameObject& cover = Child(e, panel, "BoardCover", board.Centre() - at);
@@ -155,7 +146,7 @@ GameObject& Bubble(Engine& e, GameObject& canvas, std::string name, Vec3 at, flo
   tail.localRotation = engine::Quat::Euler(0, 0, 45);
   Picture(tail, "lesson.bubble.tail", {56, 56});
   Picture(Child(e, bubble, "Back"), "lesson.bubble", kBubbleSize);
-  label = &Label(e, bubble, "Text", {}, text, 46, {kBubbleSize.x - 70, kBubbleSize.y - 50});
+  label = &LabelAt(e, bubble, "Text", {}, text, 46, {kBubbleSize.x - 70, kBubbleSize.y - 50});
   bubble.SetActive(false);
   return bubble;
 }

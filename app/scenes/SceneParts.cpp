@@ -19,6 +19,12 @@ engine::Text& Label(engine::GameObject& o, std::string text, float fontSize, eng
   return label;
 }
 
+engine::Text& LabelAt(engine::Engine& e, engine::GameObject& parent, std::string name,
+                      engine::Vec3 at, std::string text, float fontSize, engine::Vec2 size,
+                      engine::Text::Align align) {
+  return Label(Child(e, parent, std::move(name), at), std::move(text), fontSize, size, align);
+}
+
 engine::Button& CaptionedButton(engine::Engine& e, engine::GameObject& parent, std::string name,
                                 std::string caption, engine::Vec3 at, engine::Vec2 size) {
   engine::GameObject& o = Child(e, parent, std::move(name), at);

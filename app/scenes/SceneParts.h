@@ -35,6 +35,10 @@ inline engine::Image& Picture(engine::GameObject& o, std::string sprite, engine:
 // Every caption and figure of the pages is bold.
 engine::Text& Label(engine::GameObject& o, std::string text, float fontSize, engine::Vec2 size,
                     engine::Text::Align align = engine::Text::Align::Center);
+// The same on a new child of `parent` at a local place.
+engine::Text& LabelAt(engine::Engine& e, engine::GameObject& parent, std::string name,
+                      engine::Vec3 at, std::string text, float fontSize, engine::Vec2 size,
+                      engine::Text::Align align = engine::Text::Align::Center);
 
 // A button in the panels' colours; its caption's letters are 0.42 of its height.
 engine::Button& CaptionedButton(engine::Engine& e, engine::GameObject& parent, std::string name,

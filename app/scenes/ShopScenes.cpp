@@ -28,18 +28,13 @@ namespace {
 using scene_parts::CaptionedButton;
 using scene_parts::Child;
 using scene_parts::Label;
+using scene_parts::LabelAt;
 using scene_parts::Picture;
 
 using scene_parts::kScreen;
 constexpr engine::Color kGold{1, 0.84f, 0.35f, 1};
 constexpr engine::Color kGain{0.55f, 1, 0.55f, 1};
 constexpr engine::Color kDim{0.85f, 0.85f, 0.85f, 1};
-
-engine::Text& LabelAt(Engine& e, GameObject& parent, const char* name, Vec3 at, std::string text,
-                      float fontSize, Vec2 size,
-                      engine::Text::Align align = engine::Text::Align::Center) {
-  return Label(Child(e, parent, name, at), std::move(text), fontSize, size, align);
-}
 
 GameObject& TextButton(Engine& e, GameObject& parent, const char* name, const char* caption,
                        Vec3 at, Vec2 size, const engine::Lifetime& owner,
