@@ -12,8 +12,8 @@ namespace {
 
 using ::testing::HasSubstr;
 
-const std::filesystem::path kAssets =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+// From the build's source root: __FILE__ may be relative to wherever the compiler ran.
+const std::filesystem::path kAssets = std::filesystem::path(HEXFRAY_SOURCE_DIR) / "assets";
 
 struct OverrideCase {
   std::optional<bool> pinned;
