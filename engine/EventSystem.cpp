@@ -260,8 +260,10 @@ void EventSystem::Handle(const Sample& s) {
       if (!p.held) break;
       p.held = false;
       Send(p.pressed.Get(), kPointerUp, e);
+      // A press that became a drag moved what it lies on (a map, a list): the finger meant to
+      // scroll, so the control it started on is not clicked.
       GameObject* clickNow = FindHandler(top, kPointerClick);
-      if (p.clicked && p.clicked.Get() == clickNow) Send(clickNow, kPointerClick, e);
+      if (!p.dragging && p.clicked && p.clicked.Get() == clickNow) Send(clickNow, kPointerClick, e);
       if (p.dragging) Send(p.dragged.Get(), kEndDrag, e);
       p.dragging = false;
       p.pressed = nullptr;

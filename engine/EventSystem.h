@@ -25,7 +25,8 @@ std::vector<Vec2> SwipeSteps(Vec2 from, Vec2 to, float step = kSwipeStep);
 
 // Turns raw pointer samples into the behaviours' pointer events through the hit test: press and
 // release go to the object that took the press, enter and leave follow the topmost element, and
-// drags go to the nearest object up the hierarchy that handles them.
+// drags go to the nearest object up the hierarchy that handles them. A release clicks the object
+// the press began on only when it ends there and no drag began.
 // The keys the game can be sent: "Left", "Right", "Up", "Down", "Escape", "Space", "Return",
 // the letters "A" to "Z" and the digits "0" to "9".
 bool IsKeyName(std::string_view name);

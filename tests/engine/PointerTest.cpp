@@ -100,6 +100,32 @@ TEST_F(PointerTest, DragBeginsAfterTheThresholdAndGoesToTheNearestAncestorHandle
   EXPECT_EQ(Take(), (Log{"BeginDrag:S", "Drag:S", "Drag:S", "Up:C", "EndDrag:S"}));
 }
 
+// A button on something that scrolls: a finger's jitter still taps it, but once its press has
+// become the scroller's drag the release clicks nothing, even back where it began.
+TEST_F(PointerTest, APressThatBecameADragClicksNothing) {
+  Add(*engine.Find("Canvas/S"), "K", {500, 1100}, kPointerClick);
+  struct Case {
+    const char* what;
+    std::vector<Vec2> moves;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"jitter", {{505, 1103}}, {"Enter:S", "Click:K", "Exit:S"}},
+      {"out and back",
+       {{500, 1160}, {500, 1100}},
+       {"Enter:S", "BeginDrag:S", "Drag:S", "Drag:S", "EndDrag:S", "Exit:S"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine.Events().PointerDown({500, 1100}, 0, true);
+    for (Vec2 p : c.moves)
+      engine.Events().PointerMove(p, 0, true);
+    engine.Events().PointerUp(c.moves.back(), 0, true);
+    Frame();
+    EXPECT_EQ(Take(), c.expected);
+  }
+}
+
 TEST_F(PointerTest, TouchReleaseLeavesWhatWasHovered) {
   engine.Events().PointerDown({200, 200}, 0, true);
   engine.Events().PointerUp({200, 200}, 0, true);
