@@ -120,13 +120,20 @@ void MainMenu::ResetFinishGame() {
   Prefs().SetInt(SaveKeys::FinishedLevel, 0);
 }
 
+// The level the map scrolls to sets the rate, so every opening arrives in about the same time:
+// a rate from the level played last crawls for minutes after a replay of an early level.
 int MainMenu::AnchorLevel() const {
+  if (LastLevelButton) return LastLevelButton->Data.Index;
   int last = Prefs().GetInt(SaveKeys::LastPlay);
   return last != 0 ? last : Prefs().GetInt(SaveKeys::LastLevel);
 }
 
+// Every opening scrolls from the bottom to the anchor again.
 void MainMenu::SetMapValue() {
   if (MapScrollBar) MapScrollBar->SetValue(0);
+  tempValue = 0;
+  scrollSet_ = 0;
+  ReachedAnchor = false;
   LevelsCount = 120;
   AnchorSeted = true;
   ScrollSpeed = static_cast<float>(AnchorLevel()) / 60;
@@ -171,9 +178,15 @@ void MainMenu::Update() {
 
 void MainMenu::MapScrolling(float dt) {
   if (!MapScrollBar) return;
+  // The bar stands elsewhere than the scroll left it: the player has taken the map, and the
+  // scroll gives way at once instead of pulling it back every frame.
+  if (MapScrollBar->Value() != scrollSet_) {
+    ReachedAnchor = true;
+    return;
+  }
   if (Prefs().GetInt(SaveKeys::PlayCount) == 0) {
     if (!SetScrollZero) {
-      MapScrollBar->SetValue(0);
+      ScrollBarTo(0);
       SetScrollZero = true;
     }
   } else if (LastLevelButton) {
@@ -181,17 +194,22 @@ void MainMenu::MapScrolling(float dt) {
     float middle = MiddlePoint ? MiddlePoint->Position().y : 0;
     if (button - middle > 10 && MapScrollBar->Value() < 0.993f) {
       tempValue += (1 - tempValue) * Step01(dt, ScrollSpeed);
-      MapScrollBar->SetValue(tempValue);
+      ScrollBarTo(tempValue);
     } else if (button != 0) {
       ReachedAnchor = true;
     }
   } else if (Prefs().GetInt(SaveKeys::LastPlay) == 120) {
     float v = MapScrollBar->Value();
     if (v < 0.996f)
-      MapScrollBar->SetValue(v + (1 - v) * Step01(dt, ScrollSpeed));
+      ScrollBarTo(v + (1 - v) * Step01(dt, ScrollSpeed));
     else
       ReachedAnchor = true;
   }
+}
+
+void MainMenu::ScrollBarTo(float value) {
+  MapScrollBar->SetValue(value);
+  scrollSet_ = MapScrollBar->Value();
 }
 
 bool MainMenu::IsTournament() const {

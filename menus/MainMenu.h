@@ -95,6 +95,8 @@ class MainMenu : public engine::Behaviour {
   bool IsTournament() const;
   void SetTournament(bool on);
   void MapScrolling(float dt);
+  void ScrollBarTo(float value);
+  float scrollSet_ = 0;  // where the scroll last left the bar
   bool watching_ = false;
 };
 

@@ -1,9 +1,19 @@
 #include "menus/ScrollContent.h"
 
 #include "engine/Engine.h"
+#include "engine/Ref.h"
 #include "engine/Ui.h"
 
-void ScrollContent::LateUpdate() {
+void ScrollContent::Start() {
+  if (!bar) return;
+  engine::Ref<ScrollContent> self(this);
+  bar->onValueChanged.push_back([self](float) {
+    if (self) self->Follow();
+  });
+  Follow();
+}
+
+void ScrollContent::Follow() {
   if (!bar || !content) return;
   float v = bar->Value();
   content->localPosition = origin + engine::Vec3{travel.x * v, travel.y * v, 0};
@@ -16,7 +26,6 @@ void ScrollContent::OnDrag(const engine::PointerEvent& e) {
   if (length <= 0) return;
   float along = (e.delta.x * travel.x + e.delta.y * travel.y) / length;
   bar->SetValue(bar->Value() + along);
-  LateUpdate();
 }
 
 void SliderFill::LateUpdate() {

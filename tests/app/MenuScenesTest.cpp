@@ -16,11 +16,16 @@
 #include "menus/LevelButton.h"
 #include "menus/LoadMenu.h"
 #include "menus/MainMenu.h"
+#include "menus/ScrollContent.h"
 #include "progression/SaveKeys.h"
 #include "tests/TestTemp.h"
 #include "tests/app/GameTest.h"
 
 namespace {
+
+// The map's scroll moves in steps and stops at the first one that is not above the middle: at
+// the rates of the anchors below, one frame's step is less than this many pixels.
+constexpr float kScrollStep = 200;
 
 // Online, with the mixers' volumes exposed as the menu's sliders move them.
 class MenuScenesTest : public GameTest {
@@ -100,7 +105,10 @@ TEST_F(MenuScenesTest, TheMapHoldsEveryLevelAndScrollsToTheNextOne) {
   EXPECT_TRUE(menu.ReachedAnchor);
   ASSERT_NE(menu.LastLevelButton, nullptr);
   EXPECT_EQ(menu.LastLevelButton->Data.Index, 61);
-  EXPECT_NEAR(menu.LastLevelButton->gameObject().Position().y, menu.MiddlePoint->Position().y, 40);
+  // The scroll stops at its first step that is not above the middle; at this rate a frame's
+  // step is up to 180 px.
+  EXPECT_NEAR(menu.LastLevelButton->gameObject().Position().y, menu.MiddlePoint->Position().y,
+              kScrollStep);
   EXPECT_GT(menu.MapScrollBar->Value(), 0.3f);
   EXPECT_FALSE(menu.NoNerworkPanel->ActiveSelf()) << "online, the offline notice stays away";
 
@@ -163,6 +171,115 @@ TEST_F(MenuScenesTest, AVolumeMovedOnTheMenuIsStoredAndStartsTheNextScenes) {
   EXPECT_EQ(engine.Prefs().GetFloat(SaveKeys::Master), -60);
   ASSERT_TRUE(engine.Audio().FindMixer("Master")->GetFloat("MasterVol", db));
   EXPECT_EQ(db, -60);
+}
+
+// The map as a finger plays it, with 100 levels won: the menu from the start scene, the map from
+// the home page, its buttons and its scroll bar pressed and dragged where they are drawn.
+class MapRouteTest : public MenuScenesTest {
+ protected:
+  void SetUp() override {
+    MenuScenesTest::SetUp();
+    if (HasFatalFailure()) return;
+    engine.Prefs().SetInt(SaveKeys::PlayCount, 5);
+    engine.Prefs().SetInt(SaveKeys::LastLevel, 100);
+    ASSERT_TRUE(engine.LoadSceneNow(kStartSceneName));
+    engine.RunFor(2.5);
+    Tap(engine::Vec2{540, 300});  // the start's advert
+    ASSERT_EQ(engine.ActiveSceneName(), "MenuAncient");
+  }
+
+  engine::Vec2 At(const std::string& path) {
+    engine::GameObject* o = engine.Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o ? engine::Vec2{o->Position().x, o->Position().y} : engine::Vec2{};
+  }
+  void Tap(engine::Vec2 at) {
+    engine.Events().PointerDown(at, 0, true);
+    engine.Events().PointerUp(at, 0, true);
+    engine.RunFrames(2);
+  }
+  void Tap(const std::string& path) { Tap(At(path)); }
+  // A finger's pace: one sample a frame, 10 px apart, so what it drags follows it under it.
+  void Press(engine::Vec2 at) {
+    engine.Events().PointerDown(at, 0, true);
+    engine.RunFrames(1);
+  }
+  void SlideAndLift(engine::Vec2 from, engine::Vec2 to) {
+    for (engine::Vec2 p : engine::SwipeSteps(from, to)) {
+      engine.Events().PointerMove(p, 0, true);
+      engine.RunFrames(1);
+    }
+    engine.Events().PointerUp(to, 0, true);
+    engine.RunFrames(1);
+  }
+  void Drag(engine::Vec2 from, engine::Vec2 to) {
+    Press(from);
+    SlideAndLift(from, to);
+  }
+  // Game seconds until the map stops at its anchor, frame by frame, up to `limit`.
+  double SecondsToAnchor(double limit) {
+    const double start = engine.GameClock().Time();
+    while (!Menu().ReachedAnchor && engine.GameClock().Time() - start < limit)
+      engine.RunFrames(1);
+    return engine.GameClock().Time() - start;
+  }
+  MainMenu& Menu() { return *MainMenu::Instance; }
+  float Bar() { return Menu().MapScrollBar->Value(); }
+  float AnchorOffset() {
+    return Menu().LastLevelButton->gameObject().Position().y - Menu().MiddlePoint->Position().y;
+  }
+
+  // The rate of level 101, 101 / 60 of the remaining way a second, brings it to the middle in
+  // 1.2 s; the rate of the level played last (1 / 60) took about two minutes.
+  static constexpr double kArrival = 1.5;
+};
+
+TEST_F(MapRouteTest, AfterAReplayOfLevelOneTheMapScrollsToLevel101AtItsOwnRate) {
+  Tap("Canvas/HomePage/Play");
+  EXPECT_LT(SecondsToAnchor(10), kArrival);
+  ASSERT_EQ(Menu().LastLevelButton->Data.Index, 101);
+  EXPECT_NEAR(AnchorOffset(), 0, kScrollStep);
+
+  // Down to level 1 by the scroll bar; a drag that starts on its button only moves the map.
+  Drag({1050, 1500}, {1050, 200});
+  ASSERT_EQ(Bar(), 0);
+  const engine::Vec2 one = At("Canvas/Map/Content/Level1");
+  Drag(one, one - engine::Vec2{0, 150});
+  EXPECT_GT(Bar(), 0) << "the map follows the finger";
+  EXPECT_FALSE(engine.Find("Canvas/LevelInfo")) << "a press that became a drag opens nothing";
+  Tap("Canvas/Map/Content/Level1");
+  ASSERT_TRUE(engine.Find("Canvas/LevelInfo"));
+  Tap("Canvas/LevelInfo/Play");
+  ASSERT_EQ(engine.ActiveSceneName(), "Forest");
+  EXPECT_EQ(engine.Prefs().GetInt(SaveKeys::LastPlay), 1);
+  engine.RunFor(2);
+
+  Tap("Canvas/PauseButton");
+  Tap("Canvas/PausePanel/Map");
+  ASSERT_EQ(engine.ActiveSceneName(), "MenuAncient");
+  EXPECT_LT(SecondsToAnchor(200), kArrival);
+  EXPECT_NEAR(AnchorOffset(), 0, kScrollStep);
+}
+
+TEST_F(MapRouteTest, EveryOpeningScrollsAndAFingerTakesTheMapAtOnce) {
+  Tap("Canvas/HomePage/Play");
+  EXPECT_LT(SecondsToAnchor(10), kArrival);
+  Tap("Canvas/Home");
+  Tap("Canvas/HomePage/Play");
+  engine.RunFor(0.3);
+  ASSERT_FALSE(Menu().ReachedAnchor) << "the second opening scrolls from the bottom again";
+  EXPECT_GT(Bar(), 0);
+
+  // A finger 300 px down the screen pulls the map 300 px down with it from its first move on.
+  Press({540, 1300});
+  const float before = Bar();
+  SlideAndLift({540, 1300}, {540, 1000});
+  const float travel = -engine.Find("Canvas/Map")->GetComponent<ScrollContent>()->travel.y;
+  const float dragged = Bar();
+  EXPECT_NEAR(dragged, before + 300 / travel, 1e-4f);
+  engine.RunFor(2);
+  EXPECT_TRUE(Menu().ReachedAnchor);
+  EXPECT_EQ(Bar(), dragged) << "the scroll gave way and left the map where the finger did";
 }
 
 }  // namespace
