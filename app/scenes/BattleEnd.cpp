@@ -182,8 +182,7 @@ void BindKeys(GameObject& canvas) {
 
 }  // namespace
 
-void BuildBattleEnd(Engine& e, GameObject& canvas, GameManager& gm) {
-  // Over the board, below the panels: catches every press while the board is locked.
+void BuildBoardLock(Engine& e, GameObject& canvas, GameManager& gm) {
   GameObject& lock = Child(e, canvas, "DisablePuzzle");
   auto& cover = lock.AddComponent<engine::HitArea>();
   BoardLayout::Rect frame = BoardLayout::FrameBounds(gm.totalCols, gm.totalRows);
@@ -191,7 +190,9 @@ void BuildBattleEnd(Engine& e, GameObject& canvas, GameManager& gm) {
   cover.size = frame.Size();
   lock.SetActive(false);
   gm.DisablePuzzle = &lock;
+}
 
+void BuildBattleEnd(Engine& e, GameObject& canvas, GameManager& gm) {
   BuildWinPanel(e, canvas, gm);
   BuildTipPanel(e, canvas);
   BuildTournamentPanels(e, canvas, gm);

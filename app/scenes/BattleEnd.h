@@ -4,6 +4,10 @@
 
 class GameManager;
 
-// The battle's end on its canvas: the board lock, the win, tournament and lose panels, the
-// message box, the tip panel and the end sounds, handed to the controller.
+// The board's input blocker, over the board and below every panel (the pause panel, the lessons,
+// the end panels): built before them, so that their controls answer while the board is locked.
+void BuildBoardLock(engine::Engine& e, engine::GameObject& canvas, GameManager& gm);
+
+// The battle's end on its canvas: the win, tournament and lose panels, the message box, the tip
+// panel and the end sounds, handed to the controller.
 void BuildBattleEnd(engine::Engine& e, engine::GameObject& canvas, GameManager& gm);

@@ -193,6 +193,7 @@ void BuildBattleScene(Engine& e, const std::string& environment) {
   BuildRating(e, canvas, gm);
   BuildNoMatchPanel(e, canvas, gm);
   BuildHintButton(e, canvas, gm);
+  BuildBoardLock(e, canvas, gm);
   BuildBattleHud(e, gm, canvas);
   BuildBattleLessons(e, canvas, gm);
   BuildBattleEnd(e, canvas, gm);

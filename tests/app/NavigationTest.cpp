@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "app/Harness.h"
 #include "app/Scenes.h"
 #include "board/GameManager.h"
 #include "engine/PlayerPrefs.h"
@@ -52,6 +55,36 @@ TEST_F(NavigationTest, PauseFreezesTheClockAndAnyPressAwayFromOneRestoresIt) {
   button->Click();
   EXPECT_EQ(engine.GameClock().TimeScale(), 1);
   EXPECT_FALSE(engine.FindIncludingInactive("PausePanel")->ActiveSelf());
+}
+
+// Pressed through the screen, as a finger does, while the board under the panel is locked (the
+// lock covers the board and must stay below every panel).
+TEST_F(NavigationTest, ThePausePanelsControlsAnswerWhileTheBoardIsLocked) {
+  struct Case {
+    const char* control;
+    const char* scene;
+    int morePlays;  // a replay starts the level again
+  };
+  const Case cases[] = {{"Resume", "Marsh", 0}, {"Replay", "Marsh", 1}, {"Map", "MenuAncient", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    GameManager& gm = Battle(7, true);
+    const int plays = Prefs().GetInt(SaveKeys::PlayCount);
+    engine.RunFor(1);
+    ASSERT_TRUE(gm.DisablePuzzle->ActiveInHierarchy()) << "the board is locked at first";
+    std::ostringstream out, err;
+    Harness harness(engine, out, err);
+    ASSERT_TRUE(harness.RunLine("tap Canvas/PauseButton", 1)) << err.str();
+    ASSERT_EQ(engine.GameClock().TimeScale(), 0);
+    ASSERT_TRUE(harness.RunLine(std::string("tap Canvas/PausePanel/") + c.control, 2)) << err.str();
+    engine.RunFrames(1);
+    EXPECT_EQ(engine.ActiveSceneName(), c.scene);
+    EXPECT_EQ(engine.GameClock().TimeScale(), 1);
+    EXPECT_EQ(Prefs().GetInt(SaveKeys::PlayCount), plays + c.morePlays);
+    if (engine::GameObject* panel = engine.FindIncludingInactive("PausePanel")) {
+      EXPECT_FALSE(panel->ActiveSelf());
+    }
+  }
 }
 
 TEST_F(NavigationTest, NextLevelGoesToTheMenuAtOnceOnlineAndTenSecondsLaterOffline) {
