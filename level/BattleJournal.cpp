@@ -10,7 +10,9 @@
 #include "engine/Engine.h"
 #include "engine/FloatBits.h"
 #include "engine/PlayerPrefs.h"
+#include "level/LevelDataHolder.h"
 #include "level/LevelLibrary.h"
+#include "level/TouranmentManager.h"
 
 #ifndef HEXFRAY_VERSION
 #define HEXFRAY_VERSION "unknown"
@@ -66,10 +68,6 @@ void BattleJournal::Awake() {
   gameObject().DontDestroyOnLoad();
 }
 
-void BattleJournal::LevelStarting(int level, bool tournament, const std::string& map) {
-  pending_ = Pending{level, tournament, map};
-}
-
 std::uint64_t BattleJournal::Frame() const {
   return engine().GameClock().FrameCount() - baseFrame_;
 }
@@ -77,41 +75,70 @@ std::uint64_t BattleJournal::Frame() const {
 // The scene's build is the battle's frame 0: whatever the frame before left behind, the battle
 // starts from the same streams and values.
 void BattleJournal::OnSceneBuild(const std::string& scene) {
-  std::optional<Pending> next = std::move(pending_);
-  pending_.reset();
+  build_.reset();
+  engine::Engine& e = engine();
   if (state_ == State::Replaying) {
-    if (replayHeader_ && battle_ && scene == battle_->map) {
-      engine().Rng().SetState(replayHeader_->rng);
-      engine().CosmeticRng().SetState(replayHeader_->cosmetic);
-      engine().GameClock().SetTimeScale(replayHeader_->timeScale);
-      baseFrame_ = engine().GameClock().FrameCount();
+    if (replayHeader_ && battle_ && scene == battle_->scene) {
+      e.Rng().SetState(replayHeader_->rng);
+      e.CosmeticRng().SetState(replayHeader_->cosmetic);
+      e.GameClock().SetTimeScale(replayHeader_->timeScale);
+      baseFrame_ = e.GameClock().FrameCount();
     }
     return;
   }
-  // The same battle scene built again over itself is the level played again.
-  if (!next && battle_ && scene == battle_->map && engine().ActiveSceneName() == scene) {
-    next = battle_;
-  }
   if (state_ == State::Recording) End();
-  if (next && scene == next->map) Begin(*next);
+  BuildStart start;
+  start.scene = scene;
+  start.frame = e.GameClock().FrameCount();
+  start.rng = e.Rng().GetState();
+  start.cosmetic = e.CosmeticRng().GetState();
+  start.timeScale = e.GameClock().TimeScale();
+  for (const auto& [key, value] : Prefs().Entries())
+    start.prefs.push_back({key, value});
+  build_ = std::move(start);
 }
 
-void BattleJournal::Begin(const Pending& battle) {
+namespace {
+
+// The level the holder carries, when the run's library holds it as it is: only such a level
+// can be chosen again for the replay.
+const LevelData* ChosenLevel() {
+  if (!LevelDataHolder::Instance || !LevelLibrary::Instance) return nullptr;
+  const LevelData& held = LevelDataHolder::Instance->ActiveLevel;
+  const LevelData* known = LevelLibrary::Instance->data.levels.Find(held.Index);
+  return known && LevelJson(*known) == LevelJson(held) ? known : nullptr;
+}
+
+}  // namespace
+
+void BattleJournal::BattleCreated() {
+  engine::Engine& e = engine();
+  const bool thisBuild =
+      build_ && build_->scene == e.ActiveSceneName() && build_->frame == e.GameClock().FrameCount();
+  const LevelData* level = thisBuild && state_ == State::Idle ? ChosenLevel() : nullptr;
+  if (level) {
+    const bool tournament =
+        TouranmentManager::instance && TouranmentManager::instance->IsTournament;
+    Begin(Battle{level->Index, tournament, build_->scene}, *build_);
+  }
+  build_.reset();
+}
+
+void BattleJournal::Begin(const Battle& battle, const BuildStart& start) {
   state_ = State::Recording;
   engine().SetFixedStep(kStep);
   battle_ = battle;
-  baseFrame_ = engine().GameClock().FrameCount();
+  baseFrame_ = start.frame;
   JournalRows::Header header;
   header.version = GameVersion();
-  if (LevelLibrary::Instance)
-    header.levels = JournalRows::Fingerprint(LevelLibrary::Instance->data.levels);
+  header.levels = JournalRows::Fingerprint(LevelLibrary::Instance->data.levels);
   header.level = battle.level;
   header.tournament = battle.tournament;
-  header.rng = engine().Rng().GetState();
-  header.cosmetic = engine().CosmeticRng().GetState();
-  header.timeScale = engine().GameClock().TimeScale();
-  for (const auto& [key, value] : Prefs().Entries())
-    header.prefs.push_back({key, value});
+  header.scene = battle.scene;
+  header.rng = start.rng;
+  header.cosmetic = start.cosmetic;
+  header.timeScale = start.timeScale;
+  header.prefs = start.prefs;
   engine::PlayerPrefs& prefs = Prefs();
   prefs.ClearJournal();
   prefs.SetJournalRow(kHeaderRow, JournalRows::HeaderRow(header));
@@ -188,6 +215,8 @@ std::optional<JournalRows::Journal> BattleJournal::Readable(std::string& why) co
     why = "the levels have changed since";
   } else if (!levels->Find(header.level)) {
     why = "its level " + std::to_string(header.level) + " is not in the level set";
+  } else if (!engine().SceneIndex(header.scene)) {
+    why = "it was fought in a scene this game does not have";
   } else {
     return journal;
   }
@@ -235,17 +264,17 @@ void BattleJournal::RestoreStore(const JournalRows::Header& header) {
 
 bool BattleJournal::CatchUp(const JournalRows::Journal& journal) {
   engine::Engine& e = engine();
-  const LevelData* level = LevelLibrary::Instance->data.levels.Find(journal.header.level);
-  battle_ = Pending{journal.header.level, journal.header.tournament, level->Map};
-  replayHeader_ = journal.header;
+  const JournalRows::Header& header = journal.header;
+  battle_ = Battle{header.level, header.tournament, header.scene};
+  replayHeader_ = header;
   replayTarget_ = journal.stamp.frames;
   replayDigest_.reset();
   state_ = State::Replaying;
-  RestoreStore(journal.header);
+  RestoreStore(header);
   e.Audio().Hush(true);
   std::string error;
-  bool started = StartLevel(e, journal.header.level, journal.header.tournament, true, error);
-  pending_.reset();
+  bool started = ChooseLevel(e, header.level, header.tournament, error) &&
+                 e.LoadSceneNow(header.scene) && GameManager::Instance;
   size_t next = 0;
   for (std::uint64_t frame = 1; started && frame <= replayTarget_; ++frame) {
     for (; next < journal.frames.size() && journal.frames[next].frame == frame; ++next)
@@ -303,6 +332,7 @@ nlohmann::json BattleJournal::Dump() const {
   if (state_ != State::Idle && battle_) {
     d["level"] = battle_->level;
     d["tournament"] = battle_->tournament;
+    d["scene"] = battle_->scene;
     d["frame"] = Frame();
   }
   return d;

@@ -12,10 +12,10 @@
 #include "level/JournalRows.h"
 
 // Keeps a journal of the battle being fought in the save store, so that a battle the system
-// killed can be played again to where it stood. A battle is its start (level, mode, random
-// streams, the store's values) and the inputs handed in before each frame; frames are fixed
-// steps counted from the battle scene's build. Any other scene's build ends the battle, and so
-// does its end panel.
+// killed can be played again to where it stood. A battle is its start (level, mode, scene,
+// random streams, the store's values) and the inputs handed in before each frame; frames are
+// fixed steps counted from the battle scene's build. Any other scene's build ends the battle,
+// and so does its end panel.
 class BattleJournal : public engine::Behaviour {
  public:
   static engine::Ref<BattleJournal> Instance;
@@ -24,8 +24,10 @@ class BattleJournal : public engine::Behaviour {
   // The journal keeper of this engine, or null when none is installed.
   static BattleJournal* Of(const engine::Engine& engine);
 
-  // StartLevel says which level's scene is built next, so that its build begins a journal.
-  void LevelStarting(int level, bool tournament, const std::string& map);
+  // The battle controller's creation, however its scene was opened (the map, the first play,
+  // a replay, the tournament, the harness): the scene being built is a battle, journaled from
+  // its build on.
+  void BattleCreated();
 
   // What the save holds from an earlier run: a battle to offer, or nothing. A journal that
   // cannot be played again is cleared here and `dropped` says why in one line.
@@ -53,15 +55,23 @@ class BattleJournal : public engine::Behaviour {
 
  private:
   enum class State { Idle, Recording, Replaying };
-  struct Pending {
+  struct Battle {
     int level;
     bool tournament;
-    std::string map;
+    std::string scene;
+  };
+  // How things stood as a scene's build began: a battle built in it starts from here.
+  struct BuildStart {
+    std::string scene;
+    std::uint64_t frame = 0;
+    engine::Random::State rng{}, cosmetic{};
+    float timeScale = 1;
+    std::vector<engine::PrefRecord> prefs;
   };
 
   void OnSceneBuild(const std::string& scene);
   void OnInput(const engine::EventSystem::Input& input);
-  void Begin(const Pending& battle);
+  void Begin(const Battle& battle, const BuildStart& start);
   void End();
   bool BattleOver() const;
   std::uint64_t Digest() const;
@@ -74,9 +84,9 @@ class BattleJournal : public engine::Behaviour {
 
   std::function<void(const std::string&)> notice_;
   State state_ = State::Idle;
-  std::optional<Pending> pending_;
-  std::optional<Pending> battle_;  // the battle being journaled or replayed
-  std::uint64_t baseFrame_ = 0;    // the engine's frame count at the battle scene's build
+  std::optional<BuildStart> build_;  // of the scene being built, until a battle takes it
+  std::optional<Battle> battle_;     // the battle being journaled or replayed
+  std::uint64_t baseFrame_ = 0;      // the engine's frame count at the battle scene's build
   std::optional<JournalRows::Header> replayHeader_;
   std::uint64_t replayTarget_ = 0;
   std::optional<std::uint64_t> replayDigest_;  // taken at the target frame

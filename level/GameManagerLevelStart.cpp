@@ -12,6 +12,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Render.h"
 #include "engine/Services.h"
+#include "level/BattleJournal.h"
 #include "level/LevelDataHolder.h"
 #include "level/TouranmentManager.h"
 #include "progression/SaveKeys.h"
@@ -56,6 +57,8 @@ const LevelData& GameManager::Level() const {
 
 void GameManager::Awake() {
   Instance = this;
+  // Here, not in each way into a battle, so that every battle is journaled however it began.
+  if (BattleJournal* journal = BattleJournal::Of(engine())) journal->BattleCreated();
   CreateHero();
 }
 

@@ -103,11 +103,12 @@ bool ReadHeader(const std::string& row, Header& header, std::string& why) {
   const bool whole =
       j.contains("version") && j["version"].is_string() && j.contains("levels") &&
       j["levels"].is_string() && j.contains("level") && j["level"].is_number_integer() &&
-      j.contains("tournament") && j["tournament"].is_boolean() && j.contains("rng") &&
-      ReadState(j["rng"], header.rng) && j.contains("cosmetic") &&
-      ReadState(j["cosmetic"], header.cosmetic) && j.contains("timeScale") &&
-      j["timeScale"].is_number_unsigned() && j["timeScale"].get<std::uint64_t>() <= UINT32_MAX &&
-      j.contains("prefs") && j["prefs"].is_array();
+      j.contains("tournament") && j["tournament"].is_boolean() && j.contains("scene") &&
+      j["scene"].is_string() && j.contains("rng") && ReadState(j["rng"], header.rng) &&
+      j.contains("cosmetic") && ReadState(j["cosmetic"], header.cosmetic) &&
+      j.contains("timeScale") && j["timeScale"].is_number_unsigned() &&
+      j["timeScale"].get<std::uint64_t>() <= UINT32_MAX && j.contains("prefs") &&
+      j["prefs"].is_array();
   if (!whole) {
     why = "its first row is damaged";
     return false;
@@ -121,6 +122,7 @@ bool ReadHeader(const std::string& row, Header& header, std::string& why) {
   }
   header.level = static_cast<int>(level);
   header.tournament = j["tournament"].get<bool>();
+  header.scene = j["scene"].get<std::string>();
   header.timeScale = engine::BitsFloat(j["timeScale"].get<std::uint32_t>());
   for (const json& entry : j["prefs"]) {
     engine::PrefRecord record;
@@ -191,6 +193,7 @@ std::string HeaderRow(const Header& header) {
             {"levels", header.levels},
             {"level", header.level},
             {"tournament", header.tournament},
+            {"scene", header.scene},
             {"rng", StateJson(header.rng)},
             {"cosmetic", StateJson(header.cosmetic)},
             {"timeScale", engine::FloatBits(header.timeScale)},

@@ -17,7 +17,7 @@ struct LevelSet;
 // replays bit for bit.
 namespace JournalRows {
 
-inline constexpr int kFormat = 1;
+inline constexpr int kFormat = 2;
 inline constexpr std::size_t kHeaderRow = 0;
 inline constexpr std::size_t kStampRow = 1;
 inline constexpr std::size_t kFirstInputRow = 2;
@@ -27,6 +27,7 @@ struct Header {
   std::string levels;   // Fingerprint() of the level set it was played with
   int level = 0;
   bool tournament = false;
+  std::string scene;  // the battle scene it was fought in
   engine::Random::State rng{}, cosmetic{};
   float timeScale = 1;
   std::vector<engine::PrefRecord> prefs;  // the whole store as the battle began

@@ -2,7 +2,6 @@
 
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
-#include "level/BattleJournal.h"
 #include "level/LevelDataHolder.h"
 #include "level/TouranmentManager.h"
 #include "progression/SaveKeys.h"
@@ -39,20 +38,25 @@ T& Holder(engine::Engine& engine, const engine::Ref<T>& current, const char* nam
 
 }  // namespace
 
-bool StartLevel(engine::Engine& engine, int index, bool tournament, bool now, std::string& error) {
+const LevelData* ChooseLevel(engine::Engine& engine, int index, bool tournament,
+                             std::string& error) {
   const LevelData* level =
       LevelLibrary::Instance ? LevelLibrary::Instance->data.levels.Find(index) : nullptr;
   if (!level) {
     const LevelSet* set = LevelLibrary::Instance ? &LevelLibrary::Instance->data.levels : nullptr;
     error = "no level " + std::to_string(index) + " in the level set" +
             (set && !set->source.empty() ? " " + set->source : std::string());
-    return false;
+    return nullptr;
   }
   Holder(engine, LevelDataHolder::Instance, "LevelDataHolder").ActiveLevel = *level;
   Holder(engine, TouranmentManager::instance, "TouranmentManager").IsTournament = tournament;
+  return level;
+}
+
+bool StartLevel(engine::Engine& engine, int index, bool tournament, bool now, std::string& error) {
+  const LevelData* level = ChooseLevel(engine, index, tournament, error);
+  if (!level) return false;
   engine.Prefs().SetInt(SaveKeys::LevelNumber, index);
-  if (BattleJournal* journal = BattleJournal::Of(engine))
-    journal->LevelStarting(index, tournament, level->Map);
   bool loaded = now ? engine.LoadSceneNow(level->Map) : engine.LoadScene(level->Map);
   if (!loaded) error = "no battle scene \"" + level->Map + "\" for level " + std::to_string(index);
   return loaded;

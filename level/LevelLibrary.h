@@ -26,8 +26,13 @@ class LevelLibrary : public engine::Behaviour {
   const char* TypeName() const override { return "LevelLibrary"; }
 };
 
-// Starts a level as the map does: the level into the LevelDataHolder, the tournament flag into
-// the TouranmentManager (each made when none lives yet), "LevelNumber" into the save store, and
-// the battle scene of the level's map. `now` loads the scene at once (start-up, harness) instead
+// The level and the mode into the holders a battle reads: the level into the LevelDataHolder,
+// the tournament flag into the TouranmentManager (each made when none lives yet). Null with
+// `error` when the run has no such level.
+const LevelData* ChooseLevel(engine::Engine& engine, int index, bool tournament,
+                             std::string& error);
+
+// Starts a level as the map does: ChooseLevel, "LevelNumber" into the save store, and the
+// battle scene of the level's map. `now` loads the scene at once (start-up, harness) instead
 // of at the end of the frame. False with `error` when the run has no such level.
 bool StartLevel(engine::Engine& engine, int index, bool tournament, bool now, std::string& error);

@@ -103,6 +103,9 @@ class ResumeTest : public ::testing::Test {
   }
 
   void ExpectResumesAsNeverKilled(const char* battle);
+  // The game started on `save` as a player starts it: the start scene, the offer once the
+  // start-up is over, and its Resume pressed. The dump after it; `err` gets any line told.
+  json ResumedAtTheStart(const fs::path& save, std::string& err);
 
   ScopedTempDir temp_{"hexfray-resume"};
   const fs::path dir_ = temp_.Path();
@@ -152,6 +155,30 @@ TEST_F(ResumeTest, AKilledBombBattleResumesToTheSameDumpAsOneNeverKilled) {
   ExpectResumesAsNeverKilled(kBombBattle);
 }
 
+json ResumeTest::ResumedAtTheStart(const fs::path& save, std::string& err) {
+  engine::Engine engine;
+  Options options;
+  options.savePath = save.string();
+  AppSetup setup = SetUpEngine(engine, options);
+  EXPECT_TRUE(setup.fatal.empty());
+  EXPECT_TRUE(engine.LoadSceneNow(kStartSceneName));
+  std::ostringstream out, told;
+  BattleJournal::Of(engine)->SetNoticeHandler([&told](const std::string& line) { told << line; });
+  EXPECT_TRUE(OfferResume(engine)) << "the battle is offered";
+  Harness harness(engine, out, told);
+  EXPECT_TRUE(harness.RunLine("frames 3", 1));
+  EXPECT_EQ(harness.Dump()["scene"], "MenuAncient") << "the menu opens behind the offer";
+  EXPECT_FALSE(engine.Find("ResumeOffer/Question")) << "not before the start-up is over";
+  for (int frame = 0; frame < 1200 && !engine.Find("ResumeOffer/Question"); ++frame)
+    engine.Step(1.0 / 60);
+  EXPECT_TRUE(harness.RunLine("tap ResumeOffer/Question/Panel/Resume", 2));
+  json got = harness.Dump();
+  EXPECT_FALSE(engine.Find("ResumeOffer"));
+  EXPECT_FALSE(engine.Audio().Hushed());
+  err = told.str();
+  return got;
+}
+
 TEST_F(ResumeTest, TheStartOffersTheBattleAndItsResumeButtonCatchesUp) {
   constexpr long kFrame = 333;
   fs::path save = Killed("offered", kFrame);
@@ -159,31 +186,151 @@ TEST_F(ResumeTest, TheStartOffersTheBattleAndItsResumeButtonCatchesUp) {
       {"--save", Save("reference").string(), "--dump-at-frame", std::to_string(kFrame)}, kBattle);
   ASSERT_FALSE(reference.out.empty()) << reference.err;
   const json expected = Lines(reference.out).back();
-
-  engine::Engine engine;
-  Options options;
-  options.savePath = save.string();
-  AppSetup setup = SetUpEngine(engine, options);
-  ASSERT_TRUE(setup.fatal.empty());
-  ASSERT_TRUE(engine.LoadSceneNow(kStartSceneName));
-  std::ostringstream out, err;
-  BattleJournal::Of(engine)->SetNoticeHandler([&err](const std::string& line) { err << line; });
-  ASSERT_TRUE(OfferResume(engine));
-  Harness harness(engine, out, err);
-  ASSERT_TRUE(harness.RunLine("frames 3", 1));
-  EXPECT_EQ(harness.Dump()["scene"], "MenuAncient") << "the menu opens behind the offer";
-  EXPECT_FALSE(engine.Find("ResumeOffer/Question")) << "not before the start-up is over";
-  for (int frame = 0; frame < 1200 && !engine.Find("ResumeOffer/Question"); ++frame)
-    engine.Step(1.0 / 60);
-  ASSERT_TRUE(harness.RunLine("tap ResumeOffer/Question/Panel/Resume", 2)) << err.str();
-  json got = harness.Dump();
-  EXPECT_EQ(err.str(), "");
+  std::string err;
+  json got = ResumedAtTheStart(save, err);
+  EXPECT_EQ(err, "");
   EXPECT_EQ(got["journal"]["frame"], kFrame);
   EXPECT_EQ(got["scene"], "Forest");
   for (const char* section : {"hero", "enemies", "board"})
     EXPECT_EQ(got[section], expected[section]) << section;
-  EXPECT_FALSE(engine.Find("ResumeOffer"));
-  EXPECT_FALSE(engine.Audio().Hushed());
+}
+
+// Every way a player opens a battle, from the launch on: the battle of `opening` is the one
+// killed. What comes before it may hold a battle of its own (`earlier`), which must have ended
+// or been left by then.
+struct Route {
+  const char* name;
+  const char* player;   // the save before the launch
+  const char* earlier;  // all of an earlier battle, or nothing
+  const char* opening;  // the controls that open the battle killed
+  const char* play;
+  const char* scene;
+  int level;
+  bool tournament;
+};
+
+constexpr const char* kReturningPlayer =
+    "pref PlayCount int 2\n"
+    "pref LastLevel int 6\n";
+constexpr const char* kLaunch =
+    "scene Start\n"
+    "frames 2\n"
+    "wait 2.1\n"
+    "tap HouseAdvert/Panel\n";
+constexpr const char* kMapToLevel7 =
+    "tap Canvas/HomePage/Play\n"
+    "wait 3\n"
+    "tap Canvas/Map/Content/Level7\n"
+    "tap Canvas/LevelInfo/Play\n"
+    "frames 2\n";
+constexpr const char* kShortChains =
+    "wait 2\n"
+    "bot 7 3\n"
+    "wait 1\n";
+
+const Route kRoutes[] = {
+    {"the map's button and Play", kReturningPlayer, "", kMapToLevel7, kShortChains, "Marsh", 7,
+     false},
+    {"the first play", "", "",
+     "tap Canvas/HomePage/Play\n"
+     "frames 2\n",
+     "wait 3\n"
+     "bot 3 3\n"
+     "wait 1\n",
+     "Forest", 1, false},
+    {"the tournament", kReturningPlayer, "",
+     "tap Canvas/HomePage/Tournament\n"
+     "frames 2\n",
+     kShortChains, "Forest", 7, true},
+    {"a replay from the pause panel", kReturningPlayer,
+     "tap Canvas/HomePage/Play\n"
+     "wait 3\n"
+     "tap Canvas/Map/Content/Level7\n"
+     "tap Canvas/LevelInfo/Play\n"
+     "frames 2\n"
+     "wait 1\n"
+     "tap Canvas/PauseButton\n",
+     "tap Canvas/PausePanel/Replay\n"
+     "frames 2\n",
+     kShortChains, "Marsh", 7, false},
+    {"the next level after a win",
+     "pref PlayCount int 2\n"
+     "pref LastLevel int 4\n",
+     "tap Canvas/HomePage/Play\n"
+     "wait 3\n"
+     "tap Canvas/Map/Content/Level5\n"
+     "tap Canvas/LevelInfo/Play\n"
+     "frames 2\n"
+     "wait 2\n"
+     "bot 30\n",
+     // The interstitial closes, the offline way on waits ten seconds, and an odd play count
+     // puts five seconds before the launch.
+     "wait 6\n"
+     "tap Canvas/WinPanel/NextButton\n"
+     "wait 14\n"
+     "tap Canvas/Map/Content/Level6\n"
+     "tap Canvas/LevelInfo/Play\n"
+     "wait 6\n",
+     "wait 2\n"
+     "bot 14 3\n"
+     "wait 1\n",
+     "Marsh", 6, false},
+};
+
+// Killed at frames drawn from a fixed seed within the battle the route opens, each relaunch is
+// offered the battle and resumes it to the dump of a run never killed.
+TEST_F(ResumeTest, ABattleOpenedAnyWayIsOfferedAfterAKillAndResumesAsNeverKilled) {
+  std::mt19937 pick(20260101);
+  int runs = 0;
+  for (const Route& route : kRoutes) {
+    SCOPED_TRACE(route.name);
+    // The dumps mark where the earlier battle's stretch begins and ends; every run of the route
+    // runs them, so that all play the same.
+    const std::string script = std::string(route.player) + kLaunch + "dump\n" + route.earlier +
+                               "dump\n" + route.opening + route.play + "dump\n";
+    Outcome whole = InProcess({"--save", Save("whole" + std::to_string(++runs)).string()}, script);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::vector<json> marks = Lines(whole.out);
+    ASSERT_EQ(marks.size(), 3u);
+    const json& battle = marks[2]["journal"];
+    ASSERT_EQ(battle["state"], "recording");
+    EXPECT_EQ(battle["scene"], route.scene);
+    EXPECT_EQ(battle["level"], route.level);
+    EXPECT_EQ(battle["tournament"], route.tournament);
+    // Any earlier battle lasted less than its stretch, so a later frame is this battle's.
+    const long earlier = marks[1]["frame"].get<long>() - marks[0]["frame"].get<long>();
+    const long frames = battle["frame"];
+    ASSERT_GT(frames, earlier + 120) << "the battle should outlast the one before it";
+    std::uniform_int_distribution<long> at(earlier + 1, frames);
+    for (int i = 0; i < 4; ++i) {
+      const long frame = at(pick);
+      SCOPED_TRACE("killed at frame " + std::to_string(frame));
+      const std::string run = std::to_string(++runs);
+      Outcome reference = InChild(
+          {"--save", Save("reference" + run).string(), "--dump-at-frame", std::to_string(frame)},
+          script);
+      ASSERT_TRUE(WIFEXITED(reference.status)) << reference.err;
+      json expected = Lines(reference.out).back();
+      ASSERT_EQ(expected["journal"]["frame"], frame);
+      fs::path save = Killed("killed" + run, frame, script.c_str());
+      std::string err;
+      json got = ResumedAtTheStart(save, err);
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(got["scene"], route.scene);
+      // The relaunch's journal may hold one row more: the lift of a finger the kill left down.
+      for (json* journal : {&got["journal"], &expected["journal"]})
+        journal->erase("rows");
+      EXPECT_EQ(got["journal"], expected["journal"]);
+      // Each visit of the menu leaves a copy of the tournament holder (only the first counts):
+      // the run with a visit more has one more.
+      json& behaviours = expected["behaviours"];
+      for (auto it = behaviours.begin(); it != behaviours.end();)
+        it = it.key().starts_with("TouranmentManager#") ? behaviours.erase(it) : std::next(it);
+      for (const char* section : {"hero", "enemies", "board", "prefs", "level", "lesson", "record",
+                                  "ui", "animators", "behaviours"})
+        EXPECT_EQ(got[section], expected[section]) << section;
+    }
+  }
 }
 
 TEST_F(ResumeTest, FinishingOrLeavingTheBattleLeavesNothingToResume) {

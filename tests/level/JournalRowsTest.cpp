@@ -18,6 +18,7 @@ JournalRows::Header SomeHeader() {
   h.levels = "abc";
   h.level = 5;
   h.tournament = true;
+  h.scene = "Forest";
   h.rng = {1, 2, 3, 0xffffffffu};
   h.cosmetic = {5, 6, 7, 8};
   h.timeScale = 0;
@@ -45,6 +46,7 @@ TEST(JournalRowsTest, RowsReadBackBitForBit) {
   const JournalRows::Header& h = journal->header;
   EXPECT_EQ(h.level, 5);
   EXPECT_TRUE(h.tournament);
+  EXPECT_EQ(h.scene, "Forest");
   EXPECT_EQ(h.rng, SomeHeader().rng);
   EXPECT_EQ(h.cosmetic, SomeHeader().cosmetic);
   EXPECT_EQ(h.timeScale, 0.0f);
@@ -76,7 +78,8 @@ TEST(JournalRowsTest, DamageIsNamed) {
   };
   const Case cases[] = {
       {0, "", "its first row is damaged"},
-      {0, R"({"format":2})", "it is of a format this game does not know"},
+      {0, "{\"format\":" + std::to_string(JournalRows::kFormat + 1) + "}",
+       "it is of a format this game does not know"},
       {0, SomeRows()[0].substr(0, 40), "its first row is damaged"},
       {1, "4", "its second row is damaged"},
       {2, "", "its row 3 is damaged"},
