@@ -71,21 +71,21 @@ AppSetup SetUpEngine(engine::Engine& engine, const Options& options) {
   auto& sfx = engine.Audio().Mixer("SFX");
   sfx.ExposeVolume("SFXVol");
   sfx.SetOutput(&master);
-  std::vector<std::string> errors;
+  engine::Faults errors;
   std::optional<std::filesystem::path> levelSet;
   if (options.levels) levelSet = *options.levels;
   GameData data = LoadGameData(AssetDir(), levelSet, errors);
-  if (!errors.empty()) {
+  if (!errors.Empty()) {
     // Refused before the save is opened, so a bad set never touches it.
-    for (auto& e : errors)
+    for (auto& e : errors.Lines())
       setup.fatal.push_back("hexfray: the levels cannot be played: " + e);
-    errors.clear();
     return setup;
   }
   LevelLibrary::Install(engine, std::move(data));
   engine.Platform().SetDataFolder(DataDir());
-  if (!engine.Platform().LoadSettings(AssetDir() / "settings.json", errors))
-    for (auto& e : errors)
+  engine::Faults settingsFaults;
+  if (!engine.Platform().LoadSettings(AssetDir() / "settings.json", settingsFaults))
+    for (auto& e : settingsFaults.Lines())
       setup.notices.push_back(e);
   auto path = engine::SavePathFromEnvironment(options.savePath ? *options.savePath : std::string());
   engine.Prefs().SetKindRule(SaveKeys::DeclaredKind);
@@ -174,8 +174,9 @@ int WriteBalance(const std::string& runsFile, const std::optional<std::string>& 
     err << "hexfray: cannot read the runs \"" << runsFile << "\".\n";
     return Harness::kScriptError;
   }
-  std::vector<std::string> errors;
-  GameData data = LoadGameData(AssetDir(), levelSet, errors);
+  engine::Faults dataFaults;
+  GameData data = LoadGameData(AssetDir(), levelSet, dataFaults);
+  std::vector<std::string> errors = dataFaults.Lines();
   auto rows = BalanceReport::Collect(runs, errors);
   for (auto& e : errors)
     err << "hexfray: " << runsFile << ": " << e << "\n";

@@ -21,7 +21,7 @@ Bot::Result PlayOnce(const GameData& data, int level, std::uint64_t seed, int sp
                      std::string& error) {
   engine::Engine engine;
   RegisterGameScenes(engine);
-  std::vector<std::string> ignored;
+  engine::Faults ignored;
   engine.Platform().SetDataFolder(DataDir());
   engine.Platform().LoadSettings(AssetDir() / "settings.json", ignored);
   engine.Platform().Network().SetOverride(false);
@@ -41,10 +41,10 @@ Bot::Result PlayOnce(const GameData& data, int level, std::uint64_t seed, int sp
 }  // namespace
 
 int RunAutoplay(const AutoplayPlan& plan, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> errors;
+  engine::Faults errors;
   GameData data = LoadGameData(AssetDir(), plan.levelSet, errors);
-  if (!errors.empty()) {
-    for (auto& e : errors)
+  if (!errors.Empty()) {
+    for (auto& e : errors.Lines())
       err << e << "\n";
     return 2;
   }

@@ -23,7 +23,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 const GameData& Data() {
   static const GameData data = [] {
-    std::vector<std::string> errors;
+    engine::Faults errors;
     return LoadGameData(AssetDir(), std::nullopt, errors);
   }();
   return data;

@@ -23,7 +23,7 @@ constexpr int kMoves = 60;
 
 const GameData& Data() {
   static const GameData data = [] {
-    std::vector<std::string> errors;
+    engine::Faults errors;
     return LoadGameData(AssetDir(), std::nullopt, errors);
   }();
   return data;

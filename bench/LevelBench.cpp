@@ -15,10 +15,10 @@ constexpr double kFrame = 1.0 / 60.0;
 void LevelStart(benchmark::State& state, int index) {
   engine::Engine engine;
   RegisterGameScenes(engine);
-  std::vector<std::string> errors;
+  engine::Faults errors;
   LevelLibrary::Install(engine, LoadGameData(HEXFRAY_ASSET_DIR, std::nullopt, errors));
-  if (!errors.empty()) {
-    state.SkipWithError(errors.front().c_str());
+  if (!errors.Empty()) {
+    state.SkipWithError(errors.Lines().front().c_str());
     return;
   }
   std::string error;

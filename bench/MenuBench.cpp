@@ -21,10 +21,10 @@ constexpr int kWon = 40;
 void BM_MenuFirstFrame(benchmark::State& state) {
   engine::Engine engine;
   RegisterGameScenes(engine);
-  std::vector<std::string> errors;
+  engine::Faults errors;
   LevelLibrary::Install(engine, LoadGameData(HEXFRAY_ASSET_DIR, std::nullopt, errors));
-  if (!errors.empty()) {
-    state.SkipWithError(errors.front().c_str());
+  if (!errors.Empty()) {
+    state.SkipWithError(errors.Lines().front().c_str());
     return;
   }
   engine.Platform().Network().SetOverride(true);

@@ -39,8 +39,7 @@ float HeroStats::At(const std::vector<float>& column, int index) {
       std::clamp(index, 0, static_cast<int>(column.size()) - 1))];
 }
 
-HeroTables ReadHeroTables(DataFile& file, const TableRules& rules,
-                          std::vector<std::string>& errors) {
+HeroTables ReadHeroTables(DataFile& file, const TableRules& rules, engine::Faults& errors) {
   HeroTables tables;
   auto min = static_cast<std::size_t>(rules.minEntries);
   for (std::string_view name : rules.names) {
@@ -57,6 +56,6 @@ HeroTables ReadHeroTables(DataFile& file, const TableRules& rules,
       data.Defence = ReadColumn(file, DataFile::Child(at, "Defence"), min, 0, false);
     tables.emplace(std::string(name), std::move(data));
   }
-  errors.insert(errors.end(), file.Errors().begin(), file.Errors().end());
+  errors.Add(file.AllErrors());
   return tables;
 }

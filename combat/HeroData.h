@@ -8,7 +8,8 @@
 
 namespace engine {
 class DataFile;
-}
+class Faults;
+}  // namespace engine
 
 // A statistics table: the hero's by upgrade level, an enemy kind's by grade.
 struct HeroData {
@@ -39,5 +40,4 @@ struct TableRules {
   int minEntries = 1;
   bool needDefence = true;
 };
-HeroTables ReadHeroTables(engine::DataFile& file, const TableRules& rules,
-                          std::vector<std::string>& errors);
+HeroTables ReadHeroTables(engine::DataFile& file, const TableRules& rules, engine::Faults& errors);

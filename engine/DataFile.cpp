@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <unordered_set>
 
 namespace engine {
 
@@ -20,11 +21,13 @@ using nlohmann::json;
 
 namespace {
 
+// A message quotes a value or a member name as it stands in the file, cut to a readable length.
 constexpr std::size_t kShownValueBytes = 40;
+constexpr std::size_t kShownPointerBytes = 100;
 
-std::string Truncated(std::string text) {
-  if (text.size() <= kShownValueBytes) return text;
-  std::size_t cut = kShownValueBytes;
+std::string Truncated(std::string text, std::size_t bytes = kShownValueBytes) {
+  if (text.size() <= bytes) return text;
+  std::size_t cut = bytes;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
     --cut;
   return text.substr(0, cut) + "...";
@@ -79,30 +82,6 @@ std::string Pointer(std::string_view path) {
   return "/" + Escape(path);
 }
 
-// Finds where the parser gave up; only the callback of interest does anything.
-struct SyntaxErrorFinder : json::json_sax_t {
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t at, const std::string&,
-                   const nlohmann::detail::exception& error) override {
-    position = at;
-    what = error.what();
-    return false;
-  }
-  std::size_t position = 0;
-  std::string what;
-};
-
 // "...parsing value - invalid literal; last read: 'x'" becomes "invalid literal".
 std::string PlainSyntaxError(const std::string& what) {
   std::size_t start = what.find(" - ");
@@ -120,10 +99,9 @@ std::string PlainSyntaxError(const std::string& what) {
   return out;
 }
 
-std::string SyntaxError(const std::string& name, std::string_view text) {
-  SyntaxErrorFinder finder;
-  json::sax_parse(text, &finder);
-  std::size_t offset = std::min(finder.position > 0 ? finder.position - 1 : 0, text.size());
+std::string SyntaxError(const std::string& name, std::string_view text, std::size_t position,
+                        const std::string& what) {
+  std::size_t offset = std::min(position > 0 ? position - 1 : 0, text.size());
   while (offset > 0 &&
          (offset == text.size() || std::isspace(static_cast<unsigned char>(text[offset])))) {
     --offset;
@@ -136,8 +114,7 @@ std::string SyntaxError(const std::string& name, std::string_view text) {
     }
   }
   return name + ": line " + std::to_string(line) + ", column " +
-         std::to_string(offset - lineStart + 1) + ": invalid JSON (" +
-         PlainSyntaxError(finder.what) + ")";
+         std::to_string(offset - lineStart + 1) + ": invalid JSON (" + PlainSyntaxError(what) + ")";
 }
 
 template <typename T>
@@ -182,6 +159,76 @@ Conversion<std::string> Convert(const json& value, std::type_identity<std::strin
   return {value.get_ref<const std::string&>()};
 }
 
+// A first pass over the text for what no designer's file holds, before any value is built:
+// nesting deeper than the bound (anything recursive over the value could run out of stack), a
+// member named twice in one object (the parser would silently keep the last), and where the
+// syntax fails. The pass keeps only a stack of open containers; it stops at the first fault.
+class ShapeCheck : public json::json_sax_t {
+ public:
+  bool null() override { return Item(); }
+  bool boolean(bool) override { return Item(); }
+  bool number_integer(number_integer_t) override { return Item(); }
+  bool number_unsigned(number_unsigned_t) override { return Item(); }
+  bool number_float(number_float_t, const string_t&) override { return Item(); }
+  bool string(string_t&) override { return Item(); }
+  bool binary(binary_t&) override { return Item(); }
+  bool start_object(std::size_t) override { return Open(true); }
+  bool start_array(std::size_t) override { return Open(false); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& name) override {
+    Level& object = levels_.back();
+    object.key = name;
+    if (!object.keys.insert(name).second)
+      fault = At() + ": expected each member once in its object, found this one twice";
+    return fault.empty();
+  }
+  bool parse_error(std::size_t at, const std::string&,
+                   const nlohmann::detail::exception& error) override {
+    syntaxAt = at;
+    syntax = error.what();
+    return false;
+  }
+
+  std::string fault;   // a shape fault, told with its pointer
+  std::string syntax;  // the parser's own words for a syntax fault
+  std::size_t syntaxAt = 0;
+
+ private:
+  struct Level {
+    bool object;
+    std::unordered_set<std::string> keys;
+    std::string key;        // the member being read
+    std::size_t items = 0;  // an array's entries so far
+  };
+  bool Item() {
+    if (!levels_.empty() && !levels_.back().object) ++levels_.back().items;
+    return true;
+  }
+  bool Open(bool object) {
+    Item();
+    if (levels_.size() == static_cast<std::size_t>(DataFile::kMaxDepth)) {
+      fault = At() + ": expected at most " + std::to_string(DataFile::kMaxDepth) +
+              " levels of nesting, found more";
+      return false;
+    }
+    levels_.push_back({object, {}, {}, 0});
+    return true;
+  }
+  bool Close() {
+    levels_.pop_back();
+    return true;
+  }
+  // The pointer of the value being read.
+  std::string At() const {
+    std::string pointer;
+    for (const Level& level : levels_)
+      pointer += "/" + (level.object ? Escape(level.key) : std::to_string(level.items - 1));
+    return pointer.empty() ? "(top level)" : pointer;
+  }
+  std::vector<Level> levels_;
+};
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -189,26 +236,53 @@ struct FileCloser {
 }  // namespace
 
 TextFile ReadTextFile(const fs::path& file) {
+  const auto refused = [&](std::string_view why) {
+    return TextFile{false, {}, file.string() + ": could not be read (" + std::string(why) + ")"};
+  };
   std::error_code ec;
-  if (fs::is_directory(file, ec))
-    return {false, {}, file.string() + ": could not be read (it is a folder)"};
+  const fs::file_status status = fs::status(file, ec);
+  if (status.type() == fs::file_type::not_found) return refused(std::strerror(ENOENT));
+  if (ec) return refused(ec.message());
+  if (fs::is_directory(status)) return refused("it is a folder");
+  if (!fs::is_regular_file(status)) return refused("it is not a regular file");
   std::unique_ptr<std::FILE, FileCloser> in(std::fopen(file.c_str(), "rb"));
-  if (!in) return {false, {}, file.string() + ": could not be read (" + std::strerror(errno) + ")"};
+  if (!in) return refused(std::strerror(errno));
   TextFile result{true, {}, {}};
   char buffer[8192];
   std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
+  while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
     result.text.append(buffer, got);
-  if (std::ferror(in.get())) {
-    return {false, {}, file.string() + ": could not be read (" + std::strerror(errno) + ")"};
+    if (result.text.size() > kMaxTextFileBytes)
+      return refused("it holds more than " + std::to_string(kMaxTextFileBytes >> 20) +
+                     " MiB, more than any data file of the game");
   }
+  if (std::ferror(in.get())) return refused(std::strerror(errno));
   return result;
+}
+
+void Faults::Add(std::string fault) {
+  if (told_.size() < kTold) told_.push_back(std::move(fault));
+  ++count_;
+}
+
+void Faults::Add(const Faults& more) {
+  for (const std::string& fault : more.told_)
+    Add(fault);
+  count_ += more.count_ - more.told_.size();
+}
+
+std::vector<std::string> Faults::Lines() const {
+  std::vector<std::string> lines = told_;
+  if (count_ > told_.size())
+    lines.push_back("... and " + std::to_string(count_ - told_.size()) + " more");
+  return lines;
 }
 
 struct DataFile::Lookup {
   const json* value = nullptr;
-  std::string blockedAt;  // a prefix of the path that is neither an object nor an array
+  std::string blockedAt;  // a prefix of the path that cannot hold the next step
   const json* blocker = nullptr;
+  std::string wanted;  // what the blocker would have had to be
   static Lookup Of(const json* value) {
     Lookup found;
     found.value = value;
@@ -225,16 +299,30 @@ DataFile DataFile::Load(const fs::path& file) {
   return Parse(file.string(), text.text);
 }
 
+bool DataFile::ParseJson(const std::string& name, std::string_view text, json& out,
+                         std::string& error) {
+  ShapeCheck shape;
+  if (json::sax_parse(text, &shape)) {
+    out = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    return true;
+  }
+  error = !shape.fault.empty() ? name + ": " + shape.fault
+                               : SyntaxError(name, text, shape.syntaxAt, shape.syntax);
+  out = json();
+  return false;
+}
+
 DataFile DataFile::Parse(std::string name, std::string_view text) {
-  json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) return Failed(name, SyntaxError(name, text));
+  json root;
+  std::string error;
+  if (!ParseJson(name, text, root, error)) return Failed(std::move(name), std::move(error));
   return DataFile(std::move(name), std::move(root));
 }
 
 DataFile DataFile::Failed(std::string name, std::string error) {
   DataFile file(std::move(name), json());
   file.loaded_ = false;
-  file.errors_.push_back(std::move(error));
+  file.errors_.Add(std::move(error));
   return file;
 }
 
@@ -242,7 +330,8 @@ DataFile::Lookup DataFile::Find(std::string_view path) const {
   if (!loaded_) return {};
   if (path.empty()) return Lookup::Of(&root_);
   if (path.front() != '/') {
-    if (!root_.is_object()) return {nullptr, "", &root_};
+    if (!root_.is_object())
+      return {nullptr, "", &root_, "an object with \"" + std::string(path) + "\""};
     auto it = root_.find(std::string(path));
     return Lookup::Of(it == root_.end() ? nullptr : &*it);
   }
@@ -260,7 +349,8 @@ DataFile::Lookup DataFile::Find(std::string_view path) const {
       if (!ParseIndex(token, index) || index >= node->size()) return {};
       node = &(*node)[index];
     } else {
-      return {nullptr, std::string(path.substr(0, start - 1)), node};
+      return {nullptr, std::string(path.substr(0, start - 1)), node,
+              ParseIndex(token, index) ? "an object or an array" : "an object"};
     }
     if (end == std::string_view::npos) return Lookup::Of(node);
     start = end + 1;
@@ -283,24 +373,30 @@ DataFile DataFile::Section(std::string_view path, std::string name) const {
 }
 
 void DataFile::Reject(std::string_view path, std::string_view expected, std::string_view found) {
-  Report(path, expected, found);
+  Report(path, expected, Truncated(std::string(found)));
+}
+
+std::string DataFile::FirstError() const {
+  std::vector<std::string> lines = errors_.Lines();
+  return lines.empty() ? std::string() : lines.front();
 }
 
 void DataFile::Report(std::string_view path, std::string_view expected, std::string_view found) {
-  const std::string where = path.empty() ? "(top level)" : Pointer(path);
-  std::string message =
-      name_ + ": " + where + ": expected " + std::string(expected) +
-      (found.empty() ? ", but the field is missing" : ", found " + std::string(found));
-  // Every field read under one wrong value meets the same fault: it is told once.
-  if (std::find(errors_.begin(), errors_.end(), message) == errors_.end())
-    errors_.push_back(std::move(message));
+  const std::string where =
+      path.empty() ? "(top level)" : Truncated(Pointer(path), kShownPointerBytes);
+  // Every read under one wrong value meets the same fault, and a range check after a kind
+  // fault would only describe the default read in its place: a field is faulted once.
+  if (!faultedPaths_.insert(where).second) return;
+  if (countOnly_) return errors_.AddUntold();
+  errors_.Add(name_ + ": " + where + ": expected " + std::string(expected) +
+              (found.empty() ? ", but the field is missing" : ", found " + std::string(found)));
 }
 
 const json* DataFile::Require(std::string_view path, std::string_view expected) {
   if (!loaded_) return nullptr;
   Lookup found = Find(path);
   if (found.blocker) {
-    Report(found.blockedAt, "an object or an array", Describe(*found.blocker));
+    Report(found.blockedAt, found.wanted, Describe(*found.blocker));
   } else if (!found.value) {
     Report(path, expected, "");
   }

@@ -18,9 +18,11 @@ Services::Services(Engine& engine)
 
 Services::~Services() = default;
 
-bool Services::LoadSettings(const std::filesystem::path& file, std::vector<std::string>& errors) {
-  settings_ = LoadSettingsFile(file, errors);
-  return errors.empty();
+bool Services::LoadSettings(const std::filesystem::path& file, Faults& errors) {
+  Faults found;
+  settings_ = LoadSettingsFile(file, found);
+  errors.Add(found);
+  return found.Empty();
 }
 
 int Services::LocalDay() const {

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-AppSettings ReadSettings(DataFile& file, std::vector<std::string>& errors) {
+AppSettings ReadSettings(DataFile& file, Faults& errors) {
   AppSettings s;
   s.applicationId = file.String("/application/id");
   s.adsAppId = file.String("/ads/appId");
@@ -18,7 +18,7 @@ AppSettings ReadSettings(DataFile& file, std::vector<std::string>& errors) {
   s.rewardedSeconds = file.Int("/ads/rewardedSeconds", s.rewardedSeconds);
   s.advertSortingOrder = file.Int("/ads/sortingOrder", s.advertSortingOrder);
   s.advertLines = file.StringArray("/ads/lines");
-  errors = file.Errors();
+  errors.Add(file.AllErrors());
   // A negative wait would close an advert before it is seen.
   s.interstitialSeconds = std::max(0.0f, s.interstitialSeconds);
   s.appOpenSeconds = std::max(0.0f, s.appOpenSeconds);
@@ -26,7 +26,7 @@ AppSettings ReadSettings(DataFile& file, std::vector<std::string>& errors) {
   return s;
 }
 
-AppSettings LoadSettingsFile(const std::filesystem::path& path, std::vector<std::string>& errors) {
+AppSettings LoadSettingsFile(const std::filesystem::path& path, Faults& errors) {
   DataFile file = DataFile::Load(path);
   return ReadSettings(file, errors);
 }

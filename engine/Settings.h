@@ -7,6 +7,7 @@
 namespace engine {
 
 class DataFile;
+class Faults;
 
 // The application's identifiers and the house adverts' timings, read from settings.json.
 // Nothing here has a built-in identifier: until a file is loaded they are empty.
@@ -26,7 +27,7 @@ struct AppSettings {
 
 // Reads every field; on any error `errors` names the file and the field, and the fields that
 // could be read are still used.
-AppSettings ReadSettings(DataFile& file, std::vector<std::string>& errors);
-AppSettings LoadSettingsFile(const std::filesystem::path& file, std::vector<std::string>& errors);
+AppSettings ReadSettings(DataFile& file, Faults& errors);
+AppSettings LoadSettingsFile(const std::filesystem::path& file, Faults& errors);
 
 }  // namespace engine

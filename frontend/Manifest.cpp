@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "engine/DataFile.h"
 
@@ -301,22 +299,17 @@ std::optional<engine::Color> ParseColor(const std::string& text) {
 }
 
 bool Manifest::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
+  engine::TextFile file = engine::ReadTextFile(path);
+  if (!file.ok) {
+    error = file.error;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), path, error);
+  return Parse(file.text, path, error);
 }
 
 bool Manifest::Parse(const std::string& text, const std::string& name, std::string& error) {
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    error = engine::DataFile::Parse(name, text).FirstError();
-    return false;
-  }
+  json j;
+  if (!engine::DataFile::ParseJson(name, text, j, error)) return false;
   if (!j.is_object()) {
     error = name + ": expected a JSON object at the top";
     return false;

@@ -17,7 +17,7 @@ TableRules EnemyRules() {
 
 GameData LoadGameData(const std::filesystem::path& assetDir,
                       const std::optional<std::filesystem::path>& levelSet,
-                      std::vector<std::string>& errors) {
+                      engine::Faults& errors) {
   GameData data;
   engine::DataFile heroes = engine::DataFile::Load(assetDir / GameDataFiles::kHeroes);
   data.heroes = ReadHeroTables(heroes, HeroRules(), errors);
@@ -27,22 +27,22 @@ GameData LoadGameData(const std::filesystem::path& assetDir,
   data.shop = ReadShopTables(shop, errors);
   engine::DataFile lessons = engine::DataFile::Load(assetDir / GameDataFiles::kLessons);
   data.lessons = ReadLessonTexts(lessons, errors);
-  std::size_t before = errors.size();
+  std::size_t before = errors.Count();
   data.levels = LoadLevelSetFile(levelSet ? *levelSet : assetDir / GameDataFiles::kLevels,
                                  data.enemies, errors);
   // A refused level would be reported twice, once more as missing.
-  if (!levelSet && errors.size() == before) CheckCompleteSet(data.levels, errors);
+  if (!levelSet && errors.Count() == before) CheckCompleteSet(data.levels, errors);
   return data;
 }
 
 LevelSet ParseLevelSet(const std::string& name, const std::string& text, const HeroTables& enemies,
-                       std::vector<std::string>& errors) {
+                       engine::Faults& errors) {
   engine::DataFile file = engine::DataFile::Parse(name, text);
   return ReadLevelSet(file, enemies, errors);
 }
 
 LevelSet LoadLevelSetFile(const std::filesystem::path& file, const HeroTables& enemies,
-                          std::vector<std::string>& errors) {
+                          engine::Faults& errors) {
   engine::DataFile data = engine::DataFile::Load(file);
   return ReadLevelSet(data, enemies, errors);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "combat/HeroData.h"
+#include "engine/DataFile.h"
 #include "level/LessonTexts.h"
 #include "level/LevelSet.h"
 #include "progression/ShopTables.h"
@@ -32,13 +33,12 @@ inline constexpr const char* kLessons = "lessons.json";
 // one, the shipped set in `assetDir` (which must then hold all 120 levels). Collects every fault;
 // the data is usable only when `errors` stays empty.
 GameData LoadGameData(const std::filesystem::path& assetDir,
-                      const std::optional<std::filesystem::path>& levelSet,
-                      std::vector<std::string>& errors);
+                      const std::optional<std::filesystem::path>& levelSet, engine::Faults& errors);
 
 // One level set file, checked against the enemy tables a run already has.
 LevelSet LoadLevelSetFile(const std::filesystem::path& file, const HeroTables& enemies,
-                          std::vector<std::string>& errors);
+                          engine::Faults& errors);
 
 // The same from texts already in memory (tests, tools); `name` stands for the file in messages.
 LevelSet ParseLevelSet(const std::string& name, const std::string& text, const HeroTables& enemies,
-                       std::vector<std::string>& errors);
+                       engine::Faults& errors);

@@ -31,7 +31,7 @@ const LessonTexts::Panel* LessonTexts::FindPanel(std::string_view name) const {
   return nullptr;
 }
 
-LessonTexts ReadLessonTexts(DataFile& f, std::vector<std::string>& errors) {
+LessonTexts ReadLessonTexts(DataFile& f, engine::Faults& errors) {
   LessonTexts t;
   std::size_t steps = f.Size("/steps");
   if (f.Has("/steps") && steps != LessonTexts::kSteps)
@@ -49,6 +49,6 @@ LessonTexts ReadLessonTexts(DataFile& f, std::vector<std::string>& errors) {
   t.PlayerDialogBox = Text(f, "/PlayerDialogBox");
   t.EnemyDialogBox = Text(f, "/EnemyDialogBox");
   t.upgradeTip = Text(f, "/upgradeTip");
-  errors.insert(errors.end(), f.Errors().begin(), f.Errors().end());
+  errors.Add(f.AllErrors());
   return t;
 }

@@ -7,7 +7,8 @@
 
 namespace engine {
 class DataFile;
-}
+class Faults;
+}  // namespace engine
 
 // What the lessons and the opening dialogs say: the designer's texts, read from lessons.json.
 struct LessonTexts {
@@ -36,4 +37,4 @@ struct LessonTexts {
 
 // Reads every field, collects every fault (the file, the field, what was wrong); the texts are
 // usable only when no fault was added. An empty text is a fault: it would show a blank panel.
-LessonTexts ReadLessonTexts(engine::DataFile& file, std::vector<std::string>& errors);
+LessonTexts ReadLessonTexts(engine::DataFile& file, engine::Faults& errors);

@@ -42,11 +42,11 @@ bool LevelsCommand(engine::Engine&, const std::vector<std::string>& args, std::s
     error = "this run has no statistics tables to check the levels against";
     return false;
   }
-  std::vector<std::string> faults;
+  engine::Faults faults;
   LevelSet set = LoadLevelSetFile(args[0], LevelLibrary::Instance->data.enemies, faults);
-  if (!faults.empty()) {
+  if (!faults.Empty()) {
     error = "the level set is refused:";
-    for (const std::string& fault : faults)
+    for (const std::string& fault : faults.Lines())
       error += "\n  " + fault;
     return false;
   }

@@ -120,16 +120,18 @@ const LevelData* LevelSet::Find(int index) const {
   return it != levels.end() && it->Index == index ? &*it : nullptr;
 }
 
-LevelSet ReadLevelSet(DataFile& file, const HeroTables& enemies, std::vector<std::string>& errors) {
+LevelSet ReadLevelSet(DataFile& file, const HeroTables& enemies, engine::Faults& errors) {
   LevelSet set;
   set.source = file.Name();
   std::size_t count = file.Size("levels");
   if (file.Ok() && count == 0) file.Reject("levels", "at least one level", "an empty list");
-  errors.insert(errors.end(), file.Errors().begin(), file.Errors().end());
+  errors.Add(file.AllErrors());
   std::map<int, std::string> firstAt;  // Index -> the entry that used it first
   for (std::size_t i = 0; i < count; ++i) {
     std::string at = DataFile::Child("/levels", i);
-    DataFile entry = file.Section(at, file.Name() + ": " + LevelLabel(file, i));
+    DataFile entry = errors.Full() ? file.Section(at, file.Name())
+                                   : file.Section(at, file.Name() + ": " + LevelLabel(file, i));
+    if (errors.Full()) entry.CountFaultsOnly();
     LevelData level = ReadLevel(entry, enemies);
     if (entry.Ok()) {
       auto [it, fresh] = firstAt.emplace(level.Index, at);
@@ -137,7 +139,7 @@ LevelSet ReadLevelSet(DataFile& file, const HeroTables& enemies, std::vector<std
         entry.Reject("Index", "a level number no other level of the set uses",
                      std::to_string(level.Index) + ", as the level at " + it->second + " does");
     }
-    errors.insert(errors.end(), entry.Errors().begin(), entry.Errors().end());
+    errors.Add(entry.AllErrors());
     if (entry.Ok()) set.levels.push_back(std::move(level));
   }
   std::sort(set.levels.begin(), set.levels.end(),
@@ -145,9 +147,9 @@ LevelSet ReadLevelSet(DataFile& file, const HeroTables& enemies, std::vector<std
   return set;
 }
 
-void CheckCompleteSet(const LevelSet& set, std::vector<std::string>& errors) {
+void CheckCompleteSet(const LevelSet& set, engine::Faults& errors) {
   for (int index = Levels::kFirst; index <= Levels::kLast; ++index)
     if (!set.Find(index))
-      errors.push_back(set.source + ": level " + std::to_string(index) +
-                       ": /levels: expected every level from 1 to 120, but this one is missing");
+      errors.Add(set.source + ": level " + std::to_string(index) +
+                 ": /levels: expected every level from 1 to 120, but this one is missing");
 }

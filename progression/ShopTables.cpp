@@ -64,7 +64,7 @@ const SwordEntry* ShopTables::FindSword(const std::string& name) const {
   return nullptr;
 }
 
-ShopTables ReadShopTables(DataFile& file, std::vector<std::string>& errors) {
+ShopTables ReadShopTables(DataFile& file, engine::Faults& errors) {
   ShopTables tables;
   tables.UpgradePrices = ReadPrices(file);
   for (std::string_view name : SaveKeys::SwordNames)
@@ -72,6 +72,6 @@ ShopTables ReadShopTables(DataFile& file, std::vector<std::string>& errors) {
   for (const std::string& member : file.Members("/Swords"))
     if (!tables.FindSword(member))
       file.Reject(DataFile::Child("/Swords", member), "one of Sword1 to Sword5", member);
-  errors.insert(errors.end(), file.Errors().begin(), file.Errors().end());
+  errors.Add(file.AllErrors());
   return tables;
 }

@@ -5,7 +5,8 @@
 
 namespace engine {
 class DataFile;
-}
+class Faults;
+}  // namespace engine
 
 // What one shop entry sells, as the designer sets it.
 struct SwordEntry {
@@ -31,4 +32,4 @@ inline constexpr int kMaxPrice = 10'000'000;
 // Reads {"UpgradePrices": [...], "Swords": {"Sword1": {"Price", "BasePower",
 // "basePowerFactor"}, ...}}: eleven prices, the five swords by name, eleven factors each. Every
 // fault names the file and the field.
-ShopTables ReadShopTables(engine::DataFile& file, std::vector<std::string>& errors);
+ShopTables ReadShopTables(engine::DataFile& file, engine::Faults& errors);

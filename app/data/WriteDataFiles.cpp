@@ -12,11 +12,11 @@ int main(int argc, char** argv) {
     std::cerr << "usage: hexfray_data_files ASSET_FOLDER DATA_FOLDER\n";
     return 2;
   }
-  std::vector<std::string> errors;
+  engine::Faults errors;
   GameData data = LoadGameData(argv[1], std::nullopt, errors);
-  for (const std::string& e : errors)
+  for (const std::string& e : errors.Lines())
     std::cerr << "hexfray_data_files: " << e << "\n";
-  if (!errors.empty()) return 1;
+  if (!errors.Empty()) return 1;
   std::string error;
   if (!DataFiles::Write(data, argv[2], error)) {
     std::cerr << "hexfray_data_files: " << error << "\n";

@@ -19,9 +19,9 @@ class GameTest : public ::testing::Test {
   void SetUp() override {
     RegisterGameScenes(engine);
     RegisterScriptHooks(engine.Hooks());
-    std::vector<std::string> errors;
+    engine::Faults errors;
     LevelLibrary::Install(engine, LoadGameData(HEXFRAY_ASSET_DIR, std::nullopt, errors));
-    ASSERT_THAT(errors, testing::IsEmpty());
+    ASSERT_THAT(errors.Lines(), testing::IsEmpty());
   }
 
   engine::Engine engine;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "tests/TestTemp.h"
 
 namespace engine {
@@ -88,7 +90,11 @@ TEST(DataFileTest, BadFieldsNameFileFieldExpectedAndFound) {
       {R"({"Line": ["aドラゴンドラゴンドラゴンドラゴン"]})", [](DataFile& f) { f.Int("/Line/0"); },
        R"(/Line/0: expected an integer, found "aドラゴンドラゴンドラゴン...)"},
       {R"([1, 2])", [](DataFile& f) { f.Int("MaxTurns"); },
-       "(top level): expected an object or an array, found an array"},
+       "(top level): expected an object with \"MaxTurns\", found an array"},
+      {R"({"levels": [{"MaxTurns": 3}]})", [](DataFile& f) { f.Int("/levels/x/MaxTurns"); },
+       "/levels/x/MaxTurns: expected an integer, but the field is missing"},
+      {R"({"Map": 5})", [](DataFile& f) { f.Int("/Map/Forest"); },
+       "/Map: expected an object, found 5"},
   };
   for (const BadField& c : cases) {
     SCOPED_TRACE(c.json);
@@ -131,6 +137,48 @@ TEST(DataFileTest, SyntaxErrorsGiveLineAndColumn) {
   }
 }
 
+std::string Nested(int depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// What the parser would take but no data file holds is refused whole, before any value is built.
+TEST(DataFileTest, DeepNestingAndTwiceNamedMembersAreRefused) {
+  std::string zeros;  // the pointer's steps into nested lists, to the one past the bound
+  for (int i = 0; i < DataFile::kMaxDepth - 1; ++i)
+    zeros += "/0";
+  const std::string tooDeep = ": expected at most 32 levels of nesting, found more";
+  const std::pair<std::string, std::string> cases[] = {
+      {"{\"Map\": " + Nested(DataFile::kMaxDepth) + "}", "/Map" + zeros + tooDeep},
+      {Nested(200000), zeros + "/0" + tooDeep},
+      {R"({"levels": [{"Index": 1}, {"Index": 2, "Map": "a", "Index": 3}]})",
+       "/levels/1/Index: expected each member once in its object, found this one twice"},
+      {R"({"a": 1, "a": 1})", "/a: expected each member once in its object, found this one twice"},
+  };
+  for (const auto& [text, error] : cases) {
+    SCOPED_TRACE(text.substr(0, 60));
+    DataFile file = DataFile::Parse("x.json", text);
+    EXPECT_THAT(file.Errors(), ElementsAre("x.json: " + error));
+  }
+  EXPECT_TRUE(DataFile::Parse("x.json", "{\"Map\": " + Nested(DataFile::kMaxDepth - 1) + "}").Ok());
+  EXPECT_TRUE(DataFile::Parse("x.json", R"({"a": {"b": 1}, "b": {"a": 1}})").Ok())
+      << "a name may come again in another object";
+}
+
+TEST(FaultsTest, ALongListIsCutToTheFirstFaultsAndACount) {
+  Faults faults;
+  for (int i = 0; i < 25; ++i)
+    faults.Add("fault " + std::to_string(i));
+  Faults more;
+  more.Add(faults);
+  more.Add("one more");
+  EXPECT_EQ(more.Count(), 26u);
+  const std::vector<std::string> lines = more.Lines();
+  ASSERT_EQ(lines.size(), Faults::kTold + 1);
+  EXPECT_EQ(lines.front(), "fault 0");
+  EXPECT_EQ(lines[Faults::kTold - 1], "fault 19");
+  EXPECT_EQ(lines.back(), "... and 6 more");
+}
+
 class DataFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -162,6 +210,27 @@ TEST_F(DataFolderTest, ReadsNamesInsideTheRootAndRefusesTheRest) {
     EXPECT_FALSE(folder.LoadJson(name).Ok());
   }
   EXPECT_TRUE(DataFolder::IsSafeName("levels/..hidden..json"));
+}
+
+// Only regular files of a bounded size are read: a pipe would block the start for good and a
+// device would be read until the memory runs out.
+TEST_F(DataFolderTest, OnlyRegularFilesOfABoundedSizeAreRead) {
+  const fs::path fifo = root_ / "fifo.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path huge = root_ / "huge.json";
+  std::ofstream(huge).close();
+  fs::resize_file(huge, kMaxTextFileBytes + 1);
+  const std::pair<fs::path, std::string> cases[] = {
+      {fifo, "it is not a regular file"},
+      {"/dev/zero", "it is not a regular file"},
+      {huge, "it holds more than 8 MiB, more than any data file of the game"},
+      {root_ / "levels", "it is a folder"},
+  };
+  for (const auto& [path, why] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_THAT(DataFile::Load(path).Errors(),
+                ElementsAre(path.string() + ": could not be read (" + why + ")"));
+  }
 }
 
 TEST_F(DataFolderTest, MissingFilesAndFoldersAreReportedByName) {

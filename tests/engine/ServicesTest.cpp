@@ -68,9 +68,9 @@ TEST(ApplicationTest, QuitAsksTheEngineAndFrameRateDefaultsToSixty) {
 
 TEST(SettingsTest, ShippedSettingsHoldEveryIdentifierAndTiming) {
   Engine engine;
-  std::vector<std::string> errors;
+  Faults errors;
   ASSERT_TRUE(engine.Platform().LoadSettings(kAssets / "settings.json", errors))
-      << ::testing::PrintToString(errors);
+      << ::testing::PrintToString(errors.Lines());
   const AppSettings& s = engine.Platform().Settings();
   for (const std::string* id :
        {&s.applicationId, &s.adsAppId, &s.interstitialUnit, &s.appOpenUnit, &s.rewardedUnit})
@@ -90,8 +90,9 @@ TEST(SettingsTest, BrokenSettingsNameTheFileAndTheField) {
     "ads": {"appId": "a", "interstitialUnit": "i", "appOpenUnit": 7, "rewardedUnit": "r",
             "rewardedSeconds": 4, "lines": []}
   })");
-  std::vector<std::string> errors;
-  AppSettings s = ReadSettings(file, errors);
+  Faults faults;
+  AppSettings s = ReadSettings(file, faults);
+  std::vector<std::string> errors = faults.Lines();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_THAT(errors[0], HasSubstr("settings.json"));
   EXPECT_THAT(errors[0], HasSubstr("appOpenUnit"));
@@ -100,15 +101,17 @@ TEST(SettingsTest, BrokenSettingsNameTheFileAndTheField) {
 
   DataFile notAnObject =
       DataFile::Parse("settings.json", R"({"application": {"id": "x"}, "ads": 7})");
-  ReadSettings(notAnObject, errors);
-  EXPECT_EQ(errors, std::vector<std::string>{"settings.json: /ads: expected an object or an array, "
-                                             "found 7"})
+  Faults notAnObjectFaults;
+  ReadSettings(notAnObject, notAnObjectFaults);
+  EXPECT_EQ(notAnObjectFaults.Lines(),
+            std::vector<std::string>{"settings.json: /ads: expected an object, found 7"})
       << "one wrong value is told once, not once per field under it";
 
   Engine engine;
-  EXPECT_FALSE(engine.Platform().LoadSettings(kAssets / "no-such-settings.json", errors));
-  ASSERT_FALSE(errors.empty());
-  EXPECT_THAT(errors[0], HasSubstr("no-such-settings.json"));
+  Faults missing;
+  EXPECT_FALSE(engine.Platform().LoadSettings(kAssets / "no-such-settings.json", missing));
+  ASSERT_FALSE(missing.Empty());
+  EXPECT_THAT(missing.Lines()[0], HasSubstr("no-such-settings.json"));
 }
 
 TEST(DataFolderServiceTest, ReadsInsideTheFolderAndRefusesEscapes) {

@@ -68,10 +68,10 @@ TEST(LessonTextsTest, ABrokenFileNamesTheFileAndEveryFaultyField) {
     "PlayerDialogBox": "Hello",
     "EnemyDialogBox": "Begone"
   })");
-  std::vector<std::string> errors;
+  engine::Faults errors;
   LessonTexts texts = ReadLessonTexts(file, errors);
   std::string all;
-  for (const std::string& e : errors)
+  for (const std::string& e : errors.Lines())
     all += e + "\n";
   for (const char* field : {"/steps", "/next", "/close", "/panels/MageTut/title",
                             "/panels/BombTutPanel/text", "/EnemyDialogs", "upgradeTip"})
@@ -85,9 +85,9 @@ TEST(LessonTextsTest, ABrokenFileNamesTheFileAndEveryFaultyField) {
 TEST(LessonTextsTest, TheShippedTextsAreComplete) {
   engine::DataFile file =
       engine::DataFile::Load(std::filesystem::path(HEXFRAY_SOURCE_DIR) / "assets/lessons.json");
-  std::vector<std::string> errors;
+  engine::Faults errors;
   LessonTexts texts = ReadLessonTexts(file, errors);
-  EXPECT_THAT(errors, IsEmpty());
+  EXPECT_THAT(errors.Lines(), IsEmpty());
   EXPECT_EQ(texts.PlayerDialogs.size(), LessonRules::kDialogLevels.size());
   for (auto name : LessonTexts::kPanels)
     EXPECT_FALSE(texts.FindPanel(name)->text.empty()) << name;

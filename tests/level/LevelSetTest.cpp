@@ -21,18 +21,18 @@ std::filesystem::path Assets() {
 // The shipped data, loaded once: every test below reads the real files.
 const GameData& Shipped() {
   static const GameData data = [] {
-    std::vector<std::string> errors;
+    engine::Faults errors;
     GameData d = LoadGameData(Assets(), std::nullopt, errors);
-    EXPECT_THAT(errors, IsEmpty());
+    EXPECT_THAT(errors.Lines(), IsEmpty());
     return d;
   }();
   return data;
 }
 
 TEST(ShippedDataTest, LoadsEveryLevelAndTableWithoutAFault) {
-  std::vector<std::string> errors;
+  engine::Faults errors;
   GameData data = LoadGameData(Assets(), std::nullopt, errors);
-  EXPECT_THAT(errors, IsEmpty());
+  EXPECT_THAT(errors.Lines(), IsEmpty());
   ASSERT_THAT(data.levels.levels, SizeIs(120));
   for (int i = 1; i <= 120; ++i)
     EXPECT_EQ(data.levels.levels[i - 1].Index, i);
@@ -155,21 +155,67 @@ TEST(LevelSetTest, BadLevelsAreRefusedNamingFileLevelAndField) {
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> errors;
+    engine::Faults errors;
     LevelSet set = ParseLevelSet("set.json", c.text, Shipped().enemies, errors);
     for (const std::string& mention : c.mentions)
-      EXPECT_THAT(errors, testing::Contains(HasSubstr(mention)));
+      EXPECT_THAT(errors.Lines(), testing::Contains(HasSubstr(mention)));
   }
 }
 
+// Each fault is told once, with the value as it stands in the file, and a flood of faults is
+// cut to a readable list.
+TEST(LevelSetTest, EachFaultIsToldOnceAsItStandsInTheFile) {
+  const std::string longMap(100000, 'x');
+  std::string thousandEmpty;
+  for (int i = 0; i < 1000; ++i)
+    thousandEmpty += std::string(i ? "," : "") + "{}";
+  const struct {
+    std::string what, text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"an index in quotes",
+       Set(R"({"Index": "7", "Map": "Cave", "MaxTurns": 20, "EnemyNames": ["Mage"],)"
+           R"( "EnemyTypes": [0], "EnemyWaitingTurns": [2]})"),
+       {"set.json: the level at /levels/0: /Index: expected an integer, found \"7\""}},
+      {"one enemy name instead of a list",
+       Set(Level(7, "", R"("Soldier")", "[0]", "[3]")),
+       {"set.json: level 7: /EnemyNames: expected an array, found \"Soldier\""}},
+      {"a list of levels instead of an object",
+       "[" + Level(7) + "]",
+       {"set.json: (top level): expected an object with \"levels\", found an array"}},
+      {"a name kept twice",
+       R"({"levels": [], "levels": [)" + Level(7) + "]}",
+       {"set.json: /levels: expected each member once in its object, found this one twice"}},
+      {"a long map name",
+       Set(Level(7, "").replace(Level(7, "").find("Cave"), 4, longMap)),
+       {"set.json: level 7: /Map: expected Forest, Cave, Desert, Winter, Castle, Sahara, "
+        "Mountain or Marsh, found \"" +
+        std::string(39, 'x') + "..."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Faults errors;
+    ParseLevelSet("set.json", c.text, Shipped().enemies, errors);
+    EXPECT_EQ(errors.Lines(), c.lines);
+  }
+
+  engine::Faults flood;
+  ParseLevelSet("set.json", Set(thousandEmpty), Shipped().enemies, flood);
+  const std::vector<std::string> lines = flood.Lines();
+  ASSERT_THAT(lines, SizeIs(engine::Faults::kTold + 1));
+  EXPECT_THAT(lines.front(), HasSubstr("set.json: the level at /levels/0: /Index"));
+  EXPECT_EQ(lines.back(), "... and " + std::to_string(6 * 1000 - engine::Faults::kTold) + " more")
+      << "six fields are missing from each empty level";
+}
+
 TEST(LevelSetTest, AnyLevelsMakeASetAndLongerGradeListsAreFine) {
-  std::vector<std::string> errors;
+  engine::Faults errors;
   LevelSet set = ParseLevelSet(
       "set.json",
       Set(Level(9) + "," +
           Level(7, R"("IsBoss": true, )", R"(["Soldier", "Mage"])", "[4, 5, 60]", "[2, 3, 4]")),
       Shipped().enemies, errors);
-  EXPECT_THAT(errors, IsEmpty());
+  EXPECT_THAT(errors.Lines(), IsEmpty());
   ASSERT_THAT(set.levels, SizeIs(2));
   EXPECT_EQ(set.levels[0].Index, 7) << "sorted by Index";
   EXPECT_TRUE(set.levels[0].IsBoss);
@@ -181,8 +227,9 @@ TEST(LevelSetTest, AnyLevelsMakeASetAndLongerGradeListsAreFine) {
 TEST(LevelSetTest, TheShippedSetMustHoldEveryLevel) {
   LevelSet set = Shipped().levels;
   set.levels.erase(set.levels.begin() + 56);
-  std::vector<std::string> errors;
-  CheckCompleteSet(set, errors);
+  engine::Faults faults;
+  CheckCompleteSet(set, faults);
+  std::vector<std::string> errors = faults.Lines();
   ASSERT_THAT(errors, SizeIs(1));
   EXPECT_THAT(errors[0], HasSubstr("levels.json: level 57: "));
   EXPECT_THAT(errors[0], HasSubstr("missing"));
@@ -191,17 +238,17 @@ TEST(LevelSetTest, TheShippedSetMustHoldEveryLevel) {
 TEST(HeroTablesTest, ShortOrNegativeColumnsAreRefusedNamingTheField) {
   engine::DataFile file = engine::DataFile::Parse("heroes.json", R"({
     "Hero": {"Health": [100, 110], "AttackPower": [5, 6], "Defence": [1, -1]}})");
-  std::vector<std::string> errors;
+  engine::Faults errors;
   ReadHeroTables(file, {{"Hero", "Female"}, 2, true}, errors);
-  EXPECT_THAT(errors, testing::Contains("heroes.json: /Hero/Defence/1: expected a number of 0 or "
-                                        "more, found -1"));
-  EXPECT_THAT(errors, testing::Contains(HasSubstr("heroes.json: /Female: expected")));
+  EXPECT_THAT(errors.Lines(), testing::Contains("heroes.json: /Hero/Defence/1: expected a number "
+                                                "of 0 or more, found -1"));
+  EXPECT_THAT(errors.Lines(), testing::Contains(HasSubstr("heroes.json: /Female: expected")));
   engine::DataFile shortFile = engine::DataFile::Parse(
       "heroes.json", R"({"Hero": {"Health": [1], "AttackPower": [1], "Defence": [1]}})");
-  errors.clear();
-  ReadHeroTables(shortFile, {{"Hero"}, 11, true}, errors);
-  EXPECT_THAT(errors, testing::Contains("heroes.json: /Hero/Health: expected at least 11 "
-                                        "entries, found 1"));
+  engine::Faults shortErrors;
+  ReadHeroTables(shortFile, {{"Hero"}, 11, true}, shortErrors);
+  EXPECT_THAT(shortErrors.Lines(), testing::Contains("heroes.json: /Hero/Health: expected at "
+                                                     "least 11 entries, found 1"));
 }
 
 TEST(HeroTablesTest, ReadsHoldTheIndexInsideTheTable) {

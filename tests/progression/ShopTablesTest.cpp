@@ -13,9 +13,9 @@ namespace {
 ShopTables Shipped() {
   engine::DataFile file =
       engine::DataFile::Load(std::string(HEXFRAY_SOURCE_DIR) + "/assets/shop.json");
-  std::vector<std::string> errors;
+  engine::Faults errors;
   ShopTables tables = ReadShopTables(file, errors);
-  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(errors.Empty()) << errors.Lines().front();
   return tables;
 }
 
@@ -45,8 +45,9 @@ TEST(ShopTablesTest, EveryFaultNamesTheFileAndTheField) {
       "Sword4": {"Price": 10, "BasePower": 1, "basePowerFactor": [1,1,1,1,1,1,1,1,1,1,"x"]},
       "Sword9": {"Price": 10, "BasePower": 1, "basePowerFactor": [1,1,1,1,1,1,1,1,1,1,1]}
     }})");
-  std::vector<std::string> errors;
-  ReadShopTables(file, errors);
+  engine::Faults faults;
+  ReadShopTables(file, faults);
+  const std::vector<std::string> errors = faults.Lines();
   const std::vector<std::string> expected = {
       "shop.json: /UpgradePrices: expected 11 entries, found 10",
       "shop.json: /UpgradePrices/3: expected a price from 0 to 10000000, found -3",
