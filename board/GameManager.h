@@ -75,6 +75,9 @@ class GameManager : public engine::Behaviour {
   engine::Ref<engine::Text> Resulttext;
   engine::Ref<engine::Animator> ResTextAnim;
 
+  // A tile's latest fall has ended; the last tile of the board to come to rest ends the fall.
+  void TileCameToRest();
+
   // --- Regeneration: flood fill, no-move check, rebuild (GameManagerRegen.cpp) ---------------
   engine::Ref<engine::GameObject> NomatchPanel;
   bool MatchAvailable = false;

@@ -173,6 +173,17 @@ void GameManager::LineClear() {
   StartCoroutine(DelayAction(kBombLineKept, [this] { DirectBombLineTiles.clear(); }));
 }
 
+// Every tile falls for the same time from the same sort, but a sort can come while an earlier
+// fall runs: only when no tile is still waiting or falling is the board as the player will see it,
+// so the bomb goes to its place, the search sees the final board and input opens.
+void GameManager::TileCameToRest() {
+  for (Tile* tile : BoardTiles())
+    if (tile->Falling()) return;
+  if (IsBombGenerationInOrder) SetDirectionBomb();
+  FindMatch();
+  TilesAreMoving = false;
+}
+
 void GameManager::SortAllColumns() {
   for (auto& column : lines)
     if (column) engine().SendMessage(column.Get(), "SortCells");

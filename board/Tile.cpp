@@ -127,12 +127,17 @@ void Tile::ShowPicture(bool on) {
   SetShown(backImage.Get(), on);
 }
 
+// A newer fall takes over at once, hidden wait included: an older one left running would pull the
+// tile to its own target, or end and open the board while this one has yet to start.
 void Tile::TweenMoveTo(int seq) {
   Vec3 target{0, height * static_cast<float>(seq), 0};
+  const int fall = ++fallsStarted;
+  falling = true;
   SetShown(choiceImage.Get(), false);
   if (ChoiceAnim) ChoiceAnim->SetActive(false);
   if (isMove) ShowPicture(false);
-  StartCoroutine(DelayAction(static_cast<float>(kHiddenBeforeFall), [this, target] {
+  StartCoroutine(DelayAction(static_cast<float>(kHiddenBeforeFall), [this, target, fall] {
+    if (fall != fallsStarted) return;
     if (isMove) {
       ShowPicture(true);
       isMove = false;
@@ -141,10 +146,8 @@ void Tile::TweenMoveTo(int seq) {
   }));
 }
 
-// The fall started last decides where the tile ends: it ends the earlier one, which would
-// otherwise keep pulling the tile towards its own target, and takes on tile 0's end-of-fall work.
 engine::Routine Tile::MoveDown(Vec3 target) {
-  const int fall = ++fallsStarted;
+  const int fall = fallsStarted;
   float counter = 0;
   for (;;) {
     counter += 0.01f;
@@ -154,12 +157,8 @@ engine::Routine Tile::MoveDown(Vec3 target) {
     if (fall != fallsStarted) co_return;
     if (counter >= kFallLength) break;
   }
-  // Every tile falls for the same 41 steps, so tile 0's end is the end of the whole fall.
-  GameManager* gm = gameManager.Get();
-  if (ID != 0 || !gm) co_return;
-  if (gm->IsBombGenerationInOrder) gm->SetDirectionBomb();
-  gm->FindMatch();
-  gm->TilesAreMoving = false;
+  falling = false;
+  if (GameManager* gm = gameManager.Get()) gm->TileCameToRest();
 }
 
 engine::Routine Tile::DelayAction(float dTime, std::function<void()> callback) {

@@ -43,6 +43,8 @@ class Tile : public engine::Behaviour {
   void MoveTo(int seq);
   void TweenMoveTo(int seq);
   engine::Routine MoveDown(engine::Vec3 target);
+  // A fall is waiting or running; the latest one decides where the tile ends.
+  bool Falling() const { return falling; }
   engine::Routine DelayAction(float dTime, std::function<void()> callback);
   void OnClickDown();
 
@@ -73,4 +75,5 @@ class Tile : public engine::Behaviour {
   engine::Vec3 maxScale = engine::Vec3::One();
   engine::Vec3 targetScale = engine::Vec3::One();
   int fallsStarted = 0;  // a fall that is no longer the latest ends at its next step
+  bool falling = false;
 };

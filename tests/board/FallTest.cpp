@@ -31,9 +31,10 @@ class FallTest : public BoardFixture {
   }
 };
 
-// The fall started last decides where a tile ends, however the two overlap.
+// The fall started last decides where a tile ends, however the two overlap; 55 frames apart the
+// first fall would end while the second still waits hidden.
 TEST_F(FallTest, OverlappingSortsLeaveEveryTileOnItsGridPlace) {
-  for (int apart : {0, 1, 2, 3}) {
+  for (int apart : {0, 1, 2, 3, 55}) {
     SCOPED_TRACE(testing::Message() << "sorts " << apart << " frames apart");
     FillWithoutChains();
     for (int y = 0; y < 3; ++y)
