@@ -15,6 +15,7 @@
 #include "level/BattleJournal.h"
 #include "level/LevelDataHolder.h"
 #include "level/TouranmentManager.h"
+#include "objectives/ObjectiveRules.h"
 #include "progression/SaveKeys.h"
 
 engine::Ref<GameManager> GameManager::Instance;
@@ -118,13 +119,15 @@ void GameManager::GetLevelData() {
   if (level.HaveKey) {
     HaveKey = true;
     NeededKeys = kObjectiveCount;
-    Show(KeyBG, true);
   }
   if (level.HaveBomb) {
     HaveTimeBomb = true;
     TimeBombs = kObjectiveCount;
-    Show(BombBG, true);
   }
+  // Both counters stand at one place; the frame step writes only the one shown.
+  const ObjectiveRules::Counter counter = ObjectiveRules::ShownCounter(HaveKey, HaveTimeBomb);
+  if (counter == ObjectiveRules::Counter::Keys) Show(KeyBG, true);
+  if (counter == ObjectiveRules::Counter::Bombs) Show(BombBG, true);
   if (level.HaveDialog)
     HaveDialog = true;  // play opens when the dialog ends
   else if (Prefs().GetInt(SaveKeys::LevelNumber) != 1)

@@ -83,12 +83,16 @@ void GameManager::CheckKeys() {
   CollectedKeys = ObjectiveRules::DoneAfterRestore(CollectedKeys, NeededKeys, onBoard);
 }
 
-// The frame step's counter: the keys' when the level has keys, else the time bombs'.
 void GameManager::ShowObjectiveCounter() {
-  if (HaveKey) {
-    if (KeyText) KeyText->text = ObjectiveRules::CounterText(CollectedKeys, NeededKeys);
-  } else if (HaveTimeBomb) {
-    if (BombText) BombText->text = ObjectiveRules::CounterText(DeactiveBombs, TimeBombs);
+  switch (ObjectiveRules::ShownCounter(HaveKey, HaveTimeBomb)) {
+    case ObjectiveRules::Counter::Keys:
+      if (KeyText) KeyText->text = ObjectiveRules::CounterText(CollectedKeys, NeededKeys);
+      break;
+    case ObjectiveRules::Counter::Bombs:
+      if (BombText) BombText->text = ObjectiveRules::CounterText(DeactiveBombs, TimeBombs);
+      break;
+    case ObjectiveRules::Counter::None:
+      break;
   }
 }
 

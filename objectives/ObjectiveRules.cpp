@@ -10,6 +10,11 @@ bool SamePlace(engine::Vec3 a, engine::Vec3 b) {
   return (a - b).SqrMagnitude() < 1e-10f;
 }
 
+Counter ShownCounter(bool haveKeys, bool haveBombs) {
+  if (haveKeys) return Counter::Keys;
+  return haveBombs ? Counter::Bombs : Counter::None;
+}
+
 std::string CounterText(int done, int needed) {
   return std::to_string(done) + "/" + std::to_string(needed);
 }

@@ -23,6 +23,10 @@ inline constexpr int kDirectionBombChain = 5;  // a chain this long leaves a dir
 // The positions a rebuild puts keys and bombs back to are compared this close (squared).
 bool SamePlace(engine::Vec3 a, engine::Vec3 b);
 
+// The one objective counter a level shows: a level with keys and bombs shows the keys'.
+enum class Counter { None, Keys, Bombs };
+Counter ShownCounter(bool haveKeys, bool haveBombs);
+
 // "1/3": done of needed.
 std::string CounterText(int done, int needed);
 

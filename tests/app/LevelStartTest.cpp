@@ -120,8 +120,9 @@ TEST_F(LevelStartTest, ObjectivesShowTheirCountersAndTheFirstEnemysShield) {
     GameManager::Instance->DeactiveSheild = &own;
     engine.RunFrames(1);
     GameManager& gm = *GameManager::Instance;
+    // One counter: a level with both shows the keys'.
     EXPECT_EQ(gm.KeyBG->ActiveSelf(), c.key);
-    EXPECT_EQ(gm.BombBG->ActiveSelf(), c.bomb);
+    EXPECT_EQ(gm.BombBG->ActiveSelf(), c.bomb && !c.key);
     EXPECT_EQ(gm.NeededKeys, c.key ? 3 : 0);
     EXPECT_EQ(gm.TimeBombs, c.bomb ? 3 : 0);
     EXPECT_EQ(gm.KeysPos.size(), c.key ? 3u : 0u);
@@ -231,7 +232,7 @@ TEST(EveryLevelTest, StartsInTheHarnessAndItsFirstFramesShowItsEnemiesAndObjecti
     }
     const json& gm = dump["behaviours"]["GameManager"]["GameManager"];
     EXPECT_EQ(gm["KeyBG"], level.HaveKey);
-    EXPECT_EQ(gm["BombBG"], level.HaveBomb);
+    EXPECT_EQ(gm["BombBG"], level.HaveBomb && !level.HaveKey);
     EXPECT_EQ(gm["IsInitialized"], true);
     EXPECT_GT(dump["hero"]["Health"].get<float>(), 0);
   }

@@ -103,4 +103,23 @@ TEST_F(ObjectivesPlayTest, AChainOfFiveKeepsItsBombWhateverTheObjectiveTakenDuri
     }
 }
 
+// Both counters stand at one place: a level with keys and bombs shows the keys' alone, and it
+// follows the keys while the bombs go.
+TEST_F(ObjectivesPlayTest, AKeyAndBombLevelShowsOnlyItsKeyCounter) {
+  GameManager& gm = OpenFromMap(22);
+  ASSERT_TRUE(gm.HaveKey && gm.HaveTimeBomb);
+  Run("frames 1");
+  EXPECT_TRUE(gm.KeyBG->ActiveInHierarchy());
+  EXPECT_FALSE(gm.BombBG->ActiveInHierarchy());
+  EXPECT_EQ(gm.KeyText->text, "0/3");
+  // A key and a bomb in the bottom row, the other two of each up in columns 5 and 6.
+  Run("board 5 4 3 2 4 3 / 13 3 2 4 3 2 / 2 4 3 2 4 3 / 4 3 2 4 3 2 / 2 4 3 2 4 3 / "
+      "4 3 2 4 5 13 / 1 1 1 4 5 13");
+  Run("wait 1.1");
+  EXPECT_EQ(gm.CollectedKeys, 1);
+  EXPECT_EQ(gm.DeactiveBombs, 1);
+  EXPECT_EQ(gm.KeyText->text, "1/3");
+  EXPECT_FALSE(gm.BombBG->ActiveInHierarchy());
+}
+
 }  // namespace
