@@ -176,7 +176,7 @@ void GameManager::InitializeLevel() {
   CurrentMatchedTypeCount = 0;
   DeadEnemies = 0;
   IsMoving = false;
-  StartBoard();  // the chain list, the board, its tile list and adjacency, the first match search
+  StartBoard();  // the chain list, the board, its tile list and adjacency
   StartCoroutine(RandomMonsterAttack(Rng().Range(3.0f, 6.0f)));
   GameFinished = false;
   AllEnemies = static_cast<int>(Enemies.size());
@@ -207,6 +207,9 @@ void GameManager::InitializeLevel() {
   }
   IsInitialized = true;
   OpenLessons();
+  // Keys and bombs, and level 1's preset, have taken their tiles: the search must see the board
+  // the player gets, or a start whose chains the keys took would wait for a fall that never comes.
+  FindMatch();
 }
 
 void GameManager::StartObjectives() {

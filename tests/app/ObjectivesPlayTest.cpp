@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "app/Harness.h"
+#include "board/BoardRules.h"
 #include "board/GameManager.h"
 #include "board/Line.h"
 #include "board/Tile.h"
 #include "board/TileCode.h"
+#include "level/LevelLibrary.h"
 #include "tests/app/GameTest.h"
 
 namespace {
@@ -46,6 +48,13 @@ class ObjectivesPlayTest : public GameTest {
       if (at.x != 0 || at.y != tile->height * static_cast<float>(tile->idx)) return false;
     }
     return true;
+  }
+  // The chain-of-three search over the board as it stands, apart from the game's own.
+  bool BoardHoldsAChain() const {
+    std::vector<BoardRules::TileInfo> info;
+    for (Tile* tile : Tiles())
+      info.push_back({tile->gameObject().Position(), tile->GetTileType(), tile->ID});
+    return BoardRules::HasChainOfThree(info, GameManager::Instance->BaseDistance);
   }
   int CountOf(int code) const {
     int n = 0;
@@ -120,6 +129,38 @@ TEST_F(ObjectivesPlayTest, AKeyAndBombLevelShowsOnlyItsKeyCounter) {
   EXPECT_EQ(gm.DeactiveBombs, 1);
   EXPECT_EQ(gm.KeyText->text, "1/3");
   EXPECT_FALSE(gm.BombBG->ActiveInHierarchy());
+}
+
+// About one start in two hundred deals a board whose only chains the keys or bombs then take.
+// Every start of every objective level searches the board it hands the player: a dead one says
+// so and is rebuilt a second later with its keys and bombs back in place.
+TEST_F(ObjectivesPlayTest, EveryObjectiveLevelStartsWithAChainOrTellsThePlayerAndRebuilds) {
+  constexpr std::uint64_t kSeeds = 100;
+  int deadStarts = 0;
+  for (const LevelData& level : LevelLibrary::Instance->data.levels.levels) {
+    if (!level.HaveKey && !level.HaveBomb) continue;
+    for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
+      SCOPED_TRACE(testing::Message() << "level " << level.Index << ", seed " << seed);
+      engine.Seed(seed);
+      std::string error;
+      ASSERT_TRUE(StartLevel(engine, level.Index, false, true, error)) << error;
+      engine.RunFrames(1);
+      GameManager& gm = *GameManager::Instance;
+      const bool chain = BoardHoldsAChain();
+      ASSERT_EQ(gm.MatchAvailable, chain);
+      ASSERT_EQ(gm.NomatchPanel->ActiveSelf(), !chain);
+      if (chain) continue;
+      ++deadStarts;
+      const int keys = CountOf(TileCode::Key), bombs = CountOf(TileCode::TimeBomb);
+      for (int frame = 0; frame < 5 * 60 && !(gm.MatchAvailable && BoardHoldsAChain()); ++frame)
+        engine.RunFrames(1);
+      EXPECT_TRUE(BoardHoldsAChain());
+      EXPECT_FALSE(gm.NomatchPanel->ActiveSelf());
+      EXPECT_EQ(CountOf(TileCode::Key), keys);
+      EXPECT_EQ(CountOf(TileCode::TimeBomb), bombs);
+    }
+  }
+  EXPECT_GT(deadStarts, 0) << "no start dealt a dead board: the sweep proves nothing";
 }
 
 }  // namespace
