@@ -260,6 +260,9 @@ class GameManager : public engine::Behaviour {
   void EnemybarTut();  // the step-3 control: on to step 4 without a move
   // The lesson panels' close control: the panel, its blocker and its dimming go.
   void CloseLessonPanel();
+  // Play has not opened yet (the opening dialog), or a lesson panel covers the board until its
+  // control is pressed: the player reads, and cannot play.
+  bool LessonHoldsBoard() const;
   // A dimmed tile (a lesson's or a hint's) can neither start nor join a chain.
   bool IsDimmed(const Tile& tile) const;
   void ShowSoldierTut();
@@ -408,6 +411,8 @@ class GameManager : public engine::Behaviour {
   bool IsTournament() const;
   // "DoubleTimes" of today; the first look on a new day starts the count again.
   int DoublingsToday();
+  // The rewarded-video request; true when it went ahead, false when it was refused.
+  bool RequestVideo();
 
   // Regeneration
   void DoAutoClear(Tile* start);

@@ -24,6 +24,15 @@ void Show(const engine::Ref<engine::GameObject>& o, bool on) {
   if (o) o->SetActive(on);
 }
 
+// The one-time lesson panels of the enemy and objective levels.
+constexpr engine::Ref<engine::GameObject> GameManager::*kLessonPanels[] = {
+    &GameManager::SoldierTut, &GameManager::MageTut, &GameManager::DragonTut,
+    &GameManager::KeyTutPanel, &GameManager::BombTutPanel};
+
+bool Shown(const engine::Ref<engine::GameObject>& o) {
+  return o && o->ActiveInHierarchy();
+}
+
 }  // namespace
 
 void GameManager::ApplyTutorialBoard() {
@@ -162,10 +171,18 @@ void GameManager::ShowBombTut() {
 }
 
 void GameManager::CloseLessonPanel() {
-  for (auto* panel : {&SoldierTut, &MageTut, &DragonTut, &KeyTutPanel, &BombTutPanel})
-    Show(*panel, false);
+  for (auto panel : kLessonPanels)
+    Show(this->*panel, false);
   Show(TutBackDisable, false);
   ResetColors();
+}
+
+// Level 1's step 3 covers the board too, until its control moves the lesson on.
+bool GameManager::LessonHoldsBoard() const {
+  if (!GameStarted || Shown(Tut03)) return true;
+  for (auto panel : kLessonPanels)
+    if (Shown(this->*panel)) return true;
+  return false;
 }
 
 void GameManager::SetLevelDialogs() {

@@ -55,10 +55,11 @@ void GameManager::AddCoins(int amount) {
   ShowCoins();
 }
 
-// Each battle counts in the record once, at its first end: the score panel's Continue leads to the
-// lose panel of the same battle.
+// A battle ends once: the countdown, a fall and the last enemy's death may each come due after
+// another end, and a second end would pay, score or count the battle again over the first.
 void GameManager::FinishGameWin() {
-  if (!GameFinished) Record::CountWin(Prefs(), LevelIDX, StarRate, DoneTurns);
+  if (GameFinished) return;
+  Record::CountWin(Prefs(), LevelIDX, StarRate, DoneTurns);
   Show(WinPanel);
   if (WinUIAnim) WinUIAnim->gameObject().SetActive(true);
   Prefs().SetInt(SaveKeys::FinishedLevel, 1);
@@ -98,9 +99,9 @@ void GameManager::ShowStarAnim() {
 }
 
 void GameManager::FinishTouranment() {
-  if (!GameFinished)
-    Record::CountEnd(Prefs(), pcControl && pcControl->Health <= 0, IsTournament(),
-                     Rewards::TournamentScore(Val, Rewards::CountTarget(BaseReward, Rewarded)));
+  if (GameFinished) return;
+  Record::CountEnd(Prefs(), pcControl && pcControl->Health <= 0, IsTournament(),
+                   Rewards::TournamentScore(Val, Rewards::CountTarget(BaseReward, Rewarded)));
   Show(WinTournment);
   if (WinUIAnim) WinUIAnim->gameObject().SetActive(true);
   Prefs().SetInt(SaveKeys::FinishedLevel, 1);
@@ -116,6 +117,7 @@ void GameManager::TSetRewardText() {
   Prefs().SetInt(SaveKeys::HighScore, score);
 }
 
+// Also the score panel's way on, after the battle's end: the same battle, counted once.
 void GameManager::FinishGameLose() {
   if (!GameFinished) Record::CountEnd(Prefs(), true, IsTournament(), 0);
   PlayEndSound(LoseSFX);
@@ -148,15 +150,20 @@ void GameManager::RequestDouble() {
 }
 
 void GameManager::RequestRewardBasedVideo() {
+  RequestVideo();
+}
+
+bool GameManager::RequestVideo() {
   if (!engine().Platform().Network().IsReachable()) {
     ShowMessage("No internet conecction!");
-    return;
+    return false;
   }
-  if (Rewarded) return;
+  if (Rewarded) return false;
   VideoRequested = true;
   VideoWaitStarted = true;
   Rewarded = false;
   if (LogConfirm) LogConfirm->SetActive(false);
+  return true;
 }
 
 void GameManager::GetReward() {
@@ -168,8 +175,9 @@ void GameManager::GetReward() {
 void GameManager::DoubleReward() {
   RequestDouble();
   if (Rewarded || DoublingsToday() >= Rewards::kDoublingsPerDay) return;
-  RequestRewardBasedVideo();
-  if (!VideoWaitStarted) return;
+  // Asked of this request, not of VideoWaitStarted: a video skipped earlier leaves its wait
+  // running for 45 s, and a refusal now must not be read as a request that went ahead.
+  if (!RequestVideo()) return;
   if (Prefs().GetInt(SaveKeys::AdsOff) == 1) {
     GetReward();
     return;

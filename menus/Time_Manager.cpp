@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "board/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 
@@ -23,8 +24,21 @@ void Time_Manager::Awake() {
   if (!instance) instance = this;
 }
 
+const GameManager* Time_Manager::Battle() const {
+  return battleController ? battleController->GetComponent<GameManager>() : nullptr;
+}
+
 void Time_Manager::Update() {
   if (!timerIsRunning) return;
+  if (const GameManager* battle = Battle()) {
+    // An end already pending (the last enemy fell, or the hero) is the battle's end: running out
+    // meanwhile would turn a win into the score panel.
+    if (battle->GameFinished || battle->FinishInvoked) {
+      timerIsRunning = false;
+      return;
+    }
+    if (battle->LessonHoldsBoard()) return;
+  }
   if (timeIsRemaining > 0) {
     timeIsRemaining -= DeltaTime();
     if (timeText) timeText->text = CountdownLabel(timeIsRemaining);

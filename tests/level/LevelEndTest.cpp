@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,34 @@ TEST_F(LevelEndTest, FiveVideosADayAndAdvertsOff) {
   EXPECT_EQ(Int(SaveKeys::LastC), 2 * 600);  // three stars: the whole 600, twice
 }
 
+// A video skipped online leaves its wait running; the network gone, the next press is refused
+// like any other and nothing is paid, shown or counted, with adverts or without.
+class OfflineDoublingTest : public LevelEndTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(OfflineDoublingTest, IsRefusedEvenWithAnEarlierVideosWaitRunning) {
+  StartLevel(2, 12);
+  KillTheEnemy();
+  engine.Platform().Ads().Tap();  // the interstitial
+  const int coins = Int(SaveKeys::LastC);
+  gm->DoubleReward();
+  ASSERT_EQ(engine.Platform().Ads().Showing(), engine::AdvertKind::Rewarded);
+  engine.Platform().Ads().Tap();  // skipped: no reward
+  ASSERT_TRUE(gm->VideoWaitStarted);
+  engine.Prefs().SetInt(SaveKeys::AdsOff, GetParam() ? 1 : 0);
+  engine.Platform().Network().SetOverride(false);
+  gm->DoubleReward();
+  EXPECT_EQ(gm->Log->text, "No internet conecction!");
+  EXPECT_FALSE(engine.Platform().Ads().IsShowing());
+  engine.RunFor(12);
+  EXPECT_EQ(engine.Platform().Ads().ShownCount(engine::AdvertKind::Rewarded), 1);
+  EXPECT_FALSE(gm->Rewarded);
+  EXPECT_EQ(Int(SaveKeys::LastC), coins);
+  EXPECT_EQ(Int(SaveKeys::DoubleTimes), 0);
+  EXPECT_EQ(gm->RewardCoinText->text, "+600");
+}
+
+INSTANTIATE_TEST_SUITE_P(AdvertsOnAndOff, OfflineDoublingTest, testing::Bool());
+
 TEST_F(LevelEndTest, NoNetworkRefusesTheVideo) {
   StartLevel(2, 12);
   KillTheEnemy();
@@ -147,6 +176,50 @@ TEST_F(LevelEndTest, TheHeroFallingInNormalPlayEndsInTheTournamentFinishWithScor
   EXPECT_TRUE(gm->LosePanel->ActiveSelf());
   EXPECT_EQ(Plays("LoseSFX"), 1);
 }
+
+// Whichever end comes first is the battle's end: a later one shows, pays and scores nothing.
+struct EndOrder {
+  const char* name;
+  void (GameManager::*first)();
+  void (GameManager::*second)();
+  const char* panel;
+};
+void PrintTo(const EndOrder& order, std::ostream* os) {
+  *os << order.name;
+}
+
+class EndOrderTest : public LevelEndTest, public testing::WithParamInterface<EndOrder> {};
+
+TEST_P(EndOrderTest, AnEndedBattleEndsNothingAgain) {
+  const EndOrder& c = GetParam();
+  StartLevel(2, 12);
+  gm->Val = 3;
+  (gm->*c.first)();
+  Seconds(3);
+  const int coins = Int(SaveKeys::LastC), highScore = Int(SaveKeys::HighScore);
+  const int battles = Int(SaveKeys::RecordBattles);
+  (gm->*c.second)();
+  Seconds(3);
+  for (const auto* panel : {&gm->WinPanel, &gm->WinTournment})
+    EXPECT_EQ((*panel)->ActiveSelf(), (*panel)->name == c.panel) << (*panel)->name;
+  EXPECT_EQ(Int(SaveKeys::LastC), coins);
+  EXPECT_EQ(Int(SaveKeys::HighScore), highScore);
+  EXPECT_EQ(Int(SaveKeys::RecordBattles), battles);
+  EXPECT_EQ(Plays("WinSFX"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, EndOrderTest,
+                         testing::Values(EndOrder{"WinThenCountdown", &GameManager::FinishGameWin,
+                                                  &GameManager::FinishTouranment, "WinPanel"},
+                                         EndOrder{"ScoreThenWin", &GameManager::FinishTouranment,
+                                                  &GameManager::FinishGameWin, "WinTournment"},
+                                         EndOrder{"WinTwice", &GameManager::FinishGameWin,
+                                                  &GameManager::FinishGameWin, "WinPanel"},
+                                         EndOrder{"ScoreTwice", &GameManager::FinishTouranment,
+                                                  &GameManager::FinishTouranment, "WinTournment"}),
+                         [](const testing::TestParamInfo<EndOrder>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(LevelEndTest, TheTournamentScoreCountsUpByItsMultiplier) {
   StartLevel(2, 12);
