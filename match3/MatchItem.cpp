@@ -27,11 +27,17 @@ void MatchItem::ShowCell(const std::vector<std::string>& sprites) {
 }
 
 void MatchItem::SetChoice(bool isOn) {
+  if (isOn) ++markerShown_;
   if (choice) choice->enabled = isOn;
 }
 
+// A hide falls due a second after a swap began, which a refused swap's board outlives: the item
+// may have been selected again meanwhile, and a selected item keeps its marker.
 void MatchItem::HideChoice(float dtime) {
-  StartCoroutine(DelayAction(dtime, [this] { SetChoice(false); }));
+  const int shown = markerShown_;
+  StartCoroutine(DelayAction(dtime, [this, shown] {
+    if (markerShown_ == shown) SetChoice(false);
+  }));
 }
 
 engine::Routine MatchItem::DelayAction(float dTime, std::function<void()> callback) {

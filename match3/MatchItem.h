@@ -44,4 +44,5 @@ class MatchItem : public engine::Behaviour {
 
  private:
   void Report();
+  int markerShown_ = 0;  // times the marker was shown: a hide due from before a new show is void
 };

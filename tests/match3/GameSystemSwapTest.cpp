@@ -119,6 +119,22 @@ TEST_F(GameSystemSwapTest, SwapWithoutAMatchSlidesBackCostsNothingAndTakesNoInpu
   EXPECT_FALSE(Marked(b));
 }
 
+// The board is ready 0.7 s after a refused swap began, before the swap's markers go at 1 s: an
+// item selected in between keeps its marker, the other one's goes.
+TEST_F(GameSystemSwapTest, AnItemSelectedRightAfterARefusedSwapKeepsItsMarker) {
+  MatchItem* a = At(1, 4);
+  MatchItem* b = At(2, 4);
+  Tap(1, 4);
+  Tap(2, 4);
+  Seconds(0.75);
+  ASSERT_FALSE(gs->isDoing);
+  Tap(1, 4);
+  Seconds(0.5);
+  EXPECT_TRUE(Selected(a));
+  EXPECT_TRUE(Marked(a));
+  EXPECT_FALSE(Marked(b));
+}
+
 TEST_F(GameSystemSwapTest, SameColoursSwappedWithoutAMatchAlsoSlideBack) {
   std::vector<std::string> rows = kNoMoves;
   rows[0] = "11212121";  // (0, 0) and (1, 0) are both Red
