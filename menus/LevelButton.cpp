@@ -13,6 +13,13 @@ LevelMarks MarksFor(int index, int lastLevel) {
   return {index >= 2 && lastLevel < index - 1, index >= lastLevel + 1};
 }
 
+std::string EnemyMissionText(int count, bool boss) {
+  const bool one = count == 1;
+  const std::string n = std::to_string(count);
+  return boss ? "Defeat  " + n + (one ? "  Boss" : "  Bosses")
+              : "Kill  " + n + (one ? "  Enemy" : "  Enemies");
+}
+
 namespace {
 
 void Show(engine::GameObject* o, bool on) {
@@ -63,16 +70,17 @@ void LevelButton::Choose(bool tournament) {
 }
 
 void LevelButton::FillInfo() {
-  const std::string count = std::to_string(Data.EnemyNames.size());
-  SetText(EnemyText, count);
+  const int count = static_cast<int>(Data.EnemyNames.size());
+  SetText(EnemyText, std::to_string(count));
   SetText(LevelText, "Level  " + std::to_string(Data.Index));
   Show(Boss, Data.IsBoss);
-  SetText(EnemyMission,
-          Data.IsBoss ? "Defeat  " + count + "  Boss" : "Kill  " + count + "  Enemies");
+  SetText(EnemyMission, EnemyMissionText(count, Data.IsBoss));
   SetText(KeyText, Data.HaveKey ? "3" : "");
   SetText(KeyMission, Data.HaveKey ? "Get  3  Keys" : "");
+  Show(KeyMark, Data.HaveKey);
   SetText(BombText, Data.HaveBomb ? "3" : "");
   SetText(BombMission, Data.HaveBomb ? "Destroy  3  Bombs" : "");
+  Show(BombMark, Data.HaveBomb);
 }
 
 void LevelButton::Reflect(engine::Reflection& r) {

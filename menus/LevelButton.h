@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/Behaviour.h"
 #include "level/LevelData.h"
 
@@ -24,6 +26,9 @@ class LevelButton : public engine::Behaviour {
   engine::Text* EnemyMission = nullptr;
   engine::Text* KeyMission = nullptr;
   engine::Text* BombMission = nullptr;
+  // The pictures the key and bomb counts stand on, shown with their objectives.
+  engine::GameObject* KeyMark = nullptr;
+  engine::GameObject* BombMark = nullptr;
 
   // Marks from the save before the first frame: the scene sets Data and the marks first.
   void Start() override;
@@ -46,3 +51,7 @@ struct LevelMarks {
   bool flag = false;
 };
 LevelMarks MarksFor(int index, int lastLevel);
+
+// The level panel's enemy line, its words agreeing with the count: "Kill  1  Enemy",
+// "Defeat  2  Bosses".
+std::string EnemyMissionText(int count, bool boss);

@@ -182,22 +182,34 @@ void BuildMap(Engine& e, MenuParts& m) {
 
 // One info panel for every button: choosing a level fills it and opens it.
 void BuildLevelInfo(Engine& e, MenuParts& m) {
-  GameObject& panel = Panel(e, m.canvas, "LevelInfo", {540, 960, 0}, {900, 900});
+  constexpr Vec2 kInfoSize{900, 900};
+  GameObject& panel = Panel(e, m.canvas, "LevelInfo", {540, 960, 0}, kInfoSize);
+  // The map's buttons would show through the frame between the lines.
+  Picture(Child(e, panel, "Plate"), "", kInfoSize - Vec2{40, 40}).color = scene_parts::kPlate;
   struct {
     engine::Text *LevelText, *EnemyText, *KeyText, *BombText, *EnemyMission, *KeyMission,
         *BombMission;
     GameObject* Boss;
   } texts{};
-  auto text = [&](const char* name, Vec3 at, float size, engine::Text*& slot) {
-    slot = &Label(Child(e, panel, name, at), "", size, {760, 80});
+  texts.LevelText = &Label(Child(e, panel, "LevelText", {0, 340, 0}), "", 80, {760, 80});
+  // Each objective's count stands on its picture, as the battle's counters do, beside its line.
+  auto row = [&](const char* mark, const char* picture, const char* count, const char* mission,
+                 float y, engine::Text*& countText, engine::Text*& missionText) {
+    GameObject& icon = Child(e, panel, mark, {-250, y, 0});
+    Picture(icon, picture, {104, 104});
+    GameObject& badge = Child(e, icon, "Badge", {40, -34, 0});
+    Picture(badge, "ui.count", {62, 62});
+    countText = &Label(Child(e, badge, count), "", 38, {62, 62});
+    missionText =
+        &Label(Child(e, panel, mission, {140, y, 0}), "", 54, {600, 80}, engine::Text::Align::Left);
+    return &icon;
   };
-  text("LevelText", {0, 340, 0}, 80, texts.LevelText);
-  text("EnemyMission", {0, 160, 0}, 54, texts.EnemyMission);
-  text("KeyMission", {0, 60, 0}, 54, texts.KeyMission);
-  text("BombMission", {0, -40, 0}, 54, texts.BombMission);
-  text("EnemyText", {-380, 160, 0}, 44, texts.EnemyText);
-  text("KeyText", {-380, 60, 0}, 44, texts.KeyText);
-  text("BombText", {-380, -40, 0}, 44, texts.BombText);
+  row("EnemyMark", "ui.enemies", "EnemyText", "EnemyMission", 170, texts.EnemyText,
+      texts.EnemyMission);
+  GameObject* keyMark =
+      row("KeyMark", "ui.key", "KeyText", "KeyMission", 45, texts.KeyText, texts.KeyMission);
+  GameObject* bombMark =
+      row("BombMark", "ui.bomb", "BombText", "BombMission", -80, texts.BombText, texts.BombMission);
   GameObject& boss = Child(e, panel, "Boss", {330, 340, 0});
   Label(boss, "BOSS", 50, {180, 70}).color = {1, 0.35f, 0.25f, 1};
   texts.Boss = &boss;
@@ -219,6 +231,8 @@ void BuildLevelInfo(Engine& e, MenuParts& m) {
     button->KeyMission = texts.KeyMission;
     button->BombMission = texts.BombMission;
     button->Boss = texts.Boss;
+    button->KeyMark = keyMark;
+    button->BombMark = bombMark;
     engine::Ref<LevelButton> chosen(button);
     button->gameObject().GetComponent<engine::Button>()->AddListener(*button, [chosen, self] {
       if (!chosen || chosen->IsLocked()) return;

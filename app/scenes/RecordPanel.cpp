@@ -25,7 +25,6 @@ static_assert(kRows * kLevelsPerRow == Levels::kLast, "every level has its bar")
 constexpr float kColumn = 15;  // px per level: 60 levels span 900 px
 constexpr float kRowHeight = 3 * RecordPanel::kStarHeight + 14;
 const engine::Color kCaption{0.93f, 0.88f, 0.78f, 1};
-const engine::Color kPlate{0.17f, 0.11f, 0.07f, 1};
 
 // One figure of the record: its name on the left, its value on the right.
 engine::Text* Figure(engine::Engine& e, GameObject& panel, const char* name, const char* caption,
@@ -104,7 +103,7 @@ void BuildRecordPanel(engine::Engine& e, GameObject& canvas, GameObject& home) {
                                 .parts = "Record",
                                 .size = kPanel,
                                 .shade = {0.02f, 0.02f, 0.02f, 0.6f},
-                                .plate = kPlate,
+                                .plate = scene_parts::kPlate,
                                 .title = "Your record",
                                 .titleY = 680,
                                 .titleSize = {800, 110},

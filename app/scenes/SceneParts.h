@@ -15,6 +15,8 @@ namespace scene_parts {
 inline constexpr engine::Vec2 kScreen = engine::kLogicalScreen;
 // The gold of titles and rewards on the battle's panels.
 inline constexpr engine::Color kGold{1, 0.88f, 0.4f, 1};
+// Laid under a panel's frame where the page below would otherwise show through its figures.
+inline constexpr engine::Color kPlate{0.17f, 0.11f, 0.07f, 1};
 
 inline engine::GameObject& Child(engine::Engine& e, engine::GameObject& parent, std::string name,
                                  engine::Vec3 at = {}) {

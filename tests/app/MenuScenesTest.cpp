@@ -37,6 +37,18 @@ class MenuScenesTest : public GameTest {
     engine.Audio().Mixer("Master").ExposeVolume("MasterVol");
     engine.Audio().Mixer("SFX").ExposeVolume("SFXVol");
   }
+
+  engine::Vec2 At(const std::string& path) {
+    engine::GameObject* o = engine.Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o ? engine::Vec2{o->Position().x, o->Position().y} : engine::Vec2{};
+  }
+  void Tap(engine::Vec2 at) {
+    engine.Events().PointerDown(at, 0, true);
+    engine.Events().PointerUp(at, 0, true);
+    engine.RunFrames(2);
+  }
+  void Tap(const std::string& path) { Tap(At(path)); }
 };
 
 TEST_F(MenuScenesTest, TheStartAndTheMenuComeBeforeTheBattlesInTheSceneList) {
@@ -145,6 +157,45 @@ TEST_F(MenuScenesTest, EveryHomePageControlTakesAPressAtItsCentre) {
   EXPECT_GE(checked, 10u);
 }
 
+// Back from a battle the map stops at the next level; its button opens the panel, whose words
+// agree with its counts and whose key and bomb pictures show only with their objectives.
+TEST_F(MenuScenesTest, TheLevelPanelsWordsAgreeWithItsCounts) {
+  struct Case {
+    int level;
+    const char* enemies;
+    const char* count;
+    bool key, bomb;
+  };
+  const Case cases[] = {
+      {1, "Kill  1  Enemy", "1", false, false},
+      {10, "Defeat  1  Boss", "1", false, false},
+      {20, "Defeat  2  Bosses", "2", false, false},
+      {22, "Kill  3  Enemies", "3", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    engine.Prefs().SetInt(SaveKeys::PlayCount, 5);
+    engine.Prefs().SetInt(SaveKeys::LastLevel, c.level - 1);
+    engine.Prefs().SetInt(SaveKeys::LoadFromGame, 1);
+    ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+    engine.RunFor(3);
+    Tap("Canvas/Map/Content/Level" + std::to_string(c.level));
+    auto text = [&](const char* path) {
+      return engine.Find(std::string("Canvas/LevelInfo/") + path)
+          ->GetComponent<engine::Text>()
+          ->text;
+    };
+    ASSERT_TRUE(engine.Find("Canvas/LevelInfo"));
+    EXPECT_EQ(text("EnemyMission"), c.enemies);
+    EXPECT_EQ(text("EnemyMark/Badge/EnemyText"), c.count);
+    EXPECT_EQ(engine.Find("Canvas/LevelInfo/KeyMark") != nullptr, c.key);
+    EXPECT_EQ(engine.Find("Canvas/LevelInfo/BombMark") != nullptr, c.bomb);
+    if (c.key) {
+      EXPECT_EQ(text("KeyMark/Badge/KeyText"), "3");
+    }
+  }
+}
+
 TEST_F(MenuScenesTest, AVolumeMovedOnTheMenuIsStoredAndStartsTheNextScenes) {
   ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
   engine.RunFrames(1);
@@ -188,17 +239,6 @@ class MapRouteTest : public MenuScenesTest {
     ASSERT_EQ(engine.ActiveSceneName(), "MenuAncient");
   }
 
-  engine::Vec2 At(const std::string& path) {
-    engine::GameObject* o = engine.Find(path);
-    EXPECT_NE(o, nullptr) << path;
-    return o ? engine::Vec2{o->Position().x, o->Position().y} : engine::Vec2{};
-  }
-  void Tap(engine::Vec2 at) {
-    engine.Events().PointerDown(at, 0, true);
-    engine.Events().PointerUp(at, 0, true);
-    engine.RunFrames(2);
-  }
-  void Tap(const std::string& path) { Tap(At(path)); }
   // A finger's pace: one sample a frame, 10 px apart, so what it drags follows it under it.
   void Press(engine::Vec2 at) {
     engine.Events().PointerDown(at, 0, true);

@@ -35,6 +35,7 @@ TEST(Manifest, MapsEveryPictureTheScenesUse) {
                                   "ui.star",
                                   "ui.key",
                                   "ui.bomb",
+                                  "ui.enemies",
                                   "ui.pause",
                                   "fx.explosion",
                                   "fx.glow",

@@ -148,7 +148,7 @@ TEST_F(MainMenuTest, ChoosingFillsTheHolderTheKeysAndTheInfoTexts) {
   b.SetLoadDataTournament();
   EXPECT_TRUE(TouranmentManager::instance->IsTournament);
   EXPECT_EQ(Prefs().GetInt(SaveKeys::Touranment), 7);
-  EXPECT_EQ(mission.text, "Defeat  2  Boss");
+  EXPECT_EQ(mission.text, "Defeat  2  Bosses");
   EXPECT_EQ(keys.text, "Get  3  Keys");
 }
 
