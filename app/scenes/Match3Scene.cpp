@@ -41,6 +41,11 @@ constexpr float kItemSize = 124;
 // Where the fight takes place and whom the hero meets there.
 constexpr const char* kEnvironment = "Forest";
 constexpr const char* kEnemy = "Soldier";
+// What the player does here and what ends it, between the Menu button and the fighters.
+constexpr const char* kGoal =
+    "Swap neighbours to line up three alike: each clear strikes the enemy until it falls.";
+constexpr Vec3 kGoalAt{540, 1675, 0};
+constexpr Vec2 kGoalSize{1000, 150};
 
 GameObject& BuildItem(Engine& e) {
   GameObject& root = e.CreateObject("MatchItem");
@@ -187,6 +192,10 @@ void BuildMatch3Scene(Engine& e) {
   // The board's panel is the items' container: the board checks that the grid fits it.
   gs.grid = &board;
   gs.effectArea = &Child(e, canvas, "effectArea");
+
+  GameObject& goal = Child(e, canvas, "Goal", kGoalAt);
+  Picture(goal, "match3.board", kGoalSize);  // in the board's own frame
+  scene_parts::LabelAt(e, goal, "Text", {}, kGoal, 44, kGoalSize - Vec2{60, 20});
 
   GameObject& message = Child(e, canvas, "Message", kBoardAt);
   auto& text = message.AddComponent<engine::Text>();

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "app/scenes/SceneParts.h"
 #include "engine/EventSystem.h"
 #include "engine/Render.h"
 #include "engine/Tween.h"
@@ -21,12 +22,20 @@ struct BoardScene {
   const char* name;
   bool isTube;
   bool isAuto;
+  const char* goal;  // the line the board opens with: what the player does here
 };
 // Game1 and Game2 turn the tube; Game3 and Game4 lay the ten lines flat.
-constexpr std::array<BoardScene, 4> kScenes = {{{"Game1", true, false},
-                                                {"Game2", true, true},
-                                                {"Game3", false, false},
-                                                {"Game4", false, true}}};
+constexpr std::array<BoardScene, 4> kScenes = {{
+    {"Game1", true, false,
+     "Drag over tiles of one kind to clear them, and turn the tube with < and >."},
+    {"Game2", true, true,
+     "Tap a tile to clear its group of one kind, and turn the tube with < and >."},
+    {"Game3", false, false, "Drag over tiles of one kind to clear them."},
+    {"Game4", false, true, "Tap a tile to clear its group of one kind."},
+}};
+// Below the scene and turn buttons down the left edge, above the tiles, the width of the screen.
+constexpr Vec3 kGoalAt{540, 1580, 0};
+constexpr engine::Vec2 kGoalSize{1000, 140};
 constexpr int kFirstIndex = 20;
 constexpr const char* kMenuScene = "MenuAncient";
 
@@ -136,6 +145,13 @@ void BuildBoardScene(Engine& e, const BoardScene& scene) {
   grid.isAuto = scene.isAuto;
   grid.total = 10;
   board.AddComponent<MenuExit>();
+
+  // In the dark frame of the battle board, whose gold edge matches the board's buttons.
+  GameObject& canvas = e.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  GameObject& goal = scene_parts::Child(e, canvas, "Goal", kGoalAt);
+  scene_parts::Picture(goal, "board.frame", kGoalSize);
+  scene_parts::LabelAt(e, goal, "Text", {}, scene.goal, 44, kGoalSize - engine::Vec2{60, 20});
 }
 
 }  // namespace
