@@ -21,6 +21,12 @@
 // ("set PcControl.Health 40"). Subsystems add commands of their own ("board ...",
 // "level N [tournament]", "levels FILE"). `frames` counts shown frames, which run as many game
 // steps as the game speed asks during a battle; `wait` counts game time at any speed.
+// Every command but scene, seed, pref, wait and frames first starts the behaviours that await
+// their Start, as the next frame would. A `set` therefore lands after its object's Start: an
+// editor value that only Start reads (GameManager.totalCols, EnemyGenPos, a template) changes
+// nothing built from it, and belongs in the scene instead. What a Start makes (the battle's
+// enemies) starts at the next command or frame, and its own Start then overwrites a value set
+// before: `frames 1` first.
 class Harness {
  public:
   enum ExitCode { kOk = 0, kExpectFailed = 1, kScriptError = 2 };

@@ -10,3 +10,7 @@ int Levels::EnemyKind(std::string_view name) {
 bool Levels::IsMap(std::string_view name) {
   return std::find(Maps.begin(), Maps.end(), name) != Maps.end();
 }
+
+std::string_view Levels::BattleMap(const LevelData& level, bool tournament) {
+  return tournament ? kTournamentMap : std::string_view(level.Map);
+}

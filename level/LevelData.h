@@ -29,6 +29,12 @@ inline constexpr int kLast = 120;
 inline constexpr std::array<std::string_view, 8> Maps = {"Forest", "Cave",   "Desert",   "Winter",
                                                          "Castle", "Sahara", "Mountain", "Marsh"};
 
+// Every tournament is fought in this environment, whatever the level's own map.
+inline constexpr std::string_view kTournamentMap = "Forest";
+
+// The environment a level is fought in, in one mode or the other.
+std::string_view BattleMap(const LevelData& level, bool tournament);
+
 // The enemy kinds, in the order of the battle's enemy templates.
 inline constexpr std::array<std::string_view, 3> EnemyNames = {"Soldier", "Mage", "Dragon"};
 

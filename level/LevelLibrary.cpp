@@ -56,8 +56,12 @@ const LevelData* ChooseLevel(engine::Engine& engine, int index, bool tournament,
 bool StartLevel(engine::Engine& engine, int index, bool tournament, bool now, std::string& error) {
   const LevelData* level = ChooseLevel(engine, index, tournament, error);
   if (!level) return false;
-  engine.Prefs().SetInt(SaveKeys::LevelNumber, index);
-  bool loaded = now ? engine.LoadSceneNow(level->Map) : engine.LoadScene(level->Map);
-  if (!loaded) error = "no battle scene \"" + level->Map + "\" for level " + std::to_string(index);
+  engine::PlayerPrefs& prefs = engine.Prefs();
+  prefs.SetInt(SaveKeys::LevelNumber, index);
+  prefs.SetInt(SaveKeys::Level(index), 1);  // launched, as the map marks it
+  const std::string_view map = Levels::BattleMap(*level, tournament);
+  bool loaded = now ? engine.LoadSceneNow(map) : engine.LoadScene(map);
+  if (!loaded)
+    error = "no battle scene \"" + std::string(map) + "\" for level " + std::to_string(index);
   return loaded;
 }

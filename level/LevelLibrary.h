@@ -32,7 +32,8 @@ class LevelLibrary : public engine::Behaviour {
 const LevelData* ChooseLevel(engine::Engine& engine, int index, bool tournament,
                              std::string& error);
 
-// Starts a level as the map does: ChooseLevel, "LevelNumber" into the save store, and the
-// battle scene of the level's map. `now` loads the scene at once (start-up, harness) instead
-// of at the end of the frame. False with `error` when the run has no such level.
+// Starts a level as the map does: ChooseLevel, "LevelNumber" and the level's launch mark into the
+// save store, and the battle scene of the level's map, or the tournament's. `now` loads the scene
+// at once (start-up, harness) instead of at the end of the frame. False with `error` when the run
+// has no such level.
 bool StartLevel(engine::Engine& engine, int index, bool tournament, bool now, std::string& error);

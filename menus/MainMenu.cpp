@@ -250,7 +250,7 @@ void MainMenu::LoadLevelTouranment() {
   Prefs().SetInt(SaveKeys::Level(LevelIndex), 1);
   Show(LoadingPanel, true);
   SetTournament(true);
-  ENV = "Forest";
+  ENV = Levels::kTournamentMap;
   LoadTargetScene();
 }
 

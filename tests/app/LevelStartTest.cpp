@@ -14,6 +14,7 @@
 #include "combat/PcControl.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Render.h"
+#include "level/BattleJournal.h"
 #include "level/GameData.h"
 #include "level/LevelLibrary.h"
 #include "tests/TestTemp.h"
@@ -199,6 +200,54 @@ TEST_F(LevelStartTest, LessonLevelsOpenPlayAtOnceAndTheTutorialToo) {
     GameManager& gm = Start(index);
     EXPECT_TRUE(gm.GameStarted);
     EXPECT_EQ(gm.TutNumber, index == 1 ? 1 : 0);
+  }
+}
+
+// A returning player's game, its save in memory, after `script`.
+json AfterScript(const std::string& script) {
+  engine::Engine engine;
+  RegisterGameScenes(engine);
+  RegisterScriptHooks(engine.Hooks());
+  engine::Faults errors;
+  LevelLibrary::Install(engine, LoadGameData(HEXFRAY_ASSET_DIR, std::nullopt, errors));
+  EXPECT_THAT(errors.Lines(), testing::IsEmpty());
+  BattleJournal::Install(engine);
+  std::ostringstream out, err;
+  Harness harness(engine, out, err);
+  std::istringstream lines(
+      "pref PlayCount int 2\npref LastLevel int 6\nscene MenuAncient\n"
+      "frames 2\n" +
+      script);
+  EXPECT_EQ(harness.Run(lines, "script"), Harness::kOk) << err.str();
+  return harness.Dump();
+}
+
+// The harness's `level` opens the battle the map's controls open, in either mode: the same scene
+// (a tournament is always fought in the forest), the same holders and the same save keys.
+TEST(HarnessLevelTest, StartsALevelAsTheMapDoesInBothModes) {
+  struct Case {
+    const char* mode;
+    const char* map;
+    const char* harness;
+    const char* scene;
+  };
+  const Case cases[] = {
+      {"normal",
+       "tap Canvas/HomePage/Play\nwait 3\ntap Canvas/Map/Content/Level7\n"
+       "tap Canvas/LevelInfo/Play\nframes 2\n",
+       "level 7\nframes 2\n", "Marsh"},
+      {"tournament", "tap Canvas/HomePage/Tournament\nframes 2\n", "level 7 tournament\nframes 2\n",
+       "Forest"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const json byMap = AfterScript(c.map), byHarness = AfterScript(c.harness);
+    EXPECT_EQ(byMap["scene"], c.scene);
+    EXPECT_EQ(byHarness["scene"], c.scene);
+    EXPECT_EQ(byHarness["level"], byMap["level"]);
+    EXPECT_EQ(byHarness["journal"], byMap["journal"]);
+    for (const char* key : {"LevelNumber", "Level7", "PlayCount"})
+      EXPECT_EQ(byHarness["prefs"].value(key, json()), byMap["prefs"].value(key, json())) << key;
   }
 }
 
