@@ -192,12 +192,17 @@ Result PlayBattle(engine::Engine& engine, double limitSeconds, int beat) {
   double start = engine.GameClock().Time();
   float lowest = -1;
   long frames = 0;
-  while (!player.Done() && engine.GameClock().Time() - start < limitSeconds) {
-    player.BeforeFrame();
-    GameSpeed::StepFrame(engine, kFrame);
-    ++frames;
+  // Looked at after every game step, not every shown frame, so that at every speed the battle
+  // ends, and is measured, at the same step.
+  auto over = [&] {
     if (const GameManager* gm = GameManager::Instance.Get(); gm && gm->pcControl)
       if (lowest < 0 || gm->pcControl->Health < lowest) lowest = gm->pcControl->Health;
+    return player.Done() || engine.GameClock().Time() - start >= limitSeconds;
+  };
+  while (!over()) {
+    player.BeforeFrame();
+    GameSpeed::StepFrameUntil(engine, kFrame, over);
+    ++frames;
   }
   Result r = player.Outcome();
   r.heroLowestHealth = lowest < 0 ? r.heroHealth : lowest;

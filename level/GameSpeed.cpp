@@ -32,6 +32,10 @@ int StepsPerFrame(engine::Engine& engine) {
 }
 
 int StepFrame(engine::Engine& engine, double seconds) {
+  return StepFrameUntil(engine, seconds, nullptr);
+}
+
+int StepFrameUntil(engine::Engine& engine, double seconds, const std::function<bool()>& done) {
   const int steps = StepsPerFrame(engine);
   const int scene = engine.ActiveSceneIndex();
   int run = 0;
@@ -39,6 +43,7 @@ int StepFrame(engine::Engine& engine, double seconds) {
     engine.Step(seconds);
     ++run;
     if (engine.QuitRequested() || engine.ActiveSceneIndex() != scene) break;
+    if (done && done()) break;
   }
   return run;
 }

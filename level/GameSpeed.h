@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 namespace engine {
 class Engine;
@@ -29,5 +30,8 @@ int StepsPerFrame(engine::Engine& engine);
 // its first step, so input is read once per shown frame. A step that changes the scene ends the
 // frame, so the new scene starts at its own speed. Returns the steps run.
 int StepFrame(engine::Engine& engine, double seconds);
+// The same frame, ended by the first step after which `done()` holds, so that what a caller
+// measures at its end (the game time a battle took) is the same at every speed.
+int StepFrameUntil(engine::Engine& engine, double seconds, const std::function<bool()>& done);
 
 }  // namespace GameSpeed

@@ -38,7 +38,8 @@ std::vector<nlohmann::json> Autoplay(int level, std::uint64_t seed, int runs, in
 }
 
 // A boss of two enemies over 28 moves (the hero hurt), and a short boss fight: the bot's
-// presses fall on the same game steps at every speed, so nothing but the frames may change.
+// presses fall on the same game steps at every speed, so nothing but the frames may change,
+// not even the game time the battle took.
 TEST(GameSpeedTest, ABotBattleIsTheSameAtEverySpeedInItsShareOfTheFrames) {
   struct Case {
     int level;
@@ -54,7 +55,8 @@ TEST(GameSpeedTest, ABotBattleIsTheSameAtEverySpeedInItsShareOfTheFrames) {
       ASSERT_EQ(faster.size(), atOne.size());
       for (size_t i = 0; i < atOne.size(); ++i) {
         EXPECT_TRUE(atOne[i]["won"].get<bool>());
-        for (const char* field : {"won", "stars", "moves", "heroHealth", "seed"})
+        for (const char* field :
+             {"won", "stars", "moves", "seconds", "heroHealth", "heroLowestHealth", "seed"})
           EXPECT_EQ(faster[i][field], atOne[i][field]) << field;
         long frames = atOne[i]["frames"].get<long>();
         EXPECT_EQ(faster[i]["frames"].get<long>(), (frames + speed - 1) / speed);
