@@ -23,9 +23,10 @@ constexpr float kBarRate = 5;  // share of the remaining distance per second
 }  // namespace
 
 Refusal Check(int coins, int price, bool atCap, bool pending) {
-  if (atCap) return Refusal::AtCap;
-  if (coins - price < 0) return Refusal::ShortOfCoins;
+  // Compared, not subtracted: a damaged save's balance may sit near the integer's end.
+  if (price >= 0 && coins < price) return Refusal::ShortOfCoins;
   if (pending) return Refusal::Pending;
+  if (atCap) return Refusal::AtCap;
   return Refusal::None;
 }
 

@@ -20,8 +20,9 @@ inline constexpr std::string_view kPleaseWait = "Please Wait ...";
 // What the price label shows once a stat or sword is at the cap.
 inline constexpr std::string_view kMaxLabel = "MAX";
 
-// Short coins win over a pending transaction, as the tip can say only one thing. A request at
-// the cap is refused before any price is looked up: there is no next level to price.
+// The tip can say only one thing: short coins speak first, then a pending transaction; a request
+// at the cap with neither has nothing to tell (its control is gone). A price below 0 is none to
+// pay: a hero's stat at the cap has no next level to price, while a sword's cap still has one.
 Refusal Check(int coins, int price, bool atCap, bool pending);
 // The tip's text for a refusal, empty for None and AtCap (nothing to tell: the control is gone).
 std::string_view TipText(Refusal refusal);

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "progression/SaveKeys.h"
 
 namespace {
 
 using ShopRules::Refusal;
 
-TEST(ShopRulesTest, ARefusalNamesTheCapThenShortCoinsThenAPendingTransaction) {
+TEST(ShopRulesTest, ARefusalNamesShortCoinsThenAPendingTransactionThenTheCap) {
   struct Case {
     int coins, price;
     bool atCap, pending;
@@ -18,7 +20,12 @@ TEST(ShopRulesTest, ARefusalNamesTheCapThenShortCoinsThenAPendingTransaction) {
       {1500, 1500, false, false, Refusal::None},          // exactly the price
       {1499, 1500, false, false, Refusal::ShortOfCoins},  // one coin short
       {1499, 1500, false, true, Refusal::ShortOfCoins},   // short coins speak first
-      {9000, 1500, false, true, Refusal::Pending},       {9000, -1, true, false, Refusal::AtCap},
+      {9000, 1500, false, true, Refusal::Pending},
+      {9000, -1, true, false, Refusal::AtCap},           // a hero's cap: no price at all
+      {1199, 1200, true, false, Refusal::ShortOfCoins},  // a sword's cap still has one
+      {9000, 1200, true, true, Refusal::Pending},
+      {-5, -1, true, false, Refusal::AtCap},  // no price: a damaged balance is not short
+      {std::numeric_limits<int>::min(), 1500, false, false, Refusal::ShortOfCoins},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.coins << " for " << c.price);

@@ -157,19 +157,47 @@ TEST_F(SwordTest, OfflineABoughtSwordWaitsAndTheEntryRefusesWithPleaseWait) {
   EXPECT_EQ(Coins(), 9800) << "each entry waits on its own";
 }
 
+// At the cap the refusal speaks as a purchase's does: short coins (against the price the level
+// would cost, 12 x 100) are told, enough coins have nothing to tell.
 TEST_F(SwordTest, AtLevelTenTheUpgradeHidesAndARequestChangesNothing) {
   SetOnline(true);
   Sword& sword = Entry("Sword1", 100, 2);
   Prefs().SetInt("Sword1Bought", 1);
   Prefs().SetInt("Sword1Level", 10);
-  Prefs().SetInt(SaveKeys::LastC, 100000);
+  const std::pair<int, std::string_view> cases[] = {{100000, ""},
+                                                    {1199, "You don't have enough coins!"}};
+  for (auto [coins, tip] : cases) {
+    SCOPED_TRACE(coins);
+    Prefs().SetInt(SaveKeys::LastC, coins);
+    engine.RunFrames(1);
+    EXPECT_FALSE(Shown(sword.UpgradeBTN));
+    EXPECT_EQ(sword.UpgradeText->text, "MAX");
+    sword.Upgrade();
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(Prefs().GetInt("Sword1Level"), 10);
+    EXPECT_EQ(sword.TipAnim->GetInteger("State"), tip.empty() ? 0 : 1);
+    EXPECT_EQ(TipText(*sword.TipAnim), tip);
+  }
+}
+
+// The shop's rows share one tip: neither another row's hide nor the same row's earlier one cuts
+// a later message short.
+TEST_F(SwordTest, ASharedTipKeepsEachMessageForItsFullTime) {
+  Sword& first = Entry("Sword1", 1000, 2);
+  Sword& fifth = Entry("Sword5", 12000, 9);
+  fifth.TipAnim = first.TipAnim;
+  Prefs().SetInt(SaveKeys::LastC, 10);
   engine.RunFrames(1);
-  EXPECT_FALSE(Shown(sword.UpgradeBTN));
-  EXPECT_EQ(sword.UpgradeText->text, "MAX");
-  sword.Upgrade();
-  EXPECT_EQ(Coins(), 100000);
-  EXPECT_EQ(Prefs().GetInt("Sword1Level"), 10);
-  EXPECT_EQ(sword.TipAnim->GetInteger("State"), 0);
+  for (Sword* later : {&fifth, &first}) {
+    SCOPED_TRACE(later->Name);
+    first.Buy();
+    engine.RunFrames(18);  // 0.3 s
+    later->Buy();
+    engine.RunFrames(23);  // the first message's 0.4 s are long past
+    EXPECT_EQ(first.TipAnim->GetInteger("State"), 1);
+    engine.RunFrames(1);
+    EXPECT_EQ(first.TipAnim->GetInteger("State"), 0);
+  }
 }
 
 TEST_F(SwordTest, ThePowerShownIsRoundedWithHalvesToTheEvenNumber) {
