@@ -205,7 +205,8 @@ class GameManager : public engine::Behaviour {
   // --- Level start (level/GameManagerLevelStart.cpp) ----------------------------------------
   const engine::Template* HeroPrefab = nullptr;
   const engine::Template* FemalePrefab = nullptr;
-  engine::Ref<engine::GameObject> HeroIns, FemaleIns;
+  const engine::Template* Hero2Prefab = nullptr;
+  engine::Ref<engine::GameObject> HeroIns, FemaleIns, Hero2Ins;
   std::array<const engine::Template*, 3> EnemiesPrefab{};  // Soldier, Mage, Dragon
   engine::Ref<engine::GameObject> EnemyGenPos;             // moves along the row as enemies stand
   bool GameStarted = false;    // the board takes input and the hint button shows

@@ -100,6 +100,7 @@ void ReflectLevelStart(engine::Reflection& r, GameManager& g) {
   r.Field("IsInitialized", g.IsInitialized);
   r.Field("HeroIns", g.HeroIns);
   r.Field("FemaleIns", g.FemaleIns);
+  r.Field("Hero2Ins", g.Hero2Ins);
   r.Field("EnemyGenPos", g.EnemyGenPos);
   r.Field("HaveDialog", g.HaveDialog);
   r.Value("KeyBG", [&g] { return g.KeyBG && g.KeyBG->ActiveSelf(); });

@@ -17,7 +17,7 @@ void PcControl::Awake() {
 }
 
 void PcControl::LoadStats() {
-  std::string_view hero = Hero ? "Hero" : Female ? "Female" : "";
+  std::string_view hero = Hero ? "Hero" : Female ? "Female" : Hero2 ? "Hero2" : "";
   if (hero.empty()) return;  // a template with neither flag keeps its own values
   // Upgrade levels outside 0 to 10 (a damaged save) read the nearest table entry.
   Health = HeroStats::At(Data.Health, Prefs().GetInt(SaveKeys::HealthLevel(hero)));

@@ -16,7 +16,7 @@ class PcControl : public engine::Behaviour {
   // Which hero this template is; decides which upgrade levels are read.
   bool Hero = false;
   bool Female = false;
-  bool Hero2 = false;  // not read by the battle
+  bool Hero2 = false;
 
   float AttackPower = 0;
   float Health = 0;

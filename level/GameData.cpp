@@ -2,11 +2,13 @@
 
 #include "engine/DataFile.h"
 #include "level/LevelData.h"
+#include "progression/SaveKeys.h"
 
 namespace {
 
 TableRules HeroRules() {
-  return {{"Hero", "Female"}, HeroStats::kUpgradeLevels, true};
+  return {
+      {SaveKeys::HeroNames.begin(), SaveKeys::HeroNames.end()}, HeroStats::kUpgradeLevels, true};
 }
 
 TableRules EnemyRules() {

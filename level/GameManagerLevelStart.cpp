@@ -68,8 +68,10 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::CreateHero() {
-  bool female = Prefs().GetString(SaveKeys::SelectedCharacter) == "Female";
-  const engine::Template* prefab = female ? FemalePrefab : HeroPrefab;
+  std::string_view selected =
+      SaveKeys::SelectedHero(Prefs().GetString(SaveKeys::SelectedCharacter));
+  const bool female = selected == "Female", hero2 = selected == "Hero2";
+  const engine::Template* prefab = female ? FemalePrefab : hero2 ? Hero2Prefab : HeroPrefab;
   if (!prefab) return;
   engine::Vec3 at{};
   engine::Quat facing = engine::Quat::Identity();
@@ -78,7 +80,7 @@ void GameManager::CreateHero() {
     facing = spot->Rotation();
   }
   engine::GameObject& hero = engine().Instantiate(*prefab, at, facing);
-  (female ? FemaleIns : HeroIns) = &hero;
+  (female ? FemaleIns : hero2 ? Hero2Ins : HeroIns) = &hero;
   pcControl = hero.GetComponent<PcControl>();
   if (!pcControl) return;
   anim = pcControl->anim;

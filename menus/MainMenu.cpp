@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/Animation.h"
 #include "engine/Engine.h"
@@ -43,6 +45,17 @@ void MainMenu::Awake() {
   Instance = this;
 }
 
+// Only a change is made, as the shop asks again every frame.
+void MainMenu::ShowSelectedCharacter() {
+  std::string_view selected =
+      SaveKeys::SelectedHero(Prefs().GetString(SaveKeys::SelectedCharacter));
+  const std::pair<engine::GameObject*, std::string_view> characters[] = {
+      {HeroMenu, "Hero"}, {FemaleMenu, "Female"}, {Hero2Menu, "Hero2"}};
+  for (auto [character, hero] : characters)
+    if (character && character->ActiveSelf() != (hero == selected))
+      character->SetActive(hero == selected);
+}
+
 void MainMenu::Start() {
   engine::Engine& e = engine();
   e.GameClock().SetTimeScale(1);
@@ -51,9 +64,7 @@ void MainMenu::Start() {
   AnchorSeted = false;
   if (Prefs().GetString(SaveKeys::SelectedCharacter).empty())
     Prefs().SetString(SaveKeys::SelectedCharacter, "Hero");
-  bool hero = Prefs().GetString(SaveKeys::SelectedCharacter) == "Hero";
-  Show(HeroMenu, hero);
-  Show(FemaleMenu, !hero);
+  ShowSelectedCharacter();
   if (MusicSlider) MusicSlider->SetValue(Prefs().GetFloat(SaveKeys::Master));
   if (SFXSlider) SFXSlider->SetValue(Prefs().GetFloat(SaveKeys::SFX));
   const bool online = e.Platform().Network().IsReachable();

@@ -56,6 +56,7 @@ class MainMenu : public engine::Behaviour {
   engine::GameObject* DownBar = nullptr;
   engine::GameObject* HeroMenu = nullptr;
   engine::GameObject* FemaleMenu = nullptr;
+  engine::GameObject* Hero2Menu = nullptr;
   engine::Text* Log = nullptr;
   engine::Animator* STPanelAnim = nullptr;
   engine::Slider* MusicSlider = nullptr;
@@ -82,6 +83,8 @@ class MainMenu : public engine::Behaviour {
   void ClosePanel();
   void SwitchExit();
   void Exit();
+  // Shows the menu character of the selected hero and hides the others.
+  void ShowSelectedCharacter();
 
   void Reflect(engine::Reflection& r) override;
   const char* TypeName() const override { return "MainMenu"; }

@@ -50,7 +50,8 @@ int PlayerLevelInfo::StoredLevel(const std::string& key) const {
 const HeroData* PlayerLevelInfo::Tables() const {
   if (Name == "Hero") return &Hero;
   if (Name == "Female") return &Female;
-  return nullptr;  // "Hero2" has no tables of its own
+  if (Name == "Hero2") return &Hero2;
+  return nullptr;
 }
 
 void PlayerLevelInfo::Start() {
@@ -83,7 +84,8 @@ void PlayerLevelInfo::Update() {
     Write(DefText, engine::FloatText(HeroStats::At(tables->Defence, level.defence)));
     Write(DefNext, Gain(tables->Defence, level.defence));
   } else {
-    // The value texts stay as they were; a gain without a table would be another hero's.
+    // A name set from outside, with no tables: the value texts stay as they were, and a gain
+    // without a table would be another hero's.
     for (const auto* next : {&HealthNext, &PowerNext, &DefNext})
       Write(*next, {});
   }

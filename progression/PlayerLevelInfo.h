@@ -17,7 +17,7 @@
 class PlayerLevelInfo : public engine::Behaviour {
  public:
   std::string Name = "Hero";  // "Hero", "Female" or "Hero2", from the carousel
-  HeroData Hero, Female;
+  HeroData Hero, Female, Hero2;
   std::vector<int> UpgradePrices;      // entry L: from L - 1 to L; entry 0 unused
   bool TransactionInProgress = false;  // an upgrade waits for the network
 

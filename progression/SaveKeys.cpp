@@ -54,6 +54,12 @@ std::optional<engine::PrefKind> DeclaredKind(std::string_view key) {
   return FamilyKind(key);
 }
 
+std::string_view SelectedHero(std::string_view selectedCharacter) {
+  for (std::string_view hero : HeroNames)
+    if (hero == selectedCharacter) return hero;
+  return HeroNames.front();
+}
+
 std::string Level(int level) {
   return "Level" + std::to_string(level);
 }

@@ -67,6 +67,10 @@ inline constexpr std::array<std::string_view, 3> HeroNames = {"Hero", "Female", 
 inline constexpr std::array<std::string_view, 5> SwordNames = {"Sword1", "Sword2", "Sword3",
                                                                "Sword4", "Sword5"};
 
+// The hero a stored "SelectedCharacter" fights as: one of HeroNames, and the male hero for any
+// other text (empty, or a damaged save), in battle and in the menu alike.
+std::string_view SelectedHero(std::string_view selectedCharacter);
+
 // Built keys: plain concatenation, numbers in decimal without leading zeros.
 std::string Level(int level);                     // integer, 1 once launched: "Level12"
 std::string LevelStars(int level);                // integer 0 to 3: "Level12Stars"

@@ -21,9 +21,6 @@ void Write(const engine::Ref<engine::Text>& label, std::string text) {
   if (label) label->text = std::move(text);
 }
 
-// The menu characters a selection dresses, by their object names.
-constexpr std::string_view kMenuCharacters[] = {"Hero", "Female"};
-
 }  // namespace
 
 bool Sword::Owned() const {
@@ -113,7 +110,8 @@ void Sword::Upgrade() {
 void Sword::SelectSword() {
   if (!Owned()) return;  // only a sword bought can be worn
   Prefs().SetString(SaveKeys::SelectedSword, Name);
-  for (std::string_view name : kMenuCharacters)
+  // The menu characters are named as their heroes.
+  for (std::string_view name : SaveKeys::HeroNames)
     if (engine::GameObject* character = engine().Find(std::string(name)))
       if (auto* look = character->GetComponent<UICharacterSword>()) look->UpdateSword();
   Show(SelectBTN, false);

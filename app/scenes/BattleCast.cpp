@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "app/scenes/HeroLooks.h"
 #include "app/scenes/SceneParts.h"
 #include "app/scenes/SpeedControl.h"
 #include "board/GameManager.h"
@@ -121,17 +122,19 @@ const HeroTables* EnemyTables() {
   return LevelLibrary::Instance ? &LevelLibrary::Instance->data.enemies : nullptr;
 }
 
-GameObject& BuildHero(Engine& e, bool female) {
-  GameObject& root = e.CreateObject(female ? "Female" : "Hero");
+GameObject& BuildHero(Engine& e, std::string_view name) {
+  const HeroLook& look = LookOf(name);
+  GameObject& root = e.CreateObject(std::string(look.hero));
   root.tag = "Player";
   root.AddComponent<engine::Animator>().controller = "hero";
   root.AddComponent<engine::AudioSource>().playOnAwake = false;  // footsteps while walking
-  Body(e, root, female ? "hero.female" : "hero.male");
+  Body(e, root, std::string(look.battle));
   Child(e, root, "CameraTarget", {kLookAhead, 0, 0});  // the camera follows the second child
   auto& hero = root.AddComponent<PcControl>();
-  hero.Hero = !female;
-  hero.Female = female;
-  hero.Data = Table(Heroes(), female ? "Female" : "Hero");
+  hero.Hero = look.hero == "Hero";
+  hero.Female = look.hero == "Female";
+  hero.Hero2 = look.hero == "Hero2";
+  hero.Data = Table(Heroes(), look.hero);
   hero.SPGreen = Overlay(e, root, "SPGreen", "fx.spark", {0.45f, 1, 0.4f, 1});
   hero.Spyellow = Overlay(e, root, "Spyellow", "fx.spark", {1, 0.9f, 0.3f, 1});
   hero.SPPurple = Overlay(e, root, "SPPurple", "fx.blast", {0.8f, 0.45f, 1, 1});
@@ -141,7 +144,7 @@ GameObject& BuildHero(Engine& e, bool female) {
   hero.Attack01 = audio.LoadClip("Attack01");
   hero.Attack02 = audio.LoadClip("Attack02");
   hero.Attack03 = audio.LoadClip("Attack03");
-  hero.Hit = audio.LoadClip(female ? "FemaleHit" : "Hit");
+  hero.Hit = audio.LoadClip(std::string(look.hit));
   hero.Def = audio.LoadClip("Def");
   hero.DefActive = audio.LoadClip("DefActive");
   hero.Potion = audio.LoadClip("Potion");
@@ -340,9 +343,10 @@ GameObject& ViewCamera(Engine& e, float x) {
 
 }  // namespace
 
-const engine::Template& HeroTemplate(Engine& e, bool female) {
-  return e.DefineTemplate(female ? "Battle.Female" : "Battle.Hero",
-                          [female](Engine& en) -> GameObject& { return BuildHero(en, female); });
+const engine::Template& HeroTemplate(Engine& e, std::string_view hero) {
+  std::string name(LookOf(hero).hero);
+  return e.DefineTemplate("Battle." + name,
+                          [name](Engine& en) -> GameObject& { return BuildHero(en, name); });
 }
 
 const engine::Template& EnemyTemplate(Engine& e, std::string_view name) {
@@ -351,18 +355,18 @@ const engine::Template& EnemyTemplate(Engine& e, std::string_view name) {
                           [kind](Engine& en) -> GameObject& { return BuildEnemy(en, kind); });
 }
 
-FightCast BuildFightView(Engine& e, const std::string& environment, bool female,
+FightCast BuildFightView(Engine& e, const std::string& environment, std::string_view hero,
                          std::string_view enemy) {
   constexpr float kApart = 1.0f;  // each side of the view's centre
   ViewCamera(e, 0);
   BuildBackdrop(e, environment, 0);
   constexpr float kStandY = kGroundY + kCharacterSize / 2;
-  GameObject& hero =
-      e.Instantiate(HeroTemplate(e, female), {-kApart, kStandY, 0}, engine::Quat::Identity());
+  GameObject& fighter =
+      e.Instantiate(HeroTemplate(e, hero), {-kApart, kStandY, 0}, engine::Quat::Identity());
   GameObject& foe =
       e.Instantiate(EnemyTemplate(e, enemy), {kApart, kStandY, 0}, engine::Quat::Identity());
   // No chain effects, no rage and no turns in this fight: their overlays and counters stay off.
-  auto* pc = hero.GetComponent<PcControl>();
+  auto* pc = fighter.GetComponent<PcControl>();
   for (auto& overlay : {pc->SPGreen, pc->Spyellow, pc->SPPurple, pc->SPRed, pc->SpBlue})
     if (overlay) overlay->SetActive(false);
   for (const char* part : {"Canvas/RageBar", "Canvas/WaitingTurns"})
@@ -375,8 +379,9 @@ void BuildBattleWorld(Engine& e, GameManager& gm, const std::string& environment
   ViewCamera(e, cameraX).AddComponent<CameraControler>();
   BuildBackdrop(e, environment, cameraX);
 
-  gm.HeroPrefab = &HeroTemplate(e, false);
-  gm.FemalePrefab = &HeroTemplate(e, true);
+  gm.HeroPrefab = &HeroTemplate(e, "Hero");
+  gm.FemalePrefab = &HeroTemplate(e, "Female");
+  gm.Hero2Prefab = &HeroTemplate(e, "Hero2");
   for (size_t i = 0; i < Levels::EnemyNames.size(); ++i)
     gm.EnemiesPrefab[i] = &EnemyTemplate(e, Levels::EnemyNames[i]);
   Spot(e, "Player", {kHeroStartX, kGroundY + kCharacterSize / 2, 0});

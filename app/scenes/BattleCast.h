@@ -12,9 +12,9 @@ class NpcControl;
 // The battle's world: the camera, the backdrop, the hero's and the enemies' templates with their
 // bars and labels, and the spots they stand on. Plays the scene editor for the level start.
 void BuildBattleWorld(engine::Engine& e, GameManager& gm, const std::string& environment);
-// The battle's hero templates ("Battle.Hero", "Battle.Female") and enemy templates
-// ("Battle.Soldier", ...), defined on first use.
-const engine::Template& HeroTemplate(engine::Engine& e, bool female);
+// The battle's hero templates ("Battle.Hero", "Battle.Female", "Battle.Hero2", by the hero's
+// name) and enemy templates ("Battle.Soldier", ...), defined on first use.
+const engine::Template& HeroTemplate(engine::Engine& e, std::string_view hero);
 const engine::Template& EnemyTemplate(engine::Engine& e, std::string_view name);
 
 // A fight without the battle's board: the battle's camera and backdrop with the hero and one
@@ -23,7 +23,7 @@ struct FightCast {
   PcControl* hero = nullptr;
   NpcControl* enemy = nullptr;
 };
-FightCast BuildFightView(engine::Engine& e, const std::string& environment, bool female,
+FightCast BuildFightView(engine::Engine& e, const std::string& environment, std::string_view hero,
                          std::string_view enemy);
 
 // The screen's counters, buttons and panels, on the canvas above the board.

@@ -169,8 +169,9 @@ void BuildMatch3Scene(Engine& e) {
   const engine::Template& item = e.DefineTemplate("MatchItem", BuildItem);
   const engine::Template& explosion = e.DefineTemplate("Match3Explosion", BuildExplosion);
 
-  bool female = e.Prefs().GetString(SaveKeys::SelectedCharacter) == "Female";
-  FightCast fight = BuildFightView(e, kEnvironment, female, kEnemy);
+  FightCast fight = BuildFightView(
+      e, kEnvironment, SaveKeys::SelectedHero(e.Prefs().GetString(SaveKeys::SelectedCharacter)),
+      kEnemy);
 
   GameObject& controller = e.CreateObject("GameSystem");
   GameSystem& gs = controller.AddComponent<GameSystem>();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/scenes/HeroLooks.h"
 #include "app/scenes/RecordPanel.h"
 #include "app/scenes/SceneParts.h"
 #include "app/scenes/ShopScenes.h"
@@ -282,12 +283,11 @@ void BuildHomePage(Engine& e, MenuParts& m) {
   // The carousel: three heroes side by side, the bar's 0, 0.5 and 1 centre each in turn.
   GameObject& window = Child(e, home, "Heroes", {0, 150, 0});
   GameObject& strip = Child(e, window, "Strip");
-  const char* portraits[] = {"hero.portrait.male", "hero.portrait.female", "hero.portrait.male"};
-  const char* names[] = {"HeroMenu", "FemaleMenu", "Hero2Menu"};
-  for (int i = 0; i < 3; ++i) {
-    GameObject& hero = Child(e, strip, names[i], {i * 1080.0f, 0, 0});
-    Picture(hero, portraits[i], {520, 520});
-    Label(Child(e, hero, "Name", {0, -310, 0}), std::string(SaveKeys::HeroNames[i]), 56, {500, 80});
+  for (std::size_t i = 0; i < SaveKeys::HeroNames.size(); ++i) {
+    std::string_view name = SaveKeys::HeroNames[i];
+    GameObject& hero = Child(e, strip, std::string(name) + "Menu", {i * 1080.0f, 0, 0});
+    Picture(hero, std::string(LookOf(name).portrait), {520, 520});
+    Label(Child(e, hero, "Name", {0, -310, 0}), DisplayName(name), 56, {500, 80});
   }
   GameObject& carousel = Child(e, home, "UpScroll", {0, -240, 0});
   Picture(carousel, "ui.bar.back", {420, 24}, true);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/scenes/HeroLooks.h"
 #include "app/scenes/SceneParts.h"
 #include "engine/Animation.h"
 #include "engine/PlayerPrefs.h"
@@ -98,9 +99,8 @@ class UpgradeHeader : public engine::Behaviour {
 
   void Update() override {
     if (!panel) return;
-    if (name) name->text = panel->Name;
-    if (portrait)
-      portrait->sprite = panel->Name == "Female" ? "hero.portrait.female" : "hero.portrait.male";
+    if (name) name->text = DisplayName(panel->Name);
+    if (portrait) portrait->sprite = std::string(LookOf(panel->Name).portrait);
     if (selected) selected->SetActive(!panel->SelectButton || !panel->SelectButton->ActiveSelf());
   }
   const char* TypeName() const override { return "UpgradeHeader"; }
@@ -120,17 +120,11 @@ class SwordRowView : public engine::Behaviour {
   const char* TypeName() const override { return "SwordRowView"; }
 };
 
-// The menu shows the character of the selected hero, as the menu's start does, at every change:
-// the male one for exactly "Hero", the female one for anything else.
+// The menu shows the character of the selected hero, as the menu's start does, at every change.
 class SelectedCharacterView : public engine::Behaviour {
  public:
   void Update() override {
-    MainMenu* menu = MainMenu::Instance.Get();
-    if (!menu) return;
-    bool male = Prefs().GetString(SaveKeys::SelectedCharacter) == "Hero";
-    if (menu->HeroMenu && menu->HeroMenu->ActiveSelf() != male) menu->HeroMenu->SetActive(male);
-    if (menu->FemaleMenu && menu->FemaleMenu->ActiveSelf() == male)
-      menu->FemaleMenu->SetActive(!male);
+    if (MainMenu* menu = MainMenu::Instance.Get()) menu->ShowSelectedCharacter();
   }
   const char* TypeName() const override { return "SelectedCharacterView"; }
 };
@@ -186,16 +180,17 @@ void FillUpgradePanel(Engine& e, MainMenu& menu, GameObject& panel) {
     const HeroTables& heroes = LevelLibrary::Instance->data.heroes;
     if (auto it = heroes.find("Hero"); it != heroes.end()) info.Hero = it->second;
     if (auto it = heroes.find("Female"); it != heroes.end()) info.Female = it->second;
+    if (auto it = heroes.find("Hero2"); it != heroes.end()) info.Hero2 = it->second;
   }
   engine::Ref<PlayerLevelInfo> ref(&info);
   engine::Ref<MainMenu> owner(&menu);
 
   auto& header = panel.AddComponent<UpgradeHeader>();
   header.panel = &info;
-  header.portrait =
-      &Picture(Child(e, panel, "Portrait", {-300, 450, 0}), "hero.portrait.male", {260, 260});
-  header.name = &LabelAt(e, panel, "HeroName", {-300, 290, 0}, "Hero", 52, {300, 70});
-  TextButton(e, panel, "PanelNextHero", ">", {-80, 450, 0}, {110, 110}, menu, [owner] {
+  header.portrait = &Picture(Child(e, panel, "Portrait", {-300, 450, 0}),
+                             std::string(LookOf("Hero").portrait), {260, 260});
+  header.name = &LabelAt(e, panel, "HeroName", {-300, 290, 0}, DisplayName("Hero"), 52, {300, 70});
+  TextButton(e, panel, "PanelNextHero", ">", {-80, 450, 0}, {140, 140}, menu, [owner] {
     if (owner) owner->MoveToNextTarget(0.25f);
   });
   GameObject& selected = Child(e, panel, "Selected", {250, 450, 0});
@@ -320,11 +315,12 @@ void BuildSwordShop(Engine& e, MainMenu& menu, GameObject& canvas) {
 
 // The home page -----------------------------------------------------------------------------
 
-// The selected hero in the selected sword's skin, gesturing at the menu's buttons.
-GameObject& MenuCharacter(Engine& e, GameObject& home, const char* name, const char* skeleton) {
-  GameObject& o = Child(e, home, name, {-390, 150, 0});
+// The selected hero in the selected sword's skin, gesturing at the menu's buttons; named as the
+// hero, so that a sword's selection finds it.
+GameObject& MenuCharacter(Engine& e, GameObject& home, std::string_view hero) {
+  GameObject& o = Child(e, home, std::string(hero), {-390, 150, 0});
   auto& display = o.AddComponent<engine::SkeletonAnimation>();
-  display.skeleton = skeleton;
+  display.skeleton = std::string(LookOf(hero).menu);
   display.size = {300, 300};
   display.AnimationName = std::string(MenuAnimate::kIdle);
   o.AddComponent<MenuAnimate>();
@@ -341,7 +337,7 @@ void Gesture(GameObject* button, const char* gesture, MainMenu& menu) {
   std::string name = gesture;
   control->AddListener(menu, [ref, name] {
     if (!ref) return;
-    for (GameObject* character : {ref->HeroMenu, ref->FemaleMenu})
+    for (GameObject* character : {ref->HeroMenu, ref->FemaleMenu, ref->Hero2Menu})
       if (character && character->ActiveSelf())
         if (auto* animate = character->GetComponent<MenuAnimate>()) animate->PlayAnim(name);
   });
@@ -351,8 +347,9 @@ void BuildHomeControls(Engine& e, MainMenu& menu, GameObject& canvas, GameObject
   // A dark stand, so the small figure reads against the busy backdrop.
   Picture(Child(e, home, "CharacterStand", {-390, 90, 0}), "ui.panel", {280, 330}).color = {
       0.15f, 0.12f, 0.1f, 0.7f};
-  menu.HeroMenu = &MenuCharacter(e, home, "Hero", "menu.hero");
-  menu.FemaleMenu = &MenuCharacter(e, home, "Female", "menu.female");
+  menu.HeroMenu = &MenuCharacter(e, home, "Hero");
+  menu.FemaleMenu = &MenuCharacter(e, home, "Female");
+  menu.Hero2Menu = &MenuCharacter(e, home, "Hero2");
   menu.gameObject().AddComponent<SelectedCharacterView>();
   LabelAt(e, home, "YourHero", {-390, -40, 0}, "Fighting", 36, {260, 50}).color = kGold;
   engine::Ref<GameObject> upgrades(canvas.FindChild("UpgradePanel"));

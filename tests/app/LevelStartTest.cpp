@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/App.h"
@@ -169,22 +170,25 @@ TEST_F(LevelStartTest, NormalAndTournamentStartsWriteAndShowTheirOwnThings) {
   EXPECT_LE(tournament.Val, 8);
 }
 
+// Each hero fights with its own bought levels; a choice the game does not know (a damaged save)
+// fights as the male hero.
 TEST_F(LevelStartTest, TheSavedChoiceOfHeroDecidesWhichHeroFights) {
   struct Case {
     const char* selected;
-    bool female;
+    std::string fights;
   };
-  for (Case c :
-       {Case{"Female", true}, Case{"Hero", false}, Case{"Hero2", false}, Case{"", false}}) {
+  const std::map<std::string, int> powerLevels = {{"Hero", 2}, {"Female", 5}, {"Hero2", 7}};
+  for (Case c : {Case{"Female", "Female"}, Case{"Hero", "Hero"}, Case{"Hero2", "Hero2"},
+                 Case{"", "Hero"}, Case{"hero2", "Hero"}}) {
     SCOPED_TRACE(c.selected);
     engine.Prefs().SetString("SelectedCharacter", c.selected);
-    engine.Prefs().SetInt("HeroPowerLevel", 2);
-    engine.Prefs().SetInt("FemalePowerLevel", 5);
+    for (const auto& [hero, level] : powerLevels)
+      engine.Prefs().SetInt(hero + "PowerLevel", level);
     GameManager& gm = Start(21);
-    EXPECT_EQ(static_cast<bool>(gm.FemaleIns), c.female);
-    EXPECT_EQ(static_cast<bool>(gm.HeroIns), !c.female);
-    const HeroData& table = Data().heroes.at(c.female ? "Female" : "Hero");
-    float power = table.AttackPower[c.female ? 5 : 2];
+    EXPECT_EQ(static_cast<bool>(gm.HeroIns), c.fights == "Hero");
+    EXPECT_EQ(static_cast<bool>(gm.FemaleIns), c.fights == "Female");
+    EXPECT_EQ(static_cast<bool>(gm.Hero2Ins), c.fights == "Hero2");
+    float power = Data().heroes.at(c.fights).AttackPower[powerLevels.at(c.fights)];
     ASSERT_TRUE(gm.pcControl);
     EXPECT_FLOAT_EQ(gm.pcControl->AttackPower, power);
     EXPECT_FLOAT_EQ(gm.Attackpower2, 2 * power);

@@ -44,7 +44,8 @@ TEST(Manifest, MapsEveryPictureTheScenesUse) {
                                   "fx.shield",
                                   "fx.spark",
                                   "hero.portrait.male",
-                                  "hero.portrait.female"};
+                                  "hero.portrait.female",
+                                  "hero.portrait.hero2"};
   for (int code = 0; code <= 13; ++code)
     ids.push_back("tile." + std::to_string(code));
   for (const char* env :
@@ -69,8 +70,10 @@ TEST(Manifest, SpriteSetsHaveTheSkinsAndStatesTheGameSets) {
   std::vector<Case> cases = {
       {"hero.male", swords, hero},
       {"hero.female", swords, hero},
+      {"hero.hero2", swords, hero},
       {"menu.hero", swords, {}},
       {"menu.female", swords, {}},
+      {"menu.hero2", swords, {}},
       {"enemy.Soldier", {"defult", "sword 2", "sword 3", "sword 4", "sword 5"}, enemy},
       {"enemy.Mage", {"LEVEL 1", "LEVEL 2", "LEVEL 3", "LEVEL 4", "LEVEL 5"}, enemy},
       {"enemy.Dragon", {"LVL 1", "LVL 2", "LVL 3", "LVL 4", "LVL 5"}, enemy},
@@ -96,7 +99,7 @@ TEST(Manifest, SpriteSetsHaveTheSkinsAndStatesTheGameSets) {
 
 // The menu character plays its gestures by name, with no animator state to map them.
 TEST(Manifest, MenuCharactersHaveEveryGestureInEverySwordsSkin) {
-  for (const char* id : {"menu.hero", "menu.female"}) {
+  for (const char* id : {"menu.hero", "menu.female", "menu.hero2"}) {
     const SpriteSetSpec* set = Shipped().SpriteSet(id);
     ASSERT_NE(set, nullptr) << id;
     for (auto& [skin, look] : set->skins)

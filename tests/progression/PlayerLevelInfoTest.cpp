@@ -26,6 +26,7 @@ class PlayerLevelInfoTest : public ::testing::Test, public ShopFixture {
     panel = &o.AddComponent<PlayerLevelInfo>();
     panel->Hero = Table(250, 10, 2);
     panel->Female = Table(210, 12.5f, 1.5f);
+    panel->Hero2 = Table(290, 8.5f, 2.5f);
     panel->UpgradePrices = {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
     panel->menu = {&ShopFixture::CharIndex, &ShopFixture::UpdateCoin};
     panel->SelectButton = &Child(o, "Select");
@@ -138,15 +139,14 @@ TEST_F(PlayerLevelInfoTest, TheCarouselPicksTheHeroWhoseLevelsPricesAndValuesAre
   EXPECT_EQ(panel->HCoin->text, "500");
   EXPECT_TRUE(panel->SelectButton->ActiveSelf());
 
-  // "Hero2" has no tables: its prices and bars follow its own levels, the values stay.
   carousel = 2;
   engine.RunFor(2);
   EXPECT_EQ(panel->Name, "Hero2");
   EXPECT_EQ(panel->HCoin->text, "800");
   EXPECT_EQ(panel->PCoin->text, "200");
   EXPECT_NEAR(panel->HealthBar->fillAmount, 0.7f, 1e-4f);
-  EXPECT_EQ(panel->HLtext->text, "370");
-  EXPECT_EQ(panel->PowText->text, "12.5");
+  EXPECT_EQ(panel->HLtext->text, "570") << "its own table at its own level";
+  EXPECT_EQ(panel->PowText->text, "10");
 
   Prefs().SetInt(SaveKeys::LastC, 800);
   panel->HealthUpgrade();

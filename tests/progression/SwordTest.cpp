@@ -48,6 +48,7 @@ TEST_F(SwordTest, BuyingSelectsTheSwordHidesItsControlsAndDressesTheMenuCharacte
   SetOnline(true);
   auto& hero = Character("Hero");
   auto& female = Character("Female");
+  auto& hero2 = Character("Hero2");
   Sword& sword = Entry("Sword3", 1000, 4);
   Prefs().SetInt(SaveKeys::LastC, 1000);
   engine.RunFrames(1);
@@ -63,6 +64,7 @@ TEST_F(SwordTest, BuyingSelectsTheSwordHidesItsControlsAndDressesTheMenuCharacte
   EXPECT_EQ(Prefs().GetString(SaveKeys::SelectedSword), "Sword3");
   EXPECT_EQ(hero.Skin(), "shamshir2");
   EXPECT_EQ(female.Skin(), "shamshir2");
+  EXPECT_EQ(hero2.Skin(), "shamshir2");
   EXPECT_EQ(coinRefreshes, 1);
   EXPECT_EQ(Prefs().GetInt(SaveKeys::SetLocal), 1);
   engine.RunFrames(1);
