@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 
 #include "engine/FloatBits.h"
 
@@ -320,6 +322,130 @@ Header ReadHeader(int fd) {
   return id == 0 ? Header::Unclaimed : Header::Foreign;
 }
 
+std::uint32_t Be32(const unsigned char* bytes) {
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+         std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// "file:" names for SQLite: the path with everything but plain characters escaped.
+std::string FileUri(const fs::path& file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    if (std::isalnum(c) || std::strchr("/._-~", c)) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri;
+}
+
+// An empty database that nobody has claimed (no table, no version, no log beside it) may
+// become the save. It is looked at as an unchanging file, so that SQLite creates nothing beside
+// a file that may belong to another program.
+bool Unclaimed(const fs::path& file, const char* vfs) {
+  std::error_code ec;
+  const fs::path wal = WithSuffix(file, "-wal");
+  if (Taken(wal) && fs::file_size(wal, ec) != 0) return false;
+  sqlite3* raw = nullptr;
+  const std::string uri = FileUri(file) + "?mode=ro&immutable=1";
+  sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
+  Db db(raw);
+  std::string version, tables;
+  return !QueryOne(db.get(), "PRAGMA user_version", version) &&
+         !QueryOne(db.get(), "SELECT count(*) FROM sqlite_schema", tables) && version == "0" &&
+         tables == "0";
+}
+
+// Why the file at a save's path is no save of this game, or nothing when it may be one.
+std::optional<std::string> NotASave(const fs::path& file, Header header, const char* vfs) {
+  switch (header) {
+    case Header::NotADatabase:
+      return "holds something that is not a save";
+    case Header::Unclaimed:
+      if (Unclaimed(file, vfs)) return std::nullopt;
+      [[fallthrough]];
+    case Header::Foreign:
+      return "is a database of another program";
+    case Header::Empty:
+    case Header::Ours:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The log's running checksum: pairs of 32-bit words in the byte order its magic number names.
+struct WalSum {
+  bool bigEndian;
+  std::uint32_t s1 = 0, s2 = 0;
+  void Add(const unsigned char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i + 8 <= count; i += 8) {
+      s1 += Word(bytes + i) + s2;
+      s2 += Word(bytes + i + 4) + s1;
+    }
+  }
+  bool Matches(const unsigned char* stored) const {
+    return Be32(stored) == s1 && Be32(stored + 4) == s2;
+  }
+  std::uint32_t Word(const unsigned char* b) const {
+    return bigEndian ? Be32(b)
+                     : std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 |
+                           std::uint32_t{b[1]} << 8 | b[0];
+  }
+};
+
+// Whether SQLite, opening the save, would drop committed changes its log holds. It replays the
+// log up to the first page that fails its checksum; a killed run's half-written last commit
+// fails so and is rightly dropped, and so are pages of older rounds of the log (other salts).
+// A commit of this round behind a failing page, or any page behind a failing header, is a
+// change the player made that would be lost.
+bool WalDropsCommits(const fs::path& wal) {
+  const int fd = open(wal.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  unsigned char head[32];
+  const bool read = fstat(fd, &info) == 0 && pread(fd, head, sizeof head, 0) == sizeof head;
+  const std::uint32_t magic = Be32(head), pageSize = Be32(head + 8);
+  WalSum sum{(magic & 1) != 0};
+  if (read) sum.Add(head, 24);
+  const bool headerWhole = read && (magic & ~1u) == 0x377f0682 && Be32(head + 4) == 3007000 &&
+                           pageSize >= 512 && pageSize <= 65536 &&
+                           (pageSize & (pageSize - 1)) == 0 && sum.Matches(head + 24);
+  if (!headerWhole) {
+    close(fd);
+    return info.st_size > static_cast<off_t>(sizeof head);
+  }
+  std::vector<unsigned char> frame(24 + pageSize);
+  bool broken = false, dropsCommits = false;
+  for (off_t at = sizeof head;
+       !dropsCommits && at + static_cast<off_t>(frame.size()) <= info.st_size;
+       at += static_cast<off_t>(frame.size())) {
+    if (pread(fd, frame.data(), frame.size(), at) != static_cast<ssize_t>(frame.size())) break;
+    const bool thisRound = std::memcmp(frame.data() + 8, head + 16, 8) == 0;
+    if (broken) {
+      dropsCommits = thisRound && Be32(frame.data() + 4) != 0;
+      continue;
+    }
+    sum.Add(frame.data(), 8);
+    sum.Add(frame.data() + 24, pageSize);
+    broken = !thisRound || Be32(frame.data()) == 0 || !sum.Matches(frame.data() + 16);
+  }
+  close(fd);
+  return dropsCommits;
+}
+
+// Copies a file as it is to a name nobody holds; "" or why it could not be.
+std::string CopyAs(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  if (fs::copy_file(from, to, fs::copy_options::none, ec)) return {};
+  const std::string error = ec.message();
+  if (ec != std::errc::file_exists) fs::remove(to, ec);  // only the part this copy wrote
+  return error;
+}
+
 // Reads every loadable row without writing anything, for a save the game may not write.
 std::vector<PrefRecord> Snapshot(const fs::path& file, const SaveOpenOptions& options) {
   sqlite3* raw = nullptr;
@@ -330,6 +456,20 @@ std::vector<PrefRecord> Snapshot(const fs::path& file, const SaveOpenOptions& op
   Statement select = Prepare(db.get(), "SELECT key, kind, value FROM prefs");
   if (!select || ReadRecords(db.get(), select.get(), options.kinds, records, bad)) return {};
   return records;
+}
+
+// Copies the log's pages into the save and cuts the log to nothing; false when a reader or
+// writer elsewhere holds it (it is then left to grow until the next try).
+bool EmptyLog(sqlite3* db) {
+  return sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+         SQLITE_OK;
+}
+
+// Run after every commit with the log's length in pages; in place of SQLite's own checkpoint,
+// which lets the log grow to a thousand pages and never gives the room back.
+int EmptyLongLog(void*, sqlite3* db, const char*, int pages) {
+  if (pages >= SqliteStore::kWalCheckpointPages) EmptyLog(db);
+  return SQLITE_OK;
 }
 
 }  // namespace
@@ -453,6 +593,7 @@ SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file, const SaveOpenOp
   if (auto bad = Exec(db, kJournalMode)) {
     return {nullptr, *bad, {}};
   }
+  sqlite3_wal_hook(db, EmptyLongLog, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return attempt;
 }
@@ -495,6 +636,31 @@ std::string DroppedMessage(const fs::path& file, const std::vector<BadRow>& bad,
          ".";
 }
 
+std::string Joined(const std::string& first, const std::string& then) {
+  return first.empty() ? then : first + " " + then;
+}
+
+// Before SQLite opens a save whose log it would not replay in full, the save and its log are
+// copied as they are. "" when there was nothing to copy or the copies were made (and `note`
+// tells the player), otherwise why they could not be.
+std::string KeepDroppedLog(const fs::path& file, std::string& note) {
+  const fs::path wal = WithSuffix(file, "-wal");
+  if (!WalDropsCommits(wal)) return {};
+  const fs::path aside = FreeAsideName(file);
+  std::string error = CopyAs(file, aside);
+  if (error.empty()) {
+    error = CopyAs(wal, WithSuffix(aside, "-wal"));
+    std::error_code ec;
+    if (!error.empty()) fs::remove(aside, ec);  // the copy of the save made just now
+  }
+  if (!error.empty()) return error;
+  note = "The last changes to the save file " + Quoted(file) +
+         " could not be read back (the log beside it, " + Quoted(wal) +
+         ", is damaged); the save opens as it stood before them, and both files are kept as " +
+         "they were as " + Quoted(aside) + " and " + Quoted(WithSuffix(aside, "-wal")) + ".";
+  return {};
+}
+
 }  // namespace
 
 SaveOpenResult SqliteStore::Open(const fs::path& file, const SaveOpenOptions& options) {
@@ -510,56 +676,80 @@ SaveOpenResult SqliteStore::Open(const fs::path& file, const SaveOpenOptions& op
 
   auto lock = std::make_unique<FileLock>(file);
   const Header header = lock->Fd() >= 0 ? ReadHeader(lock->Fd()) : Header::Empty;
-  if (header == Header::NotADatabase) return Refuse(file, "holds something that is not a save");
-  if (header == Header::Foreign) return Refuse(file, "is a database of another program");
+  const std::optional<std::string> notASave = NotASave(file, header, options.vfs);
+  if (notASave && options.place == SavePlace::Named) return Refuse(file, *notASave);
+  const auto readable = [&] {
+    return notASave ? std::vector<PrefRecord>{} : Snapshot(file, options);
+  };
   switch (lock->Status()) {
     case FileLock::State::Uncreatable:
       return {nullptr, {}, NotSaved(file, "could not be created", lock->Error())};
     case FileLock::State::Unreadable:
       return {nullptr, {}, NotSaved(file, "could not be opened", lock->Error())};
     case FileLock::State::ReadOnly:
-      return {nullptr, Snapshot(file, options), NotSaved(file, "is read-only", lock->Error())};
+      return {nullptr, readable(), NotSaved(file, "is read-only", lock->Error())};
     case FileLock::State::InUse:
-      return {nullptr, Snapshot(file, options),
+      return {nullptr, readable(),
               NotSaved(file, "is in use by another copy of the game", "it is locked")};
     case FileLock::State::Locked:
       break;
   }
+  if (notASave) return StartAfresh(file, options, "it " + *notASave, {});
+  std::string note;
+  if (header == Header::Ours) {
+    const std::string error = KeepDroppedLog(file, note);
+    if (!error.empty()) {
+      return {nullptr, Snapshot(file, options),
+              NotSaved(file, "has a damaged log that could not be copied", error)};
+    }
+  }
 
-  Attempt first = TryOpen(file, options, header == Header::Ours);
+  Attempt first = TryOpen(file, options, header == Header::Ours || options.place == SavePlace::Own);
   if (first.store) {
     first.store->lock_ = std::move(lock);
-    if (first.bad.empty()) return {std::move(first.store), {}, {}, false};
+    if (first.bad.empty()) return {std::move(first.store), {}, note, false};
     fs::path aside;
     const std::string error = DropBadRows(first.store->db_, first.store->statements_->remove.get(),
                                           file, first.bad, aside);
     if (!error.empty()) {
       first.store.reset();
-      return {nullptr, Snapshot(file, options),
-              NotSaved(file, "holds values that could not be read nor set aside", error)};
+      return {
+          nullptr, Snapshot(file, options),
+          Joined(note, NotSaved(file, "holds values that could not be read nor set aside", error))};
     }
-    return {std::move(first.store), {}, DroppedMessage(file, first.bad, aside), false};
+    return {
+        std::move(first.store), {}, Joined(note, DroppedMessage(file, first.bad, aside)), false};
   }
   const std::string& reason = first.failure.reason;
   switch (first.failure.damage) {
     case Damage::Foreign:
-      return Refuse(file, "could not be read as a save (" + reason + ")");
+      if (options.place == SavePlace::Named) {
+        return Refuse(file, "could not be read as a save (" + reason + ")");
+      }
+      break;
     case Damage::Blocked:
       lock->Abandon(file);
-      return {nullptr, Snapshot(file, options), NotSaved(file, "could not be opened", reason)};
+      return {nullptr, Snapshot(file, options),
+              Joined(note, NotSaved(file, "could not be opened", reason))};
     case Damage::None:
     case Damage::Damaged:
       break;
   }
+  return StartAfresh(file, options, reason, note);
+}
+
+SaveOpenResult SqliteStore::StartAfresh(const fs::path& file, const SaveOpenOptions& options,
+                                        const std::string& reason, const std::string& note) {
   MoveOutcome moved = MoveAside(file);
   if (moved.aside.empty()) {
     return {nullptr,
             {},
-            NotSaved(file, "could not be read (" + reason + ") nor moved aside", moved.error)};
+            Joined(note, NotSaved(file, "could not be read (" + reason + ") nor moved aside",
+                                  moved.error))};
   }
-  const std::string kept = "The save file " + Quoted(file) + " could not be read (" + reason +
-                           "); it was kept as " + Quoted(moved.aside);
-  lock = std::make_unique<FileLock>(file);
+  const std::string kept = Joined(note, "The save file " + Quoted(file) + " could not be read (" +
+                                            reason + "); it was kept as " + Quoted(moved.aside));
+  auto lock = std::make_unique<FileLock>(file);
   Attempt fresh = moved.error.empty() && lock->Status() == FileLock::State::Locked
                       ? TryOpen(file, options, false)
                       : Attempt{nullptr, {Damage::Blocked, moved.error}, {}};
@@ -605,6 +795,14 @@ std::vector<std::string> SqliteStore::LoadJournal() {
 }
 
 bool SqliteStore::SaveAll(const PrefChanges& changes) {
+  if (Transact(changes)) return true;
+  // A full disk: the log's pages go into the save and the log is emptied, which gives its room
+  // back, and the commit is tried once more. Neither waits for a lock.
+  if ((lastCode_ & 0xff) != SQLITE_FULL || !EmptyLog(db_)) return false;
+  return Transact(changes);
+}
+
+bool SqliteStore::Transact(const PrefChanges& changes) {
   if (!Run(statements_->begin.get(), "written")) return false;
   for (const PrefRecord& record : changes.written) {
     if (!Write(record)) return RollBack();
@@ -659,8 +857,10 @@ bool SqliteStore::Write(const PrefRecord& record) {
 bool SqliteStore::RollBack() {
   if (!sqlite3_get_autocommit(db_)) {
     const std::string cause = lastError_;
+    const int code = lastCode_;
     Run(statements_->rollback.get(), "rolled back");
     lastError_ = cause;
+    lastCode_ = code;
   }
   return false;
 }
@@ -668,6 +868,7 @@ bool SqliteStore::RollBack() {
 bool SqliteStore::Run(sqlite3_stmt* statement, std::string_view doing) {
   int code = sqlite3_step(statement);
   if (code != SQLITE_DONE && code != SQLITE_ROW) {
+    lastCode_ = sqlite3_extended_errcode(db_);
     lastError_ = "The save file " + Quoted(file_) + " could not be " + std::string(doing) + " (" +
                  sqlite3_errmsg(db_) + ").";
   }
@@ -675,14 +876,25 @@ bool SqliteStore::Run(sqlite3_stmt* statement, std::string_view doing) {
   return code == SQLITE_DONE || code == SQLITE_ROW;
 }
 
-AttachResult AttachSave(PlayerPrefs& prefs, const fs::path& file, const char* vfs) {
-  SaveOpenResult opened = SqliteStore::Open(file, {prefs.Kinds(), vfs});
+AttachResult AttachSave(PlayerPrefs& prefs, const fs::path& file, SavePlace place,
+                        const char* vfs) {
+  SaveOpenResult opened = SqliteStore::Open(file, {prefs.Kinds(), place, vfs});
   if (opened.refused) return {opened.message, true};
   prefs.Restore(std::move(opened.readOnly));
   if (opened.store && !prefs.Attach(std::move(opened.store))) {
     return {prefs.StorageError() + " Progress will not be saved in this run.", false};
   }
   return {opened.message, false};
+}
+
+std::vector<fs::path> SaveFiles(const fs::path& save) {
+  return {save, WithSuffix(save, "-wal"), WithSuffix(save, "-shm"), WithSuffix(save, "-journal")};
+}
+
+bool IsDatabaseFile(const fs::path& file) {
+  char bytes[sizeof kSqliteMagic] = {};
+  std::ifstream in(file, std::ios::binary);
+  return in.read(bytes, sizeof bytes) && std::memcmp(bytes, kSqliteMagic, sizeof bytes) == 0;
 }
 
 fs::path ResolveSavePath(std::string_view overridePath, const char* xdgDataHome, const char* home) {

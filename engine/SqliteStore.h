@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,8 +16,14 @@ namespace engine {
 
 class SqliteStore;
 
+// Whose the path is. One the player names may hold anything of theirs, so whatever is not a save
+// of this game is refused and left untouched. The game's own default path holds nothing but its
+// save, so whatever else is found there is damage: kept aside, and a fresh save is started.
+enum class SavePlace { Named, Own };
+
 struct SaveOpenOptions {
-  KindRule kinds;             // rows of another kind than declared are dropped as damage
+  KindRule kinds;  // rows of another kind than declared are dropped as damage
+  SavePlace place = SavePlace::Named;
   const char* vfs = nullptr;  // the SQLite file layer; null for the platform's own
 };
 
@@ -32,9 +39,17 @@ struct SaveOpenResult {
 // fails at once and the next frame tries again.
 class SqliteStore final : public PrefsStorage {
  public:
-  // Only a file of this game that is damaged is moved aside (never deleted) for a fresh one;
-  // a single unreadable row is dropped and the rest kept. Anything that is not this game's
-  // file is left untouched and refused.
+  // A battle commits every frame: once the log holds this many pages it is copied into the save
+  // and emptied, so that it never fills a small disk.
+  static constexpr int kWalCheckpointPages = 64;
+  // The most room the log takes while no single commit writes more pages than that (4096 bytes
+  // each, SQLite's default, and a 24-byte header per page beside its own 32 bytes).
+  static constexpr std::uintmax_t kWalLimitBytes = 32 + 2 * kWalCheckpointPages * (4096 + 24);
+
+  // Only a file of this game that is damaged (or anything at the game's own path that is not a
+  // save) is moved aside, never deleted, for a fresh one; a single unreadable row is dropped and
+  // the rest kept. Anything else is left untouched and refused, and nothing is created beside it.
+  // A log that would not be replayed in full is copied, with the save, before it is opened.
   static SaveOpenResult Open(const std::filesystem::path& file,
                              const SaveOpenOptions& options = {});
 
@@ -57,6 +72,11 @@ class SqliteStore final : public PrefsStorage {
   SqliteStore(std::filesystem::path file, sqlite3* db, KindRule kinds);
   static Attempt TryOpen(const std::filesystem::path& file, const SaveOpenOptions& options,
                          bool ours);
+  // Moves the damaged file aside and opens a fresh save in its place.
+  static SaveOpenResult StartAfresh(const std::filesystem::path& file,
+                                    const SaveOpenOptions& options, const std::string& reason,
+                                    const std::string& note);
+  bool Transact(const PrefChanges& changes);
   bool Run(sqlite3_stmt* statement, std::string_view doing);
   bool Write(const PrefRecord& record);
   bool Remove(const std::string& key);
@@ -70,6 +90,7 @@ class SqliteStore final : public PrefsStorage {
   // Closed only after the database: closing any descriptor of the file drops SQLite's locks.
   std::unique_ptr<FileLock> lock_;
   std::string lastError_;
+  int lastCode_ = 0;  // SQLite's code of the step that failed last
 };
 
 struct AttachResult {
@@ -79,7 +100,12 @@ struct AttachResult {
 
 // Opens the save at `file` into `prefs`, dropping rows that contradict prefs.Kinds().
 AttachResult AttachSave(PlayerPrefs& prefs, const std::filesystem::path& file,
-                        const char* vfs = nullptr);
+                        SavePlace place = SavePlace::Named, const char* vfs = nullptr);
+
+// The save file and the files SQLite keeps beside it: nothing but the store may write them.
+std::vector<std::filesystem::path> SaveFiles(const std::filesystem::path& save);
+// True when `file` begins as every SQLite database does.
+bool IsDatabaseFile(const std::filesystem::path& file);
 
 // `overridePath` (from --save) wins, then $XDG_DATA_HOME/hexfray/save.db when absolute,
 // then ~/.local/share/hexfray/save.db.

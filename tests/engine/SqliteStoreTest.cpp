@@ -1,5 +1,6 @@
 #include "engine/SqliteStore.h"
 
+#include "tests/SmallDisk.h"
 #include "tests/TestTemp.h"
 #include "tests/engine/FaultyVfs.h"
 
@@ -20,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <random>
 #include <regex>
 
 namespace engine {
@@ -197,6 +199,7 @@ TEST_F(SqliteStoreTest, CommitWritesAllDirtyValuesOrNone) {
     prefs.SetFloat("Volume", frame / 4.0f);
     prefs.SetString("Note", "frame " + std::to_string(frame));
     prefs.SetInt("Level" + std::to_string(frame % 120), frame);
+    prefs.SetJournalRow(static_cast<size_t>(frame - 1), "frame " + std::to_string(frame));
     if (!prefs.Commit()) _exit(3);
     if (write(reportFd, &frame, sizeof frame) != sizeof frame) _exit(4);
   }
@@ -204,7 +207,7 @@ TEST_F(SqliteStoreTest, CommitWritesAllDirtyValuesOrNone) {
 }
 
 TEST_F(SqliteStoreTest, KilledWriterLeavesEveryReportedFrame) {
-  // Kill points before, around and after the journal's first checkpoints.
+  // Kill points before, around and after the log's first checkpoints.
   for (int killAfter : {1, 700, 2500}) {
     SCOPED_TRACE(killAfter);
     fs::remove_all(file_.parent_path());
@@ -234,7 +237,9 @@ TEST_F(SqliteStoreTest, KilledWriterLeavesEveryReportedFrame) {
     EXPECT_EQ(prefs.GetFloat("Volume"), last / 4.0f);
     EXPECT_EQ(prefs.GetString("Note"), "frame " + std::to_string(last));
     EXPECT_EQ(prefs.GetInt("Level" + std::to_string(last % 120)), last);
-    EXPECT_THAT(AsideFiles(), IsEmpty());
+    ASSERT_EQ(prefs.JournalRows().size(), static_cast<size_t>(last));
+    EXPECT_EQ(prefs.JournalRows().back(), "frame " + std::to_string(last));
+    EXPECT_THAT(AsideFiles(), IsEmpty()) << "a log cut short by the kill is no damage";
   }
 }
 
@@ -255,10 +260,17 @@ void OverwriteMiddle(const fs::path& file) {
   WriteBytes(file, bytes);
 }
 
+void ZeroFirstBytes(const fs::path& file) {
+  std::string bytes = ReadBytes(file);
+  std::fill(bytes.begin(), bytes.begin() + 16, '\0');
+  WriteBytes(file, bytes);
+}
+
 struct DamageCase {
   std::string name;
   std::function<void(const fs::path&)> damage;
   std::string reason;  // empty: SQLite's own wording, not fixed
+  SavePlace place = SavePlace::Named;
   friend void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -270,7 +282,7 @@ TEST_P(DamagedSaveTest, IsKeptAsideAndAFreshSaveStarts) {
   const std::string original = ReadBytes(file_);
 
   PlayerPrefs prefs;
-  const std::string message = AttachSave(prefs, file_).message;
+  const std::string message = AttachSave(prefs, file_, GetParam().place).message;
 
   const std::vector<fs::path> aside = AsideFiles();
   ASSERT_EQ(aside.size(), 1u) << message;
@@ -312,6 +324,35 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedSaveTest,
                                                       ""}),
                          [](const auto& info) { return info.param.name; });
 
+// At the game's own path nothing but its save belongs: what else is found there would lock the
+// player out for good if it were refused.
+INSTANTIATE_TEST_SUITE_P(
+    AtTheGamesOwnPath, DamagedSaveTest,
+    ::testing::Values(DamageCase{"FirstBytesZeroed",
+                                 [](const fs::path& f) {
+                                   WriteSave(f, 0);
+                                   ZeroFirstBytes(f);
+                                 },
+                                 "it holds something that is not a save", SavePlace::Own},
+                      DamageCase{"RandomBytes",
+                                 [](const fs::path& f) {
+                                   std::string bytes(5000, '\0');
+                                   std::mt19937 random(7);
+                                   for (char& c : bytes)
+                                     c = static_cast<char>(random());
+                                   WriteBytes(f, bytes);
+                                 },
+                                 "it holds something that is not a save", SavePlace::Own},
+                      DamageCase{"AnotherProgramsDatabase",
+                                 [](const fs::path& f) {
+                                   RawDb(f).Exec("PRAGMA application_id = 7; CREATE TABLE s(n)");
+                                 },
+                                 "it is a database of another program", SavePlace::Own},
+                      DamageCase{"AnUnclaimedDatabaseWithTables",
+                                 [](const fs::path& f) { RawDb(f).Exec("CREATE TABLE s(n)"); },
+                                 "it is a database of another program", SavePlace::Own}),
+    [](const auto& info) { return info.param.name; });
+
 std::vector<std::string> Listing(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir))
@@ -328,6 +369,7 @@ TEST_F(SqliteStoreTest, WhatIsNoSaveIsRefusedAndLeftUntouched) {
     std::function<fs::path(const fs::path& dir)> make;
     std::string what;
   };
+  std::unique_ptr<RawDb> writer;  // another program with its database open
   const Case cases[] = {
       {"a folder",
        [](const fs::path& dir) {
@@ -335,6 +377,27 @@ TEST_F(SqliteStoreTest, WhatIsNoSaveIsRefusedAndLeftUntouched) {
          return dir / "folder";
        },
        "is a folder, not a file"},
+      {"a save of this game with its first bytes zeroed",
+       [](const fs::path& dir) {
+         WriteSave(dir / "mine.db", 0);
+         ZeroFirstBytes(dir / "mine.db");
+         return dir / "mine.db";
+       },
+       "holds something that is not a save"},
+      {"an unclaimed database in WAL mode",
+       [](const fs::path& dir) {
+         RawDb(dir / "wal.db").Exec("PRAGMA journal_mode = WAL; CREATE TABLE s(n)");
+         return dir / "wal.db";
+       },
+       "is a database of another program"},
+      {"an unclaimed database whose tables are still in its log",
+       [&writer](const fs::path& dir) {
+         RawDb(dir / "live.db").Exec("PRAGMA journal_mode = WAL");
+         writer = std::make_unique<RawDb>(dir / "live.db");
+         writer->Exec("CREATE TABLE s(n)");
+         return dir / "live.db";
+       },
+       "is a database of another program"},
       {"a text file",
        [](const fs::path& dir) {
          WriteBytes(dir / "notes.txt", "my notes, not a save");
@@ -352,7 +415,7 @@ TEST_F(SqliteStoreTest, WhatIsNoSaveIsRefusedAndLeftUntouched) {
          RawDb(dir / "plain.db").Exec("CREATE TABLE scores(name, points)");
          return dir / "plain.db";
        },
-       "could not be read as a save (it is a database of another program)"},
+       "is a database of another program"},
       {"a fifo",
        [](const fs::path& dir) {
          EXPECT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
@@ -379,6 +442,7 @@ TEST_F(SqliteStoreTest, WhatIsNoSaveIsRefusedAndLeftUntouched) {
       EXPECT_TRUE(ReadBytes(path) == bytes);
     }
     EXPECT_FALSE(prefs.HasStorage());
+    writer.reset();
   }
   PlayerPrefs prefs;
   EXPECT_TRUE(AttachSave(prefs, "/dev/null").refused);
@@ -473,6 +537,132 @@ TEST_F(SqliteStoreTest, EveryDamagedSaveIsKeptWithItsJournals) {
                                    ReadBytes(aside[1].string() + "-wal")};
   std::sort(wals.begin(), wals.end());
   EXPECT_EQ(wals, (std::vector<std::string>{"wal 0", "wal 1"}));
+}
+
+fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
+  return file.string() + suffix;
+}
+
+// The save and its log as a run killed after five commits leaves them, the log damaged by
+// `damage`. SQLite replays a log up to its first page that fails a check, and drops the rest.
+TEST_F(SqliteStoreTest, ALogThatWouldNotBeReplayedInFullIsKeptWithTheSaveFirst) {
+  constexpr std::size_t kPage = 32 + 24;  // where the first page's bytes begin
+  struct Case {
+    std::string name;
+    std::function<void(std::string& wal)> damage;
+    bool kept;      // the log holds commits that will not be replayed
+    int lastFrame;  // what the save reads after opening
+  };
+  const Case cases[] = {
+      {"two bytes changed in the first page",
+       [](std::string& wal) {
+         wal[kPage + 100] ^= 0x5a;
+         wal[kPage + 101] ^= 0x5a;
+       },
+       true, 0},
+      {"a byte of the log's header changed", [](std::string& wal) { wal[20] ^= 1; }, true, 0},
+      {"the last commit half written, as a kill leaves it",
+       [](std::string& wal) { wal.resize(wal.size() - 2048); }, false, 4},
+      {"bytes of an older round of the log behind the last commit",
+       [](std::string& wal) { wal += std::string(24 + 4096, '\x01'); }, false, 5},
+  };
+  const fs::path live = dir_ / "live" / "save.db";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(file_.parent_path());
+    {
+      PlayerPrefs writing;
+      ASSERT_EQ(AttachSave(writing, live).message, "");
+      for (int frame = 1; frame <= 5; ++frame) {
+        writing.SetInt("Frame", frame);
+        ASSERT_TRUE(writing.Commit());
+      }
+      fs::copy_file(live, file_);
+      std::string wal = ReadBytes(WithSuffix(live, "-wal"));
+      c.damage(wal);
+      WriteBytes(WithSuffix(file_, "-wal"), wal);
+    }
+    const std::string save = ReadBytes(file_), wal = ReadBytes(WithSuffix(file_, "-wal"));
+
+    PlayerPrefs prefs;
+    const std::string message = AttachSave(prefs, file_).message;
+    const std::vector<fs::path> aside = AsideFiles();
+    ASSERT_EQ(aside.size(), c.kept ? 1u : 0u) << message;
+    if (c.kept) {
+      EXPECT_EQ(message, "The last changes to the save file \"" + file_.string() +
+                             "\" could not be read back (the log beside it, \"" + file_.string() +
+                             "-wal\", is damaged); the save opens as it stood before them, and "
+                             "both files are kept as they were as \"" +
+                             aside[0].string() + "\" and \"" + aside[0].string() + "-wal\".");
+      EXPECT_TRUE(ReadBytes(aside[0]) == save);
+      EXPECT_TRUE(ReadBytes(WithSuffix(aside[0], "-wal")) == wal);
+    } else {
+      EXPECT_EQ(message, "");
+    }
+    EXPECT_EQ(prefs.GetInt("Frame"), c.lastFrame);
+    prefs.SetInt("Frame", 6);
+    EXPECT_TRUE(prefs.Commit()) << "the save goes on";
+  }
+}
+
+// A battle commits every frame. On a disk of 2 MB its log stays within its bound, a disk that
+// fills stops saving only until there is room again, and then saving goes on for good.
+TEST_F(SqliteStoreTest, OnASmallDiskTheLogStaysBoundedAndSavingRecoversOnceThereIsRoom) {
+  const fs::path disk = dir_ / "disk";
+  fs::create_directories(disk);
+  const std::optional<std::string> found = OnSmallDisk(disk, 2 << 20, [&]() -> std::string {
+    const fs::path save = disk / "save.db", wal = WithSuffix(save, "-wal"), fill = disk / "fill";
+    std::vector<std::string> notices;
+    std::string faults;
+    {
+      PlayerPrefs prefs;
+      prefs.SetNoticeHandler([&](const std::string& notice) { notices.push_back(notice); });
+      if (!AttachSave(prefs, save).message.empty()) return "the save did not open";
+      prefs.SetJournalRow(0, "battle");
+      int frame = 0;
+      std::uintmax_t longest = 0;
+      // One battle frame: its count and digest rewritten, now and then a row of input.
+      const auto step = [&] {
+        ++frame;
+        prefs.SetJournalRow(1, std::to_string(frame) + " 7f23b35da6a3f94e");
+        if (frame % 4 == 0) prefs.SetJournalRow(prefs.JournalRows().size(), std::string(120, 'M'));
+        prefs.CommitFrame();
+        std::error_code ec;
+        longest = std::max(longest, fs::exists(wal) ? fs::file_size(wal, ec) : 0);
+      };
+      const auto play = [&](int frames, const char* when) {
+        for (int i = 0; i < frames && !prefs.SavingFails(); ++i)
+          step();
+        if (prefs.SavingFails()) faults += std::string(when) + ": saving failed; ";
+      };
+      play(3000, "before the disk filled");
+      std::ofstream filler(fill, std::ios::binary);
+      const std::string block(64 * 1024, 'f');
+      while (filler.write(block.data(), block.size()) && filler.flush()) {
+      }
+      for (int i = 0; i < 20'000 && !prefs.SavingFails(); ++i)
+        step();
+      if (!prefs.SavingFails()) faults += "the disk never filled; ";
+      filler.close();
+      fs::remove(fill);
+      for (int i = 0; i <= PlayerPrefs::kRetryFrames && prefs.SavingFails(); ++i)
+        step();
+      play(3000, "once there was room again");
+      if (longest > SqliteStore::kWalLimitBytes) {
+        faults += "the log took " + std::to_string(longest) + " bytes; ";
+      }
+      if (notices.size() != 2) faults += std::to_string(notices.size()) + " notices; ";
+      std::vector<std::string> rows = prefs.JournalRows();
+      prefs = PlayerPrefs();
+      PlayerPrefs again;
+      AttachSave(again, save);
+      if (again.JournalRows() != rows) faults += "the journal is not whole; ";
+    }
+    return faults;
+  });
+  if (!found) GTEST_SKIP() << "no file system can be mounted here (that takes root)";
+  EXPECT_EQ(*found, "");
 }
 
 TEST_F(SqliteStoreTest, ASecondCopyOfTheGameReadsTheSaveButLeavesItAlone) {
@@ -618,7 +808,7 @@ TEST_F(SqliteStoreTest, AFailingCommitIsToldOnceNeverWaitsAndIsWrittenWhenTheFau
     {
       PlayerPrefs prefs;
       prefs.SetNoticeHandler([&](const std::string& notice) { notices.push_back(notice); });
-      ASSERT_EQ(AttachSave(prefs, file_, FaultyVfs::kName).message, "");
+      ASSERT_EQ(AttachSave(prefs, file_, SavePlace::Named, FaultyVfs::kName).message, "");
       prefs.SetInt("LastC", 1);
       ASSERT_TRUE(prefs.Commit());
 
