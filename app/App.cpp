@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
+#include <streambuf>
 
 #include "app/Autoplay.h"
 #include "app/BalanceReport.h"
@@ -32,6 +34,7 @@
 #include "progression/SaveKeys.h"
 
 #ifdef HEXFRAY_HAS_FRONTEND
+#include "frontend/MessageBox.h"
 #include "frontend/Window.h"
 #endif
 #ifdef __EMSCRIPTEN__
@@ -87,9 +90,9 @@ AppSetup SetUpEngine(engine::Engine& engine, const Options& options) {
   if (!engine.Platform().LoadSettings(AssetDir() / "settings.json", settingsFaults))
     for (auto& e : settingsFaults.Lines())
       setup.notices.push_back(e);
-  auto path = engine::SavePathFromEnvironment(options.savePath ? *options.savePath : std::string());
+  const SaveLocation location = SaveLocationOf(options);
   engine.Prefs().SetKindRule(SaveKeys::DeclaredKind);
-  engine::AttachResult save = engine::AttachSave(engine.Prefs(), path);
+  engine::AttachResult save = engine::AttachSave(engine.Prefs(), location.file, location.place);
   if (!save.message.empty()) setup.notices.push_back(save.message);
   setup.saveRefused = save.refused;
   BattleJournal::Install(engine);
@@ -97,7 +100,80 @@ AppSetup SetUpEngine(engine::Engine& engine, const Options& options) {
   return setup;
 }
 
+SaveLocation SaveLocationOf(const Options& options) {
+#ifdef __EMSCRIPTEN__
+  (void)options;
+  return {std::filesystem::path(frontend::kBrowserSaveDir) / "save.db", engine::SavePlace::Own};
+#else
+  const std::string named = options.savePath.value_or(std::string());
+  return {engine::SavePathFromEnvironment(named),
+          named.empty() ? engine::SavePlace::Own : engine::SavePlace::Named};
+#endif
+}
+
 namespace {
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const bool aThere = fs::exists(a, ec), bThere = fs::exists(b, ec);
+  if (aThere && bThere) return fs::equivalent(a, b, ec);
+  return !aThere && !bThere && fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+}
+
+// A slip of the command line must not cost the player the save: a picture is never written
+// over it, the files SQLite keeps beside it or any other database.
+std::optional<std::string> PictureOverData(const Options& options) {
+  if (!options.screenshot) return std::nullopt;
+  const std::filesystem::path picture = *options.screenshot;
+  const std::string named = "--screenshot \"" + picture.string() + "\" names ";
+  const std::filesystem::path save = SaveLocationOf(options).file;
+  for (const std::filesystem::path& file : engine::SaveFiles(save)) {
+    if (SameFile(picture, file)) {
+      return named + (file == save ? "the save" : "a file of the save \"" + save.string() + "\"") +
+             "; a picture is never written over it.";
+    }
+  }
+  if (engine::IsDatabaseFile(picture)) {
+    return named + "a database; a picture is never written over it.";
+  }
+  return std::nullopt;
+}
+
+// A game started from a desktop has no terminal: what it said before its first frame is shown
+// in a message box as well. Never headless.
+void ShowInWindow(bool windowed, bool fatal, const std::string& said) {
+#ifdef HEXFRAY_HAS_FRONTEND
+  if (windowed && !said.empty()) {
+    frontend::ShowMessageBox(fatal ? frontend::MessageKind::Error : frontend::MessageKind::Warning,
+                             said);
+  }
+#else
+  (void)windowed, (void)fatal, (void)said;
+#endif
+}
+
+// Passes everything on to `to` and keeps a copy: what a run says at its start.
+class KeptOutput : public std::streambuf {
+ public:
+  explicit KeptOutput(std::ostream& to) : to_(to) {}
+  const std::string& Kept() const { return kept_; }
+
+ private:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    kept_ += static_cast<char>(c);
+    to_.put(static_cast<char>(c));
+    return c;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    kept_.append(text, static_cast<size_t>(count));
+    to_.write(text, count);
+    return count;
+  }
+  std::ostream& to_;
+  std::string kept_;
+};
 
 // The script's lines, from standard input or a file; nothing (after a message) when unreadable.
 std::istream* OpenScript(const Options& options, std::istream& in, std::ifstream& file,
@@ -240,14 +316,24 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
   // The battle bot makes a fresh game for every run; a scene's own bot plays the scene below.
   if (options->autoplay && !options->scene && !options->script && !windowed)
     return RunAutoplay(PlanOf(*options), out, err);
+  KeptOutput kept(err);
+  std::ostream said(&kept);  // standard error until the first frame
+  const auto cannotStart = [&] {
+    ShowInWindow(windowed, true, kept.Kept());
+    return Harness::kScriptError;
+  };
+  if (auto fault = PictureOverData(*options)) {
+    said << "hexfray: " << *fault << "\n";
+    return cannotStart();
+  }
   engine::Engine engine;
   AppSetup setup = SetUpEngine(engine, *options);
   for (auto& fault : setup.fatal)
-    err << fault << "\n";
-  if (!setup.fatal.empty()) return Harness::kScriptError;
+    said << fault << "\n";
+  if (!setup.fatal.empty()) return cannotStart();
   for (auto& notice : setup.notices)
-    err << notice << "\n";
-  if (setup.saveRefused) return Harness::kScriptError;
+    said << notice << "\n";
+  if (setup.saveRefused) return cannotStart();
   engine.Prefs().SetNoticeHandler([&err](const std::string& notice) { err << notice << "\n"; });
   if (BattleJournal* journal = BattleJournal::Of(engine))
     journal->SetNoticeHandler([&err](const std::string& notice) { err << notice << "\n"; });
@@ -255,14 +341,15 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
 
   std::ifstream scriptFile;
   std::istream* script = nullptr;
-  if (options->script && !(script = OpenScript(*options, in, scriptFile, err))) {
-    return Harness::kScriptError;
+  if (options->script && !(script = OpenScript(*options, in, scriptFile, said))) {
+    return cannotStart();
   }
   // A script starts in the scene it loads itself, unless a scene or level is asked for.
   const bool startScene = options->scene || options->level || !options->script;
-  if (startScene && !LoadStartScene(engine, *options, err, windowed && !options->autoplay)) {
-    return Harness::kScriptError;
+  if (startScene && !LoadStartScene(engine, *options, said, windowed && !options->autoplay)) {
+    return cannotStart();
   }
+  ShowInWindow(windowed, false, kept.Kept());
   // A relaunch after a kill: the battle that was neither finished nor left is offered again.
   if (windowed && !options->autoplay && !options->script && !options->scene && !options->level)
     OfferResume(engine);
@@ -336,7 +423,6 @@ int RunBrowserApp() {
   browserEngine = new engine::Engine;  // never freed: the page's frames use it
   engine::Engine& engine = *browserEngine;
   Options options;
-  options.savePath = std::string(frontend::kBrowserSaveDir) + "/save.db";
   AppSetup setup = SetUpEngine(engine, options);
   for (auto& notice : setup.notices)
     std::cerr << notice << "\n";

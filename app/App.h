@@ -7,6 +7,7 @@
 
 #include "app/Options.h"
 #include "engine/Engine.h"
+#include "engine/SqliteStore.h"
 
 // Everything a run of the game sets up before its first frame: scenes, harness hooks, the save
 // store, the network override and the random seed.
@@ -18,6 +19,13 @@ struct AppSetup {
   std::vector<std::string> fatal;
 };
 AppSetup SetUpEngine(engine::Engine& engine, const Options& options);
+
+// Where a run keeps its save: the file --save names, or the game's own (in a browser, the page's).
+struct SaveLocation {
+  std::filesystem::path file;
+  engine::SavePlace place;
+};
+SaveLocation SaveLocationOf(const Options& options);
 
 // The level a run opens when neither a level nor a scene is asked for.
 inline constexpr int kDefaultLevel = 1;

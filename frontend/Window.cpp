@@ -30,6 +30,7 @@
 #include "frontend/Browser.h"
 #include "frontend/Input.h"
 #include "frontend/Manifest.h"
+#include "frontend/MessageBox.h"
 #include "frontend/SceneDrawer.h"
 #include "frontend/SoundBackend.h"
 
@@ -575,7 +576,9 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
     Presenter p;
     std::string error;
     if (!renderer || !p.Init(renderer, options, error)) {
-      std::cerr << "hexfray: " << (renderer ? error : std::string(SDL_GetError())) << "\n";
+      const std::string said = "hexfray: " + (renderer ? error : std::string(SDL_GetError()));
+      std::cerr << said << "\n";
+      ShowMessageBox(MessageKind::Error, said);  // the window opened, so a box can too
     } else {
       // Without a sound device the engine's silent backend stays in place.
       auto sound = std::make_unique<SoundBackend>(p.manifest, p.root);
