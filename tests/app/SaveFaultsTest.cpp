@@ -219,12 +219,21 @@ TEST_F(SaveFaultsTest, EachBadSaveOrPictureTargetEndsAsItSays) {
   }
 }
 
-// A battle commits every frame. Played to its win on a disk of 2 MB, every commit goes through,
-// the log never takes more than its bound, and the win is in the save afterwards.
+// A battle commits every frame. Played from the map to its win on a disk of 2 MB, every commit
+// goes through, the log never takes more than its bound, and the win is in the save afterwards.
 TEST_F(SaveFaultsTest, ABattleOnASmallDiskIsSavedToItsEnd) {
-  constexpr const char* kBattle =
-      "seed 11\n"
-      "level 5\n"
+  constexpr const char* kFromTheMap =
+      "pref PlayCount int 2\n"
+      "pref LastLevel int 4\n"
+      "scene Start\n"
+      "frames 2\n"
+      "wait 2.1\n"
+      "tap HouseAdvert/Panel\n"
+      "tap Canvas/HomePage/Play\n"
+      "wait 3\n"
+      "tap Canvas/Map/Content/Level5\n"
+      "tap Canvas/LevelInfo/Play\n"
+      "frames 2\n"
       "wait 2\n"
       "bot 200 3\n"
       "wait 5\n"
@@ -251,7 +260,7 @@ TEST_F(SaveFaultsTest, ABattleOnASmallDiskIsSavedToItsEnd) {
         BattleJournal* journal = BattleJournal::Of(engine);
         if (journal && journal->Recording()) recorded = std::max(recorded, journal->Frame());
       });
-      std::istringstream script(kBattle);
+      std::istringstream script(kFromTheMap);
       std::ostringstream out, err;
       if (Harness(engine, out, err).Run(script, "battle") != 0) faults += err.str();
       if (recorded < 1000)
