@@ -378,6 +378,9 @@ class GameManager : public engine::Behaviour {
 
   // Turns
   float CurrentWaitingTurns() const;
+  // The hero's own audio source (its footsteps), or null.
+  engine::AudioSource* HeroVoice() const;
+  void FollowHeroWalk();
   void CountDownTimers(float dt);
   void FillRageBar(float dt);
   void GuardStuckTurn(float dt);

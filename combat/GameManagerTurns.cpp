@@ -46,12 +46,7 @@ void GameManager::Update() {
   CountDownTimers(dt);
   FillRageBar(dt);
   GuardStuckTurn(dt);
-  if (AUS) {
-    if (!IsMoving || IsPaused)
-      AUS->Pause();
-    else
-      AUS->UnPause();
-  }
+  FollowHeroWalk();
   RestingAnimations();
   NoEnemy = std::none_of(Enemies.begin(), Enemies.end(), [](const engine::Ref<NpcControl>& e) {
     return e && e->gameObject().ActiveInHierarchy();
@@ -79,13 +74,27 @@ float GameManager::CurrentWaitingTurns() const {
   return npcControl ? static_cast<float>(npcControl->WaitingTurns) : BasePlayerTurns;
 }
 
+engine::AudioSource* GameManager::HeroVoice() const {
+  return pcControl ? pcControl->gameObject().GetComponent<engine::AudioSource>() : nullptr;
+}
+
+// The hero's steps sound while it walks; the battle's music on the controller plays through.
+void GameManager::FollowHeroWalk() {
+  engine::AudioSource* voice = HeroVoice();
+  if (!voice) return;
+  if (!IsMoving || IsPaused)
+    voice->Pause();
+  else
+    voice->UnPause();
+}
+
 void GameManager::CountDownTimers(float dt) {
   for (float* timer : {&PlayerWaitDelay, &AnimTimer, &ETimer})
     if (*timer > 0) *timer -= dt;
 }
 
 void GameManager::FillRageBar(float dt) {
-  if (!npcControl || !npcControl->RageBar) return;
+  if (!npcControl || !npcControl->HasStats() || !npcControl->RageBar) return;
   engine::Image& bar = *npcControl->RageBar;
   int waiting = npcControl->WaitingTurns;
   if (waiting > 1)
@@ -115,7 +124,9 @@ void GameManager::RestingAnimations() {
     else if (AnimTimer <= 0)
       SetState(anim, 0);
   }
-  if (!npcControl) return;
+  // An enemy made this frame takes its stats when it first runs: until then its health of 0 is
+  // no death.
+  if (!npcControl || !npcControl->HasStats()) return;
   if (npcControl->Health > 0) {
     if (ETimer <= 0 && !IsEnemyDeffence) PlayEnemyState(0);
     return;
@@ -259,6 +270,8 @@ void GameManager::GoToNextEnemy() {
   if (ActiveEnemy + 1 >= AllEnemies) return;
   EnemyRage = 0;
   ActiveEnemy += 1;
+  // The next frame's resting step sees the new enemy: the one that died is not mourned again.
+  if (ActiveEnemy < static_cast<int>(Enemies.size())) npcControl = Enemies[ActiveEnemy];
   EnemyDeathSFXPlayed = false;
   PlayEnemyState(0);
 }

@@ -76,6 +76,7 @@ void NpcControl::DressForType() {
   if (Prefs().GetInt(SaveKeys::LevelNumber) == 1) Health = kTutorialHealth;
   tempHealth = Health;
   HT = HealthDisplay::Shown(Health);
+  hasStats_ = true;
 }
 
 void NpcControl::Update() {
@@ -129,6 +130,7 @@ void NpcControl::Reflect(engine::Reflection& r) {
   r.Field("EnemyType", EnemyType);
   r.Field("WaitingTurns", WaitingTurns);
   r.Field("IsDead", IsDead);
+  r.Value("HasStats", [this] { return hasStats_; });
   r.Field("HT", HT);
   r.Value("HPBarfill",
           [this] { return HPBarfill ? nlohmann::json(HPBarfill->fillAmount) : nullptr; });

@@ -52,6 +52,8 @@ class NpcControl : public engine::Behaviour {
   static constexpr float kTutorialHealth = 300;
 
   void GetData();
+  // The stats have been read from the level: before that, a health of 0 is no death.
+  bool HasStats() const { return hasStats_; }
   void SetHealthDamage(float damage) { Health = Health + damage; }
   // The match-3 board's blow.
   void Damage() { Health = Health - 10; }
@@ -67,6 +69,8 @@ class NpcControl : public engine::Behaviour {
  private:
   void DressForType();
   engine::Routine HTSetter();
+
+  bool hasStats_ = false;
 };
 
 // The skin of an enemy kind at a grade, or empty for a name that is none of the three kinds.

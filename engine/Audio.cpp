@@ -255,14 +255,18 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
 
 void AudioSystem::Hush(bool hushed) {
   if (hushed == hushed_) return;
-  std::vector<AudioSource*> looping;
+  // A paused loop (the hero's steps while it stands) comes back paused, so it can resume.
+  std::vector<std::pair<AudioSource*, bool>> looping;
   if (!hushed) {
     for (AudioSource* source : engine_.FindObjectsOfType<AudioSource>())
-      if (source->loop && source->isPlaying()) looping.push_back(source);
+      if (source->loop && (source->isPlaying() || source->isPaused()))
+        looping.emplace_back(source, source->isPaused());
   }
   hushed_ = hushed;
-  for (AudioSource* source : looping)
+  for (auto [source, paused] : looping) {
     source->Play();
+    if (paused) source->Pause();
+  }
 }
 
 SilentAudioBackend* AudioSystem::Recorder() {

@@ -200,7 +200,8 @@ class AudioSystem {
   AudioBackend& Backend() { return hushed_ ? silent_ : *active_; }
   // While hushed every sound goes to the silent recorder (clips are still prepared by the
   // device): a battle caught up at full speed makes no noise. Ending the hush starts the
-  // looping sounds that are still on again on the device, from their beginning.
+  // looping sounds that are still on (paused ones too, kept paused) again on the device, from
+  // their beginning.
   void Hush(bool hushed);
   bool Hushed() const { return hushed_; }
   // The recorder when it is the active backend, else null.

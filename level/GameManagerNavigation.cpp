@@ -23,8 +23,7 @@ void GameManager::SwitchPause() {
     return;
   }
   IsPaused = true;
-  for (engine::GameObject* hero : {HeroIns.Get(), FemaleIns.Get(), Hero2Ins.Get()})
-    if (auto* voice = hero ? hero->GetComponent<engine::AudioSource>() : nullptr) voice->Pause();
+  if (engine::AudioSource* voice = HeroVoice()) voice->Pause();
   clock.SetTimeScale(0);
   IsPause = true;
 }

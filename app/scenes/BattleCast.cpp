@@ -127,7 +127,11 @@ GameObject& BuildHero(Engine& e, std::string_view name) {
   GameObject& root = e.CreateObject(std::string(look.hero));
   root.tag = "Player";
   root.AddComponent<engine::Animator>().controller = "hero";
-  root.AddComponent<engine::AudioSource>().playOnAwake = false;  // footsteps while walking
+  // Footsteps: the battle pauses them whenever the hero stands still.
+  auto& steps = root.AddComponent<engine::AudioSource>();
+  steps.clip = e.Audio().LoadClip("Footsteps");
+  steps.loop = true;
+  steps.outputMixer = &e.Audio().Mixer("SFX");
   Body(e, root, std::string(look.battle));
   Child(e, root, "CameraTarget", {kLookAhead, 0, 0});  // the camera follows the second child
   auto& hero = root.AddComponent<PcControl>();

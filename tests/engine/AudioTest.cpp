@@ -136,14 +136,14 @@ TEST_F(AudioTest, SourcesPlayOnEnableAndStopWithTheirObject) {
 // A backend that only counts, to check the switch and what reaches it.
 class CountingBackend : public AudioBackend {
  public:
-  int prepared = 0, plays = 0, stops = 0;
+  int prepared = 0, plays = 0, stops = 0, pauses = 0;
   bool Prepare(AudioClip& clip) override {
     ++prepared;
     return clip.Name() != "missing";
   }
   void Play(const PlayRequest&) override { ++plays; }
   void Stop(VoiceId) override { ++stops; }
-  void Pause(VoiceId) override {}
+  void Pause(VoiceId) override { ++pauses; }
   void Resume(VoiceId) override {}
   void SetGain(VoiceId, float) override {}
   bool IsPlaying(VoiceId) const override { return true; }
@@ -176,13 +176,21 @@ TEST_F(AudioTest, AHushKeepsSoundsFromTheDeviceAndStartsTheLoopsAgainAfterIt) {
   music.clip = engine.Audio().LoadClip("Music/battle");
   music.loop = true;
   music.playOnAwake = false;
+  AudioSource& steps = engine.CreateObject("Hero").AddComponent<AudioSource>();
+  steps.clip = engine.Audio().LoadClip("Sounds/steps");
+  steps.loop = true;
+  steps.playOnAwake = false;
   engine.Audio().Hush(true);
   music.Play();
+  steps.Play();
+  steps.Pause();  // the hero stands
   source->PlayOneShot(engine.Audio().LoadClip("Sounds/hit"));
   EXPECT_EQ(backend->plays, 0);
-  EXPECT_EQ(backend->prepared, 2) << "the device still gets its clips ready";
+  EXPECT_EQ(backend->prepared, 3) << "the device still gets its clips ready";
   engine.Audio().Hush(false);
-  EXPECT_EQ(backend->plays, 1) << "the music, from its start; the blow is long over";
+  EXPECT_EQ(backend->plays, 2) << "the music and the steps, from their start; the blow is over";
+  EXPECT_TRUE(steps.isPaused()) << "the steps wait for the hero to walk again";
+  EXPECT_EQ(backend->pauses, 1);
 }
 
 }  // namespace
