@@ -18,6 +18,7 @@
 #include "app/Harness.h"
 #include "app/Match3Autoplay.h"
 #include "app/Scenes.h"
+#include "app/StopSignal.h"
 #include "app/scenes/MenuScenes.h"
 #include "app/scenes/ResumePanel.h"
 #include "engine/Audio.h"
@@ -272,7 +273,11 @@ void WatchBattleFrames(engine::Engine& engine, const Options& options, std::ostr
         BattleJournal* journal = BattleJournal::Of(engine);
         if (!journal || !journal->Recording()) return;
         const auto frame = static_cast<long>(journal->Frame());
-        if (kill && frame == *kill) std::raise(SIGKILL);
+        // Killed only once everything up to that frame is on disk: under a lock held by another
+        // program the frames go on unsaved, and a kill then would test nothing.
+        const engine::PlayerPrefs& prefs = engine.Prefs();
+        if (kill && frame >= *kill && prefs.HasStorage() && !prefs.SavingFails())
+          std::raise(SIGKILL);
         if (std::find(dumps.begin(), dumps.end(), frame) != dumps.end()) {
           engine.StartNow();  // as the harness's own dump finds the scene
           std::ostringstream ignored;
@@ -283,6 +288,24 @@ void WatchBattleFrames(engine::Engine& engine, const Options& options, std::ostr
           if (frame == last) std::_Exit(Harness::kOk);
         }
       });
+}
+
+// Headless and unscripted, a bot shows the scene: the battle's demo, or the swap board's own.
+int RunHeadlessShow(engine::Engine& engine, std::ostream& out, std::ostream& err) {
+  if (SceneHasBattle(engine)) return RunDemo(engine, out);
+  if (engine.FindObjectOfType<GameSystem>()) return RunMatch3Autoplay(engine, out);
+  err << "hexfray: \"" << engine.ActiveSceneName()
+      << "\" has no bot to show it without a window; drive it with --script or draw it with "
+         "--screenshot.\n";
+  return Harness::kScriptError;
+}
+
+// A run that a signal stopped ends as one, after the frame it was in; it did not do its work.
+int Stopped(int code, std::ostream& err) {
+  const int signal = StopSignal::Received();
+  if (!signal) return code;
+  err << "hexfray: stopped by signal " << signal << " before the run was done.\n";
+  return StopSignal::ExitCode(signal);
 }
 
 // Values that could not be saved are lost when the process ends: that is never a success.
@@ -313,9 +336,10 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
 #else
   const bool windowed = false;
 #endif
+  if (!windowed) StopSignal::Install();
   // The battle bot makes a fresh game for every run; a scene's own bot plays the scene below.
   if (options->autoplay && !options->scene && !options->script && !windowed)
-    return RunAutoplay(PlanOf(*options), out, err);
+    return Stopped(RunAutoplay(PlanOf(*options), out, err), err);
   KeptOutput kept(err);
   std::ostream said(&kept);  // standard error until the first frame
   const auto cannotStart = [&] {
@@ -355,7 +379,7 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
     OfferResume(engine);
   int code = Harness::kOk;
   if (options->autoplay && options->scene && !script) {
-    return FinalCommit(engine, RunSceneAutoplay(engine, out, err), err);
+    return FinalCommit(engine, Stopped(RunSceneAutoplay(engine, out, err), err), err);
   }
 #ifdef HEXFRAY_HAS_FRONTEND
   if (windowed) {
@@ -401,8 +425,9 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
     Harness harness(engine, out, err);
     code = harness.Run(*script, ScriptName(*options));
   } else if (!options->screenshot) {
-    code = RunDemo(engine, out);
+    code = RunHeadlessShow(engine, out, err);
   }
+  code = Stopped(code, err);
   if (code == Harness::kOk && options->screenshot) {
 #ifdef HEXFRAY_HAS_FRONTEND
     code = HeadlessScreenshot(engine, *options);

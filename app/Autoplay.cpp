@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/Bot.h"
 #include "app/Scenes.h"
+#include "app/StopSignal.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "level/GameData.h"
@@ -53,7 +54,7 @@ int RunAutoplay(const AutoplayPlan& plan, std::ostream& out, std::ostream& err) 
     for (const LevelData& level : data.levels.levels)
       levels.push_back(level.Index);
   for (int level : levels) {
-    for (int k = 0; k < plan.runs; ++k) {
+    for (int k = 0; k < plan.runs && !StopSignal::Received(); ++k) {
       std::string error;
       Bot::Result r =
           PlayOnce(data, level, plan.seed + static_cast<std::uint64_t>(k), plan.speed, error);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Bot.h"
+#include "app/StopSignal.h"
 #include "board/GameManager.h"
 #include "board/TileCode.h"
 #include "combat/NpcControl.h"
@@ -91,12 +92,17 @@ class MoveTeller {
 
 }  // namespace
 
+bool SceneHasBattle(engine::Engine& engine) {
+  return engine.FindObjectOfType<GameManager>() != nullptr;
+}
+
 int RunDemo(engine::Engine& engine, std::ostream& out, double limitSeconds) {
   out << "Hexfray demo: the bot plays a battle in \"" << engine.ActiveSceneName() << "\".\n";
   Bot::Player bot(engine);
   MoveTeller teller(out);
   double start = engine.GameClock().Time();
-  while (!bot.Done() && engine.GameClock().Time() - start < limitSeconds) {
+  while (!bot.Done() && engine.GameClock().Time() - start < limitSeconds &&
+         !StopSignal::Received()) {
     bot.BeforeFrame();
     teller.ReadStanding(GameManager::Instance.Get());
     GameSpeed::StepFrame(engine, kFrame);

@@ -7,3 +7,5 @@
 // The headless demo: the autoplay bot plays the loaded battle to its end, like a finger on the
 // board, and the demo prints what each move did and how the battle ended.
 int RunDemo(engine::Engine& engine, std::ostream& out, double limitSeconds = 900);
+// True when the loaded scene holds a battle for the demo to play.
+bool SceneHasBattle(engine::Engine& engine);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "app/StopSignal.h"
 #include "engine/Animation.h"
 #include "engine/EventSystem.h"
 #include "engine/Format.h"
@@ -183,7 +184,7 @@ int Harness::Run(std::istream& script, const std::string& sourceName) {
   source_ = sourceName;
   std::string line;
   int number = 0;
-  while (std::getline(script, line)) {
+  while (!StopSignal::Received() && std::getline(script, line)) {
     if (!RunLine(line, ++number)) break;
   }
   return exit_;
@@ -328,7 +329,7 @@ bool Harness::WaitSeconds(const Words& w) {
   // Game time, whatever the speed: the steps are counted, the frames are as many as they take.
   const std::uint64_t until =
       engine_.GameClock().FrameCount() + static_cast<std::uint64_t>(std::lround(seconds / kFrame));
-  while (engine_.GameClock().FrameCount() < until)
+  while (engine_.GameClock().FrameCount() < until && !StopSignal::Received())
     Frame();
   return true;
 }
@@ -337,7 +338,7 @@ bool Harness::Frames(const Words& w) {
   long n = 0;
   if (w.size() != 2 || !ParseNumber(w[1], n) || n < 0 || n > kMaxFrames)
     return Fail("frames needs a whole number from 0 to " + std::to_string(kMaxFrames));
-  for (long i = 0; i < n; ++i)
+  for (long i = 0; i < n && !StopSignal::Received(); ++i)
     Frame();
   return true;
 }

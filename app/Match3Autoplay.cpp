@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "app/StopSignal.h"
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
 #include "engine/EventSystem.h"
@@ -55,7 +56,7 @@ int RunMatch3Autoplay(engine::Engine& engine, std::ostream& out, int maxMoves) {
   out << "Hexfray autoplay: the swap board in \"" << engine.ActiveSceneName()
       << "\" plays itself.\n";
   int moves = 0;
-  while (moves < maxMoves && !gs->FightOver()) {
+  while (moves < maxMoves && !gs->FightOver() && !StopSignal::Received()) {
     if (!WaitUntilReady(engine, *gs)) {
       out << "The board never came to rest; the autoplay ends.\n";
       return 1;

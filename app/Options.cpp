@@ -57,6 +57,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--save") {
       auto v = value("a file name");
       if (!v) return std::nullopt;
+      // An empty name would silently fall back on the player's own save.
+      if (v->empty()) {
+        error = "--save needs a file name, not an empty one.";
+        return std::nullopt;
+      }
       o.savePath = *v;
     } else if (a == "--scene") {
       auto v = value("a scene name or build index");
@@ -118,8 +123,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       auto v = value("a battle frame number");
       if (!v) return std::nullopt;
       int n = 0;
-      if (!ParseLevel(*v, n) || n < 0) {
-        error = a + " needs a battle frame number from 0 up, not \"" + *v + "\".";
+      // Frame 0 is the scene's build, before the battle's first saved frame.
+      if (!ParseLevel(*v, n) || n < 1) {
+        error = a + " needs a battle frame number from 1 up, not \"" + *v + "\".";
         return std::nullopt;
       }
       if (a == "--kill-at-frame")

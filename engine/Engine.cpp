@@ -278,6 +278,8 @@ bool Engine::LoadSceneNow(std::string_view nameOrIndex) {
       index = n;
   }
   if (!index) return false;
+  // A load asked for earlier came from the scene this one replaces: it is void with its scene.
+  pendingScene_.reset();
   UnloadScene();
   BuildScene(*index);
   return true;

@@ -110,7 +110,8 @@ class Engine {
   // Takes effect at the end of the frame; false when no such scene exists.
   bool LoadScene(int buildIndex);
   bool LoadScene(std::string_view name);
-  // Loads at once; for start-up and tests, never from inside a frame.
+  // Loads at once, voiding a load asked for before; for start-up and tests, never from inside
+  // a frame.
   bool LoadSceneNow(std::string_view nameOrIndex);
   const std::string& ActiveSceneName() const { return activeScene_; }
   int ActiveSceneIndex() const { return activeSceneIndex_; }

@@ -2,11 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
+#include "engine/Format.h"
 #include "engine/Render.h"
 #include "puzzle3d/Grid.h"
 #include "puzzle3d/Line.h"
@@ -20,6 +20,9 @@ using nlohmann::json;
 
 constexpr int kTypes = 5;
 constexpr double kFrame = 1.0 / 60.0;
+// Longer than any turn a test needs (the tube goes round in a few seconds), short enough that the
+// command ends within a few seconds of work.
+constexpr double kMaxTurnSeconds = 60;
 
 bool ParseInt(std::string_view s, int& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -27,9 +30,7 @@ bool ParseInt(std::string_view s, int& out) {
 }
 
 bool ParseSeconds(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out) && out >= 0;
+  return engine::ParseReal(s, out) && out >= 0 && out <= kMaxTurnSeconds;
 }
 
 Grid* Board(engine::Engine& engine, std::string& error) {
@@ -92,7 +93,8 @@ bool TubeCommand(engine::Engine& engine, const std::vector<std::string>& args, s
   if (args.size() == 2 && (args[0] == "left" || args[0] == "right")) {
     double seconds = 0;
     if (!ParseSeconds(args[1], seconds)) {
-      error = "\"" + args[1] + "\" is not a number of seconds";
+      error = "tube " + args[0] + " needs a number of seconds from 0 to " +
+              std::to_string(static_cast<int>(kMaxTurnSeconds)) + ", not \"" + args[1] + "\"";
       return false;
     }
     // The arrow keys, held: the same road a player's turn takes.

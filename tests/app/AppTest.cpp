@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+#include <ext/stdio_filebuf.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -178,6 +183,25 @@ TEST_F(AppTest, ARunNeverPassesWithoutDoingWhatItWasAsked) {
        "",
        2,
        "--at needs a number of seconds from 0 to 600"},
+      {"an empty save path, which once opened the player's own save",
+       {"--headless", "--save", ""},
+       "",
+       2,
+       "--save needs a file name, not an empty one"},
+      {"a kill at the scene's build, which never came",
+       {"--headless", "--kill-at-frame", "0"},
+       "",
+       2,
+       "--kill-at-frame needs a battle frame number from 1 up"},
+      {"a dump at the scene's build", {"--headless", "--dump-at-frame", "0"}, "", 2, "from 1 up"},
+      {"a scene no bot can show", {"--headless", "--scene", "Game1"}, "", 2, "has no bot"},
+      {"the swap board, shown by its own bot", {"--headless", "--scene", "Match3"}, "", 0, ""},
+      // The start scene's own move to the menu, asked before the level, once took the run there.
+      {"a level right after the start scene",
+       {"--headless", "--script", "-"},
+       "scene Start\nlevel 3\nwait 1\nexpect /scene \"Forest\"\n",
+       0,
+       ""},
 #ifdef HEXFRAY_HAS_FRONTEND
       // The front end tells the process's own standard error.
       {"a picture that cannot be written", {"--headless", "--screenshot", "/dev/full"}, "", 2, ""},
@@ -201,6 +225,59 @@ TEST_F(AppTest, WithoutADisplayAScriptRunsHeadlessAndDecidesTheExitCode) {
   EXPECT_EQ(code, 2);
   EXPECT_NE(err.str().find("<stdin>:2: unknown command \"fly\""), std::string::npos) << err.str();
   EXPECT_EQ(out.str().find("Move 1"), std::string::npos) << "no demo played instead";
+}
+
+// Headless, SIGTERM and SIGINT end the run as a window's quit does: after the frame it was in,
+// with what it changed committed and a line that says why, not by the signal's default death.
+TEST_F(AppTest, AStopSignalEndsAHeadlessRunWithItsChangesSaved) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    const fs::path save = dir / ("stopped-" + std::to_string(signal) + ".db");
+    int script[2], said[2];
+    ASSERT_EQ(pipe(script), 0);
+    ASSERT_EQ(pipe(said), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(script[1]);
+      close(said[0]);
+      __gnu_cxx::stdio_filebuf<char> inBuffer(script[0], std::ios::in);
+      __gnu_cxx::stdio_filebuf<char> outBuffer(said[1], std::ios::out);
+      std::istream in(&inBuffer);
+      std::ostream childOut(&outBuffer);
+      childOut << std::unitbuf;  // each line reaches the parent as it is told
+      _exit(
+          RunApp({"--headless", "--save", save.string(), "--script", "-"}, in, childOut, childOut));
+    }
+    close(script[0]);
+    close(said[1]);
+    // The child waits for its next line once it has told where it stands.
+    const std::string lines =
+        "level 2\nwait 2\npref Stopped int 1\nexpect /scene \"Forest\"\ndump\n";
+    ASSERT_EQ(write(script[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    std::string heard;
+    char buffer[4096];
+    for (ssize_t got;
+         heard.find('\n') == std::string::npos && (got = read(said[0], buffer, sizeof buffer)) > 0;)
+      heard.append(buffer, static_cast<std::size_t>(got));
+    kill(child, signal);
+    close(script[1]);
+    for (ssize_t got; (got = read(said[0], buffer, sizeof buffer)) > 0;)
+      heard.append(buffer, static_cast<std::size_t>(got));
+    close(said[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal itself: " << heard.substr(0, 300);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_NE(heard.find("stopped by signal " + std::to_string(signal)), std::string::npos);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'Stopped'", -1, &row, nullptr);
+    EXPECT_EQ(sqlite3_step(row), SQLITE_ROW) << "the last change is saved";
+    sqlite3_finalize(row);
+    sqlite3_close(db);
+  }
 }
 
 TEST_F(AppTest, BadArgumentsAndUnknownScenesAreRefused) {

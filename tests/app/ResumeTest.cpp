@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,6 +154,19 @@ TEST_F(ResumeTest, AKilledBattleResumesToTheSameDumpAsOneNeverKilled) {
 
 TEST_F(ResumeTest, AKilledBombBattleResumesToTheSameDumpAsOneNeverKilled) {
   ExpectResumesAsNeverKilled(kBombBattle);
+}
+
+// The kill waits for its frame to be on disk: while another program holds the save nothing
+// is, and a kill then would leave a journal far behind the frame the test asked for.
+TEST_F(ResumeTest, NoKillWhileTheAskedFrameIsNotSaved) {
+  const fs::path save = Save("held");
+  ASSERT_EQ(InProcess({"--save", save.string()}, "quit\n").status, 0);
+  const int held = open(save.c_str(), O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  Outcome run = InChild({"--save", save.string(), "--kill-at-frame", "60"}, kBattle);
+  close(held);
+  EXPECT_TRUE(WIFEXITED(run.status)) << "status " << run.status << ": " << run.err;
 }
 
 json ResumeTest::ResumedAtTheStart(const fs::path& save, std::string& err) {

@@ -142,6 +142,13 @@ TEST_F(EngineTest, SceneLoadRemovesSceneObjectsAndKeepsPersistentOnes) {
   EXPECT_NE(engine.Find("Arrival"), nullptr);
   EXPECT_EQ(engine.ActiveSceneName(), "Second");
   EXPECT_EQ(engine.ActiveSceneIndex(), 1);
+
+  // A load asked for by a scene that is then replaced at once goes with it.
+  ASSERT_TRUE(engine.LoadScene("First"));
+  ASSERT_TRUE(engine.LoadSceneNow("Second"));
+  engine.Step(kFrame);
+  EXPECT_EQ(engine.ActiveSceneName(), "Second");
+  EXPECT_NE(engine.Find("Arrival"), nullptr);
 }
 
 // A scene built at a frame's end has not started; what draws frames waits for the next step.

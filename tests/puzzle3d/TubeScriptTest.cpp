@@ -50,8 +50,14 @@ TEST_F(TubeScriptTest, TurnsByTheArrowKeysAndSetsTypes) {
   EXPECT_FALSE(engine.Events().KeyHeld("Right"));
   ASSERT_TRUE(Command({"type", "4,2", "3"}, error)) << error;
   EXPECT_EQ(At(4, 2)->GetTileType(), 3);
+  // A turn is bounded so that the command ends within a few seconds of work; 1e9 s once ran
+  // for over a minute, 1e308 overflowed the frame count and 0x10 was read as 16.
   for (auto args : std::vector<std::vector<std::string>>{{"left", "-1"},
                                                          {"left", "soon"},
+                                                         {"left", "1e9"},
+                                                         {"right", "1e308"},
+                                                         {"left", "0x10"},
+                                                         {"left", "nan"},
                                                          {"type", "4,2", "5"},
                                                          {"type", "4,9", "1"},
                                                          {"spin"}}) {
