@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <thread>
 
 namespace frontend {
@@ -455,10 +457,20 @@ SDL_Point ArtCache::FrameSize(const std::string& file, const std::string& team, 
   return {e.base ? e.base->w : 1, e.base ? e.base->h : 1};
 }
 
+// Every size reads the one copy of the font file kept here. A font opened from its file holds a
+// file handle for as long as it lives: one per size drawn (labels grow and shrink with their
+// panels and with the window) added up to hundreds, and a sound or picture opened then failed.
 TTF_Font* ArtCache::Font(int pixelSize, bool bold) {
   auto key = std::make_pair(pixelSize, bold);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* f = fontPath_.empty() ? nullptr : TTF_OpenFont(fontPath_.c_str(), pixelSize);
+  if (fontBytes_.empty() && !fontPath_.empty()) {
+    std::ifstream in(fontPath_, std::ios::binary);
+    fontBytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  TTF_Font* f = nullptr;
+  if (!fontBytes_.empty())
+    f = TTF_OpenFontRW(SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size())),
+                       1, pixelSize);
   if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   fonts_[key] = f;
   return f;

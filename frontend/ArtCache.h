@@ -131,6 +131,7 @@ class ArtCache {
   std::map<std::tuple<std::string, int, bool, int, int>, TextEntry> texts_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::string fontPath_, boldFontPath_;
+  std::string fontBytes_;  // the font file, read once for every size
   std::set<std::string> reported_;
   std::vector<std::string> missing_;
   std::uint64_t frame_ = 0;
