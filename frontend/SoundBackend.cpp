@@ -1,7 +1,10 @@
 #include "frontend/SoundBackend.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 
 namespace frontend {
 namespace {
@@ -11,6 +14,14 @@ constexpr int kChannels = 32;
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
+}
+
+// Absent or no plain file. A look that fails for another reason proves nothing.
+bool NotInPackage(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (st.type() == std::filesystem::file_type::not_found) return true;
+  return !ec && st.type() != std::filesystem::file_type::regular;
 }
 
 }  // namespace
@@ -55,49 +66,75 @@ bool SoundBackend::Prepare(engine::AudioClip& clip) {
     return false;
   }
   Clip c;
+  c.clip = &clip;
   c.volume = recipe->volume;
-  if (recipe->stream) {
-    bool ok = PrepareStreams(*recipe, c, clip);
-    clips_[&clip] = std::move(c);
-    return ok;
-  }
-  for (const std::string& f : recipe->files) {
-    if (!open_) break;
-    auto it = files_.find(f);
-    if (it == files_.end()) it = files_.emplace(f, Mix_LoadWAV((root_ + "/" + f).c_str())).first;
-    if (it->second)
-      c.chunks.push_back(it->second);
-    else
-      missing_.push_back(f);
-  }
-  if (!c.chunks.empty()) {
-    int freq = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&freq, &format, &channels);
-    int bytesPerFrame = channels * (SDL_AUDIO_BITSIZE(format) / 8);
-    if (freq > 0 && bytesPerFrame > 0)
-      clip.length = static_cast<float>(c.chunks[0]->alen) / bytesPerFrame / freq;
-  }
-  bool ok = !open_ || !c.chunks.empty();
+  c.stream = recipe->stream;
+  if (open_) c.waiting = recipe->files;
+  LoadWaiting(c);
+  bool ok = !open_ || !c.chunks.empty() || !c.streams.empty() || !c.waiting.empty();
   clips_[&clip] = std::move(c);
   return ok;
 }
 
-// Music is opened, not decoded: a long track decoded whole held up the scene that named it
-// for a tenth of a second and more, and took megabytes.
-bool SoundBackend::PrepareStreams(const SoundSpec& recipe, Clip& c, engine::AudioClip& clip) {
-  for (const std::string& f : recipe.files) {
-    if (!open_) break;
-    auto it = streams_.find(f);
-    if (it == streams_.end())
-      it = streams_.emplace(f, Mix_LoadMUS((root_ + "/" + f).c_str())).first;
-    if (it->second)
+// Each file still waiting is tried; only those that may yet load keep waiting.
+void SoundBackend::LoadWaiting(Clip& c) {
+  std::erase_if(c.waiting, [&](const std::string& f) { return LoadFile(f, c) != Outcome::kLater; });
+  c.clip->length = Length(c);
+}
+
+SoundBackend::Outcome SoundBackend::LoadFile(const std::string& f, Clip& c) {
+  if (c.stream) {
+    if (auto it = streams_.find(f); it != streams_.end()) {
       c.streams.push_back(it->second);
-    else
-      missing_.push_back(f);
+      return Outcome::kLoaded;
+    }
+  } else if (auto it = files_.find(f); it != files_.end()) {
+    c.chunks.push_back(it->second);
+    return Outcome::kLoaded;
   }
-  if (!c.streams.empty()) clip.length = static_cast<float>(Mix_MusicDuration(c.streams[0]));
-  return !open_ || !c.streams.empty();
+  if (givenUp_.contains(f)) return Outcome::kNever;
+  std::string path = root_ + "/" + f;
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) return Failed(f, false, std::strerror(errno));
+  if (c.stream) {
+    // Music is opened, not decoded: a long track decoded whole held up the scene that named it
+    // for a tenth of a second and more, and took megabytes.
+    Mix_Music* music = Mix_LoadMUS_RW(rw, 1);
+    if (!music) return Failed(f, true, Mix_GetError());
+    c.streams.push_back(streams_[f] = music);
+  } else {
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    if (!chunk) return Failed(f, true, Mix_GetError());
+    c.chunks.push_back(files_[f] = chunk);
+  }
+  return Outcome::kLoaded;
+}
+
+// A file that is not in the package stays missing. One that is there failed for a reason that
+// may pass (the process had no file handle or memory free, as when many pictures are read at
+// once): it is tried again, and only a file that opens but will not decode is given up, after
+// a few tries.
+SoundBackend::Outcome SoundBackend::Failed(const std::string& f, bool opened,
+                                           const std::string& why) {
+  bool gone = NotInPackage(root_ + "/" + f);
+  if (gone || (opened && ++decodeFailures_[f] >= kDecodeTries)) {
+    givenUp_.insert(f);
+    missing_.push_back(gone ? f : f + " (" + why + ")");
+    return Outcome::kNever;
+  }
+  if (delayedSaid_.insert(f).second) delayed_.push_back(f + " (" + why + ")");
+  return Outcome::kLater;
+}
+
+float SoundBackend::Length(const Clip& c) {
+  if (!c.streams.empty()) return static_cast<float>(Mix_MusicDuration(c.streams[0]));
+  if (c.chunks.empty()) return 0;
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&freq, &format, &channels);
+  int bytesPerFrame = channels * (SDL_AUDIO_BITSIZE(format) / 8);
+  if (freq <= 0 || bytesPerFrame <= 0) return 0;
+  return static_cast<float>(c.chunks[0]->alen) / bytesPerFrame / freq;
 }
 
 void SoundBackend::PlayStream(const engine::PlayRequest& r, const Clip& c) {
@@ -118,8 +155,10 @@ int SoundBackend::ChannelOf(engine::VoiceId voice) const {
 void SoundBackend::Play(const engine::PlayRequest& r) {
   if (!open_ || !r.clip) return;
   auto it = clips_.find(r.clip);
-  if (it == clips_.end() || (it->second.chunks.empty() && it->second.streams.empty())) return;
-  const Clip& c = it->second;
+  if (it == clips_.end()) return;
+  Clip& c = it->second;
+  if (!c.waiting.empty()) LoadWaiting(c);
+  if (c.chunks.empty() && c.streams.empty()) return;
   if (!c.streams.empty()) {
     PlayStream(r, c);
     return;
@@ -178,6 +217,12 @@ bool SoundBackend::IsPlaying(engine::VoiceId voice) const {
 std::vector<std::string> SoundBackend::TakeMissing() {
   std::vector<std::string> out;
   out.swap(missing_);
+  return out;
+}
+
+std::vector<std::string> SoundBackend::TakeDelayed() {
+  std::vector<std::string> out;
+  out.swap(delayed_);
   return out;
 }
 

@@ -16,12 +16,18 @@ namespace frontend {
 
 // Sound through the mixer library: clips by resource path, resolved through the manifest to
 // files of the art package. Without a sound device it stays silent and never fails.
+// A file that is not in the package, or that still cannot be decoded after a few tries, is given
+// up and named once; one that is there but could not be read just now (no file handle or memory
+// free) is tried again whenever a clip naming it is prepared or played.
 class SoundBackend : public engine::AudioBackend {
  public:
   SoundBackend(const Manifest& manifest, std::string root);
   ~SoundBackend() override;
   SoundBackend(const SoundBackend&) = delete;
   SoundBackend& operator=(const SoundBackend&) = delete;
+
+  // Decoding tries before a file on disk is given up as not a sound.
+  static constexpr int kDecodeTries = 3;
 
   bool Open() const { return open_; }
   bool Prepare(engine::AudioClip& clip) override;
@@ -32,30 +38,42 @@ class SoundBackend : public engine::AudioBackend {
   void SetGain(engine::VoiceId voice, float gain) override;
   bool IsPlaying(engine::VoiceId voice) const override;
 
-  // Sounds the manifest could not give since the last call.
+  // Sounds the manifest could not give since the last call, for good.
   std::vector<std::string> TakeMissing();
+  // Sounds that could not be had just now and wait for another try, each said once.
+  std::vector<std::string> TakeDelayed();
 
  private:
   struct Clip {
-    std::vector<Mix_Chunk*> chunks;   // one is picked per play
-    std::vector<Mix_Music*> streams;  // or, for music, one of these
+    std::vector<Mix_Chunk*> chunks;     // one is picked per play
+    std::vector<Mix_Music*> streams;    // or, for music, one of these
+    std::vector<std::string> waiting;   // files to try again
+    engine::AudioClip* clip = nullptr;  // told its length once a late file loads
+    bool stream = false;
     float volume = 1;
   };
+  enum class Outcome { kLoaded, kLater, kNever };
+  void LoadWaiting(Clip& c);
+  Outcome LoadFile(const std::string& file, Clip& c);
+  Outcome Failed(const std::string& file, bool opened, const std::string& why);
+  static float Length(const Clip& c);
   int ChannelOf(engine::VoiceId voice) const;
-  bool PrepareStreams(const SoundSpec& recipe, Clip& c, engine::AudioClip& clip);
   void PlayStream(const engine::PlayRequest& r, const Clip& c);
 
   const Manifest& manifest_;
   std::string root_;
   bool open_ = false;
   std::map<const engine::AudioClip*, Clip> clips_;
-  std::map<std::string, Mix_Chunk*> files_;
-  std::map<std::string, Mix_Music*> streams_;
+  std::map<std::string, Mix_Chunk*> files_;    // loaded files
+  std::map<std::string, Mix_Music*> streams_;  // opened music files
+  std::map<std::string, int> decodeFailures_;  // by file, while it may still be a sound
+  std::set<std::string> givenUp_;
+  std::set<std::string> delayedSaid_;
   engine::VoiceId streamVoice_ = 0;  // the voice the one music stream plays, 0 for none
   float streamVolume_ = 1;
   std::vector<engine::VoiceId> owner_;  // per channel, the voice it plays
   std::map<engine::VoiceId, int> channels_;
-  std::vector<std::string> missing_;
+  std::vector<std::string> missing_, delayed_;
   unsigned pick_ = 0;
 };
 

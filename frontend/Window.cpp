@@ -95,6 +95,15 @@ struct Presenter {
   }
 };
 
+// Sounds that could not be had just now: not missing, since they are tried again.
+void ReportDelayed(const std::vector<std::string>& sounds) {
+  if (sounds.empty()) return;
+  std::string line = "hexfray: sounds not loaded for now, tried again when played:";
+  for (size_t i = 0; i < sounds.size(); ++i)
+    line += (i ? ", " : " ") + sounds[i];
+  std::cerr << line << "\n";
+}
+
 void InitLibraries() {
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   if (!TTF_WasInit()) TTF_Init();
@@ -394,6 +403,7 @@ class WindowLoop {
     }
     p_.art->EndFrame();
     p_.ReportMissing(sound_ ? sound_->TakeMissing() : std::vector<std::string>{});
+    if (sound_) ReportDelayed(sound_->TakeDelayed());
   }
 
   void Screenshot(const View& view) {

@@ -1,13 +1,24 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/Audio.h"
 #include "frontend/Manifest.h"
 #include "frontend/SoundBackend.h"
+#include "tests/TestTemp.h"
 
 namespace frontend {
 namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
 class SoundBackendTest : public ::testing::Test {
  protected:
@@ -69,6 +80,109 @@ TEST_F(SoundBackendTest, WithoutADeviceEverythingIsSilentAndNothingFails) {
     sound.Stop(1);
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// A sound of its own in a folder of its own: a tenth of a second of quiet, in the simplest
+// form the mixer reads.
+void WriteWav(const std::filesystem::path& path) {
+  const std::uint32_t rate = 22050, samples = 2205, bytes = samples * 2;
+  std::string wav = "RIFF";
+  auto put = [&](std::uint32_t v, int size) {
+    for (int i = 0; i < size; ++i)
+      wav += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put(36 + bytes, 4);
+  wav += "WAVEfmt ";
+  put(16, 4), put(1, 2), put(1, 2), put(rate, 4), put(rate * 2, 4), put(2, 2), put(16, 2);
+  wav += "data";
+  put(bytes, 4);
+  wav.append(bytes, '\0');
+  std::ofstream(path, std::ios::binary) << wav;
+}
+
+void WriteJunk(const std::filesystem::path& path) {
+  std::ofstream(path, std::ios::binary) << "RIFF and then nothing a sound is made of";
+}
+
+// Until it goes, no file can be opened: the process's handles are used up.
+class NoFreeHandle {
+ public:
+  NoFreeHandle() {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    int next = dup(0);  // the lowest free number
+    close(next);
+    rlimit low = saved_;
+    low.rlim_cur = static_cast<rlim_t>(next);
+    setrlimit(RLIMIT_NOFILE, &low);
+  }
+  ~NoFreeHandle() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+class SoundRetryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string error;
+    ASSERT_TRUE(manifest_.Parse(R"({"sounds": {
+        "Beep": {"files": ["beep.wav"]}, "Song": {"files": ["song.wav"], "stream": true},
+        "Junk": {"files": ["junk.wav"]}, "Gone": {"files": ["gone.wav"]}}})",
+                                "test manifest", error))
+        << error;
+  }
+  engine::VoiceId Play(SoundBackend& sound, engine::AudioClip& clip) {
+    sound.Play({++voice_, &clip, false, false, 1});
+    return voice_;
+  }
+
+  ScopedTempDir root_{"hexfray-sound"};
+  Manifest manifest_;
+  engine::VoiceId voice_ = 0;
+};
+
+TEST_F(SoundRetryTest, ASoundThatCouldNotBeHadJustNowIsTriedAgainWhenPlayed) {
+  WriteWav(root_ / "beep.wav");
+  WriteWav(root_ / "song.wav");
+  WriteJunk(root_ / "junk.wav");  // not readable as a sound yet
+  SoundBackend sound(manifest_, root_.Path().string());
+  if (!sound.Open()) GTEST_SKIP() << "no audio device, not even the dummy one";
+  engine::AudioClip beep("Beep"), song("Song"), junk("Junk");
+  {
+    NoFreeHandle full;
+    EXPECT_TRUE(sound.Prepare(beep)) << "the file is there: it can be had later";
+    EXPECT_TRUE(sound.Prepare(song));
+    EXPECT_FALSE(sound.IsPlaying(Play(sound, beep)));
+  }
+  EXPECT_TRUE(sound.Prepare(junk));
+  EXPECT_THAT(sound.TakeMissing(), IsEmpty());
+  EXPECT_THAT(sound.TakeDelayed(),
+              ElementsAre(HasSubstr("beep.wav"), HasSubstr("song.wav"), HasSubstr("junk.wav")));
+  WriteWav(root_ / "junk.wav");
+  for (engine::AudioClip* clip : {&beep, &song, &junk})
+    EXPECT_TRUE(sound.IsPlaying(Play(sound, *clip))) << clip->Name() << " loads at its next play";
+  EXPECT_GT(beep.length, 0) << "and what it holds is known from then on";
+  EXPECT_THAT(sound.TakeDelayed(), IsEmpty()) << "said once";
+}
+
+TEST_F(SoundRetryTest, AFileNotInThePackageOrThatNeverDecodesIsGivenUpAndNamedOnce) {
+  WriteJunk(root_ / "junk.wav");
+  SoundBackend sound(manifest_, root_.Path().string());
+  if (!sound.Open()) GTEST_SKIP() << "no audio device, not even the dummy one";
+  engine::AudioClip junk("Junk"), gone("Gone");
+  EXPECT_FALSE(sound.Prepare(gone));
+  EXPECT_THAT(sound.TakeMissing(), ElementsAre("gone.wav"));
+  WriteWav(root_ / "gone.wav");
+  EXPECT_FALSE(sound.IsPlaying(Play(sound, gone))) << "what the package lacks is not looked for";
+
+  EXPECT_TRUE(sound.Prepare(junk)) << "the first try of " << SoundBackend::kDecodeTries;
+  for (int tries = 2; tries <= SoundBackend::kDecodeTries; ++tries)
+    EXPECT_FALSE(sound.IsPlaying(Play(sound, junk)));
+  EXPECT_THAT(sound.TakeMissing(), ElementsAre(HasSubstr("junk.wav")));
+  WriteWav(root_ / "junk.wav");
+  EXPECT_FALSE(sound.IsPlaying(Play(sound, junk))) << "given up: never decoded again";
+  EXPECT_THAT(sound.TakeMissing(), IsEmpty());
 }
 
 TEST(SoundVolume, DecibelsAtZeroPlayAtFullVolumeAndMinusEightyIsSilent) {
