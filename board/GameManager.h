@@ -363,7 +363,7 @@ class GameManager : public engine::Behaviour {
   void DoneDrag();
   void DropShortChain();
   void ShowClear(const std::vector<Tile*>& chain);
-  void CountMove();
+  void CountMove(bool lessonChain);
   void ApplyChainEffect(int code, int n);
   void ApplyAttack(int code, int n);
   void ApplyHeal(int n);
@@ -434,6 +434,12 @@ class GameManager : public engine::Behaviour {
   void LightLessonChain(const engine::Ref<engine::GameObject>& finger);
   void ShowLessonPanel(const engine::Ref<engine::GameObject>& panel, bool blockInput,
                        std::initializer_list<int> litCodes);
+  // A chain drawn over the tiles the shown step lights: the lesson's own.
+  bool IsLessonChain(const std::vector<Tile*>& chain) const;
+  // The health a blow takes: a lesson chain's leaves the lesson's enemy standing.
+  float LessonBlowDamage(float damage) const;
+  std::vector<engine::Ref<Tile>> lessonChainTiles_;  // lit by the shown step
+  bool lessonBlow_ = false;                          // the latest counted chain was the lesson's
   void ReflectLessons(engine::Reflection& r);
 
   // Navigation

@@ -7,6 +7,7 @@
 #include "board/TileCode.h"
 #include "combat/PcControl.h"
 #include "engine/PlayerPrefs.h"
+#include "level/LessonRules.h"
 #include "progression/Record.h"
 #include "progression/SaveKeys.h"
 
@@ -52,7 +53,7 @@ void GameManager::DoneDrag() {
   if (Resulttext) Resulttext->text = std::string(BoardRules::RatingText(CurrentMatchedTypeCount));
   if (ResTextAnim) ResTextAnim->SetInteger("State", 1);
   Invoke(&GameManager::ResetResAnim, kRatingShown);
-  if (Tstate == PTurn && !GameFinished && !IsMoving) CountMove();
+  if (Tstate == PTurn && !GameFinished && !IsMoving) CountMove(IsLessonChain(chain));
   CurrentMatchedTypeCount = 0;
   choiceList.clear();
 }
@@ -80,14 +81,16 @@ void GameManager::ShowClear(const std::vector<Tile*>& chain) {
   }
 }
 
-void GameManager::CountMove() {
+void GameManager::CountMove(bool lessonChain) {
+  lessonBlow_ = lessonChain;
+  lessonChainTiles_.clear();  // refilled, the lit tiles are the lesson's no more
   DefenceTileCount = 0;
   DoneTurns += 1;
   BasePlayerTurns -= 1;
   Invoke(&GameManager::IncreaseEnemyTurn, kEnemyRageDelay);
   TilesAreMoving = true;
   TutNumber += 1;
-  if (Prefs().GetInt(SaveKeys::LevelNumber) == 1 && TutNumber <= 6) {
+  if (Prefs().GetInt(SaveKeys::LevelNumber) == 1 && TutNumber <= LessonRules::kLastStep) {
     HideLessonObjects();
     if (auto delay = BoardRules::NextTutDelay(TutNumber)) NextTut(*delay);
   }

@@ -125,7 +125,7 @@ void GameManager::LandHit(bool heavy) {
   ShakeCamera();
   float power = pcControl ? pcControl->AttackPower : 0;
   if (auto hit = DamageRules::HeroHit(code, n, power, heavy, GuardOf(*npcControl))) {
-    npcControl->SetHealthDamage(-hit->damage);
+    npcControl->SetHealthDamage(-LessonBlowDamage(hit->damage));
     PlayEnemyState(hit->enemyState);
   }
   EdamageCount = 0;

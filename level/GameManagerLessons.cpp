@@ -7,6 +7,7 @@
 #include "board/Line.h"
 #include "board/Tile.h"
 #include "board/TileCode.h"
+#include "combat/NpcControl.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Reflection.h"
 #include "level/DialogManager.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr double kDialogStep = 2.9;  // seconds between the dialog's steps
-constexpr int kLastStep = 6;
 
 void Show(const engine::Ref<engine::GameObject>& o, bool on) {
   if (o) o->SetActive(on);
@@ -71,6 +71,7 @@ void GameManager::LightLessonChain(const engine::Ref<engine::GameObject>& finger
     if (!tile) continue;
     if (tile->GetTileType() != chain->code) tile->SetTileType(chain->code);
     tile->SetColor(engine::Color::White());
+    lessonChainTiles_.emplace_back(tile);
     engine::Ref<engine::GameObject> hint;
     PlaceHintEffect(tile, hint);
     trace.push_back(tile->gameObject().Position());
@@ -86,6 +87,7 @@ void GameManager::ShowTut() {
   Show(IntractiveTutPanel, true);
   GatherTutBoard();
   DimTutTiles();
+  lessonChainTiles_.clear();
   switch (TutNumber) {
     case 1:
       Show(TutBackDisable, true);
@@ -114,7 +116,7 @@ void GameManager::ShowTut() {
       }
       LightLessonChain(Finger04);
       break;
-    case kLastStep:
+    case LessonRules::kLastStep:
       Show(TutBackDisable, true);
       Show(Tut06, true);
       GatherTutBoard();
@@ -127,6 +129,19 @@ void GameManager::ShowTut() {
     default:
       break;
   }
+}
+
+bool GameManager::IsLessonChain(const std::vector<Tile*>& chain) const {
+  if (lessonChainTiles_.empty()) return false;
+  return std::all_of(chain.begin(), chain.end(), [this](const Tile* tile) {
+    return std::any_of(lessonChainTiles_.begin(), lessonChainTiles_.end(),
+                       [tile](const engine::Ref<Tile>& lit) { return lit.Get() == tile; });
+  });
+}
+
+float GameManager::LessonBlowDamage(float damage) const {
+  if (!lessonBlow_ || !npcControl) return damage;
+  return LessonRules::LessonBlow(damage, npcControl->Health, npcControl->tempHealth);
 }
 
 void GameManager::NextTut(float Delay) {

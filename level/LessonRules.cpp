@@ -37,6 +37,11 @@ std::optional<LessonChain> StepChain(int step) {
   }
 }
 
+float LessonBlow(float damage, float health, float maxHealth) {
+  const float kept = kEnemyKeepsFromLessonBlow * maxHealth;
+  return std::clamp(health - kept, 0.0f, damage);
+}
+
 std::optional<int> DialogEntry(int level) {
   auto it = std::find(kDialogLevels.begin(), kDialogLevels.end(), level);
   if (it == kDialogLevels.end()) return std::nullopt;

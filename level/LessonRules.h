@@ -28,6 +28,14 @@ std::optional<LessonChain> StepChain(int step);
 inline constexpr BoardRules::Cell kBesideStepFive{3, 4};
 // Step 6 makes this tile a direction bomb.
 inline constexpr BoardRules::Cell kLessonBomb{4, 2};
+inline constexpr int kLastStep = 6;
+
+// The lesson's own chains hit hard enough to fell its enemy before the last step could show, the
+// more so for an upgraded hero: a lesson chain's blow leaves the enemy this share of its full
+// health, so a player who follows the lesson always reaches its direction bomb.
+inline constexpr float kEnemyKeepsFromLessonBlow = 0.1f;
+// The health a lesson chain's blow of `damage` takes from an enemy at `health` of `maxHealth`.
+float LessonBlow(float damage, float health, float maxHealth);
 
 // The levels with dialog lines of their own, in the order of their lines.
 inline constexpr std::array<int, 5> kDialogLevels = {4, 6, 9, 11, 15};

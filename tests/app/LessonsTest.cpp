@@ -12,9 +12,13 @@
 #include "board/Line.h"
 #include "board/Tile.h"
 #include "board/TileCode.h"
+#include "combat/NpcControl.h"
+#include "combat/PcControl.h"
+#include "engine/PlayerPrefs.h"
 #include "level/GameData.h"
 #include "level/LessonRules.h"
 #include "level/LevelLibrary.h"
+#include "progression/SaveKeys.h"
 #include "tests/app/GameTest.h"
 
 namespace {
@@ -33,6 +37,28 @@ class LessonsTest : public GameTest {
     Run("level " + std::to_string(level));
     engine.RunFrames(1);  // the level starts in its scene's first frame
     started = engine.GameClock().Time();
+    return *GameManager::Instance;
+  }
+  // Steps frames until the lesson shows the step (its text, or its lit chain); false after 10 s.
+  bool AwaitStep(GameManager& gm, int step) {
+    const engine::Ref<engine::GameObject>* text[] = {nullptr,   &gm.Tut01, &gm.Tut02, &gm.Tut03,
+                                                     &gm.Tut04, &gm.Tut05, &gm.Tut06};
+    for (int i = 0; i < 600; ++i) {
+      if (gm.TutNumber == step && (*text[step])->ActiveInHierarchy()) return true;
+      engine.RunFrames(1);
+    }
+    return false;
+  }
+  // A player's first launch: the home page's Play opens level 1.
+  GameManager& FirstPlay() {
+    Run("scene Start");
+    Run("frames 2");
+    Run("wait 2.1");
+    Run("tap HouseAdvert/Panel");
+    Run("tap Canvas/HomePage/Play");
+    Run("frames 2");
+    started = engine.GameClock().Time();
+    EXPECT_EQ(engine.Prefs().GetInt(SaveKeys::LevelNumber), 1);
     return *GameManager::Instance;
   }
   // Steps until `seconds` of game time have passed since `from`.
@@ -70,9 +96,6 @@ class LessonsTest : public GameTest {
 
 TEST_F(LessonsTest, LevelOnesSixStepsAppearAtTheirDelaysWithTheirTilesLit) {
   GameManager& gm = Start(1);
-  // The lesson's chains would fell the tutorial enemy before its last step.
-  Run("set enemy:1.tempHealth 100000");
-  Run("set enemy:1.Health 100000");
   Until(started, 2.5 - 2 * kFrame);
   EXPECT_THAT(Shown(), Not(Contains("IntractiveTutPanel")));
   EXPECT_EQ(Lit(), "all");
@@ -134,6 +157,7 @@ TEST_F(LessonsTest, LevelOnesSixStepsAppearAtTheirDelaysWithTheirTilesLit) {
 // step 6's bomb, and the lesson ends with its objects gone.
 TEST_F(LessonsTest, TheBotPlaysLevelOnesWholeLessonToItsEnd) {
   GameManager& gm = Start(1);
+  // The bot draws at once, before the first step shows: its own chains could fell the enemy.
   Run("set enemy:1.tempHealth 100000");
   Run("set enemy:1.Health 100000");
   Bot::Player bot(engine);
@@ -148,6 +172,53 @@ TEST_F(LessonsTest, TheBotPlaysLevelOnesWholeLessonToItsEnd) {
   EXPECT_FALSE(gm.TutBackDisable->ActiveSelf());
   EXPECT_GE(gm.TutNumber, 6);
   EXPECT_EQ(Lit(), "all");
+}
+
+// A player who follows the lesson from the first launch, whatever the hero's strength (the
+// strongest would fell the enemy with the first lesson chain): each step's lit chain is drawn
+// when the step shows, step 3 is left by its control, and the lesson reaches its direction bomb
+// with the enemy standing; the battle goes on to the win after it.
+TEST_F(LessonsTest, ALessonFollowedStepByStepReachesItsBombWhateverTheHeroThenTheBattleIsWon) {
+  struct Hero {
+    const char* name;
+    int powerLevel;
+    const char* sword;  // bought and chosen, at its strongest
+    float swordPower;
+  };
+  for (Hero hero :
+       {Hero{"Hero", 0, "", 0}, Hero{"Female", 0, "", 0}, Hero{"Female", 10, "Sword5", 18}}) {
+    SCOPED_TRACE(testing::Message()
+                 << hero.name << " at power level " << hero.powerLevel << " " << hero.sword);
+    auto& prefs = engine.Prefs();
+    prefs.SetInt(SaveKeys::PlayCount, 0);
+    prefs.SetString(SaveKeys::SelectedCharacter, hero.name);
+    prefs.SetInt(SaveKeys::PowerLevel(hero.name), hero.powerLevel);
+    prefs.SetString(SaveKeys::SelectedSword, hero.sword);
+    if (*hero.sword) prefs.SetFloat(SaveKeys::SwordPower(hero.sword), hero.swordPower);
+    GameManager& gm = FirstPlay();
+    for (int step = 1; step < LessonRules::kLastStep; ++step) {
+      SCOPED_TRACE(testing::Message() << "step " << step);
+      ASSERT_TRUE(AwaitStep(gm, step));
+      if (auto chain = LessonRules::StepChain(step))
+        Draw(chain->cells);
+      else
+        Run("tap Canvas/IntractiveTutPanel/Tut03/Control");
+    }
+    ASSERT_TRUE(AwaitStep(gm, LessonRules::kLastStep));
+    const float kept = LessonRules::kEnemyKeepsFromLessonBlow * gm.npcControl->tempHealth;
+    Until(engine.GameClock().Time(), 1.5);  // the blow of the last lesson chain has landed
+    EXPECT_FLOAT_EQ(gm.npcControl->Health, kept);
+    Run("tap tile:" + std::to_string(LessonRules::kLessonBomb.x) + "," +
+        std::to_string(LessonRules::kLessonBomb.y));
+    EXPECT_FALSE(gm.Tut06->ActiveSelf());
+    Bot::Player bot(engine);
+    while (engine.GameClock().Time() < started + 120 && !gm.GameFinished) {
+      bot.BeforeFrame();
+      engine.Step(kFrame);
+    }
+    EXPECT_EQ(gm.DeadEnemies, 1);
+    EXPECT_TRUE(gm.WinPanel->ActiveSelf());
+  }
 }
 
 // Three yellow tiles along the bottom row (the columns top row last): a move the board allows.
