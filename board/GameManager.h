@@ -266,6 +266,8 @@ class GameManager : public engine::Behaviour {
   bool LessonHoldsBoard() const;
   // A dimmed tile (a lesson's or a hint's) can neither start nor join a chain.
   bool IsDimmed(const Tile& tile) const;
+  // A lesson's text or a dialog bubble is up: time to read, which the game speed leaves alone.
+  bool LessonOnScreen() const;
   void ShowSoldierTut();
   void ShowMageTut();
   void ShowDragonTut();

@@ -200,6 +200,16 @@ bool GameManager::LessonHoldsBoard() const {
   return false;
 }
 
+// Beside the lesson panels, level 1's step texts and the dialog's bubbles, even while the board
+// stays open under them.
+bool GameManager::LessonOnScreen() const {
+  for (auto panel : kLessonPanels)
+    if (Shown(this->*panel)) return true;
+  for (const auto* text : {&Tut01, &Tut02, &Tut03, &Tut04, &Tut05, &Tut06, &D01, &D02})
+    if (Shown(*text)) return true;
+  return false;
+}
+
 void GameManager::SetLevelDialogs() {
   if (DialogManager::instance) DialogManager::instance->SetDialogs();
 }

@@ -28,6 +28,7 @@ bool Choose(engine::PlayerPrefs& prefs, int speed) {
 int StepsPerFrame(engine::Engine& engine) {
   if (!GameManager::Instance) return 1;
   if (TouranmentManager::instance && TouranmentManager::instance->IsTournament) return 1;
+  if (GameManager::Instance->LessonOnScreen()) return 1;
   return Setting(engine.Prefs());
 }
 

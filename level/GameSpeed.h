@@ -23,7 +23,8 @@ bool Choose(engine::PlayerPrefs& prefs, int speed);
 
 // The steps the next shown frame runs: the setting during a battle, 1 elsewhere. A tournament
 // always runs at 1, because its countdown is game time: a faster game would leave the player a
-// quarter of the two minutes to think in.
+// quarter of the two minutes to think in. So does a battle while a lesson's text or a dialog
+// bubble is up, which stays its time on screen to be read.
 int StepsPerFrame(engine::Engine& engine);
 
 // One shown frame: StepsPerFrame() steps of `seconds` each. Input queued before the frame goes to

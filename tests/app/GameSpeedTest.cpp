@@ -119,6 +119,44 @@ TEST_F(SpeedInScenesTest, OnlyAnOrdinaryBattleRunsFasterAndThePauseStillHolds) {
   EXPECT_EQ(engine.GameClock().Time(), frozen);
 }
 
+// Reading time is not game time: at x4 each dialog bubble stays up its 2.9 s in shown frames and
+// a lesson panel runs a step a frame until its control closes it; the battle around them runs at
+// x4.
+TEST_F(SpeedInScenesTest, ADialogBubbleOrALessonPanelRunsAStepAFrame) {
+  Start(4, false);
+  GameManager& gm = *GameManager::Instance;
+  int before = 0;
+  while (!gm.D01->ActiveSelf() && before < 1000)
+    before += StepsOfOneFrame() == 4;
+  EXPECT_EQ(before, 44) << "2.9 s at four steps a frame";
+  for (const auto* bubble : {&gm.D01, &gm.D02}) {
+    int shown = 0;
+    while ((*bubble)->ActiveSelf() && shown < 1000) {
+      EXPECT_EQ(StepsOfOneFrame(), 1);
+      ++shown;
+    }
+    EXPECT_NEAR(shown, 174, 1) << "2.9 s a step a frame, but for the frame it opened in";
+  }
+  EXPECT_EQ(StepsOfOneFrame(), 4);
+
+  using Panel = engine::Ref<engine::GameObject> GameManager::*;
+  const std::pair<int, Panel> panels[] = {
+      {1, &GameManager::Tut01},       {2, &GameManager::SoldierTut},
+      {3, &GameManager::MageTut},     {5, &GameManager::DragonTut},
+      {8, &GameManager::KeyTutPanel}, {12, &GameManager::BombTutPanel}};
+  for (auto [level, panel] : panels) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    Start(level, false);
+    GameManager& lesson = *GameManager::Instance;
+    for (int frame = 0; frame < 1000 && !(lesson.*panel)->ActiveInHierarchy(); ++frame)
+      StepsOfOneFrame();
+    for (int frame = 0; frame < 600; ++frame)
+      ASSERT_EQ(StepsOfOneFrame(), 1) << "frame " << frame;
+    (lesson.*panel)->SetActive(false);  // as its control or the step's move hides it
+    EXPECT_EQ(StepsOfOneFrame(), 4);
+  }
+}
+
 // A script's frames are shown frames; its waits are game time.
 TEST_F(SpeedInScenesTest, AScriptWaitsInGameTimeAndCountsShownFrames) {
   std::ostringstream out, err;
