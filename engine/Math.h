@@ -6,12 +6,20 @@
 
 namespace engine {
 
-// A stored count or balance can hold any int (a save, a script): adding to it stops at the
-// type's ends instead of overflowing.
+// A stored count or balance can hold any int (a save, a script): sums and products on it stop
+// at the type's ends instead of overflowing. Each is worked out wide, then brought back.
+inline int ClampToInt(long long wide) {
+  return static_cast<int>(std::clamp<long long>(wide, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
 inline int SaturatingAdd(int a, int b) {
-  const long long sum = static_cast<long long>(a) + b;
-  return static_cast<int>(
-      std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return ClampToInt(static_cast<long long>(a) + b);
+}
+inline int SaturatingSub(int a, int b) {
+  return ClampToInt(static_cast<long long>(a) - b);
+}
+inline int SaturatingMul(int a, int b) {
+  return ClampToInt(static_cast<long long>(a) * b);
 }
 
 inline float Clamp01(float x) {

@@ -10,6 +10,7 @@
 #include "level/Rewards.h"
 #include "level/Tip.h"
 #include "level/TouranmentManager.h"
+#include "progression/Coins.h"
 #include "progression/Record.h"
 #include "progression/SaveKeys.h"
 
@@ -51,7 +52,7 @@ void GameManager::ShowCoins() {
 }
 
 void GameManager::AddCoins(int amount) {
-  Prefs().SetInt(SaveKeys::LastC, Prefs().GetInt(SaveKeys::LastC) + amount);
+  Coins::Add(Prefs(), amount);
   ShowCoins();
 }
 

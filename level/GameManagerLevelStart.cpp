@@ -14,6 +14,7 @@
 #include "engine/Services.h"
 #include "level/BattleJournal.h"
 #include "level/LevelDataHolder.h"
+#include "level/Rewards.h"
 #include "level/TouranmentManager.h"
 #include "objectives/ObjectiveRules.h"
 #include "progression/SaveKeys.h"
@@ -27,7 +28,6 @@ constexpr float kDragonFieldOfView = 72;  // degrees
 constexpr double kFirstTurnDelay = 0.8;   // seconds until the player has the first moves
 constexpr double kLessonDelay = 2.5;      // seconds until a lesson opens
 constexpr int kObjectiveCount = 3;        // keys to collect, bombs to defuse
-constexpr int kRewardPerLevel = 300;      // full reward = level number x this
 constexpr int kTargetFrameRate = 60;
 
 void Show(const engine::Ref<engine::GameObject>& o, bool on) {
@@ -199,7 +199,7 @@ void GameManager::InitializeLevel() {
   float power = pcControl ? pcControl->AttackPower : 0;
   Attackpower2 = 2 * power;
   AttackPower3 = 3 * power;
-  BaseReward = LevelIDX * kRewardPerLevel;
+  BaseReward = Rewards::BaseReward(LevelIDX);
   if (HaveDialog) {
     SetLevelDialogs();
     StartCoroutine(ShowDialog());

@@ -32,7 +32,8 @@ int StoredStars(int stored, int stars) {
 }
 
 int CountStep(int shown, int baseReward, bool rewarded) {
-  if (shown < CountTarget(baseReward, rewarded)) return shown + (rewarded ? kDoubledStep : kStep);
+  if (shown < CountTarget(baseReward, rewarded))
+    return engine::SaturatingAdd(shown, rewarded ? kDoubledStep : kStep);
   return CountTarget(baseReward, rewarded);
 }
 

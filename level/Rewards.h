@@ -1,6 +1,9 @@
 #pragma once
 
-// What a finished battle pays, as plain functions over plain values.
+#include "engine/Math.h"
+
+// What a finished battle pays, as plain functions over plain values. Each sum stops at the
+// integer's ends: the level number and the shown count come from the save and the scene.
 namespace Rewards {
 
 // Stars the battle gives after `doneTurns` counted moves against a budget of `starCondition`:
@@ -9,7 +12,7 @@ int StarRate(int doneTurns, int starCondition);
 
 // The full reward of a level, before the stars reduce it.
 inline int BaseReward(int levelNumber) {
-  return levelNumber * 300;
+  return engine::SaturatingMul(levelNumber, 300);
 }
 // The coins a win pays by its stars: all of it for three, a half for two, a third for one.
 int WinReward(int baseReward, int stars);
@@ -24,10 +27,10 @@ inline int LastLevelAfterWin(int stored, int levelIdx) {
 // which the label may pass by less than a step for one step before settling on it.
 int CountStep(int shown, int baseReward, bool rewarded);
 inline int CountTarget(int baseReward, bool rewarded) {
-  return rewarded ? 2 * baseReward : baseReward;
+  return rewarded ? engine::SaturatingMul(2, baseReward) : baseReward;
 }
 inline int TournamentScore(int val, int shown) {
-  return val * shown;
+  return engine::SaturatingMul(val, shown);
 }
 
 // Doubling videos allowed per local calendar day.

@@ -17,6 +17,7 @@
 #include "level/LevelLibrary.h"
 #include "level/TouranmentManager.h"
 #include "menus/LevelButton.h"
+#include "progression/Coins.h"
 #include "progression/SaveKeys.h"
 
 engine::Ref<MainMenu> MainMenu::Instance;
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kFirstBattleScene = 2;
 constexpr float kLaunchWait = 5;
+constexpr int kFreeCoins = 500;  // a rewarded video watched in the menu
 
 void Show(engine::GameObject* o, bool on) {
   if (o) o->SetActive(on);
@@ -297,7 +299,7 @@ void MainMenu::UpdateCoin() {
 }
 
 void MainMenu::RewardCoin() {
-  Prefs().SetInt(SaveKeys::LastC, Prefs().GetInt(SaveKeys::LastC) + 500);
+  Coins::Add(Prefs(), kFreeCoins);
   UpdateCoin();
   Invoke(&MainMenu::UpdateCoin, 0.25);
   if (Log) Log->text = "Congratulations! You get 500 coins.";

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/PlayerPrefs.h"
 #include "progression/SaveKeys.h"
 
@@ -27,7 +28,7 @@ void ItemBuy::Start() {
 void ItemBuy::Buy() {
   if (type != Type::Coin) return;
   auto& prefs = Prefs();
-  prefs.SetInt(SaveKeys::Coin, prefs.GetInt(SaveKeys::Coin) + Amount);
+  prefs.SetInt(SaveKeys::Coin, engine::SaturatingAdd(prefs.GetInt(SaveKeys::Coin), Amount));
 }
 
 void ItemBuy::Reflect(engine::Reflection& r) {

@@ -6,6 +6,7 @@
 #include "engine/Format.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
+#include "progression/Coins.h"
 #include "progression/SaveKeys.h"
 #include "progression/ShopTip.h"
 
@@ -124,7 +125,7 @@ void PlayerLevelInfo::Upgrade(const std::string& key) {
     Refuse(refusal);
     return;
   }
-  prefs.SetInt(SaveKeys::LastC, coins - price);
+  Coins::Pay(prefs, price);
   if (menu.UpdateCoin) menu.UpdateCoin();
   prefs.SetInt(key, level + 1);
   TransactionInProgress = true;

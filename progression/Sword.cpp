@@ -6,6 +6,7 @@
 #include "engine/Format.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
+#include "progression/Coins.h"
 #include "progression/SaveKeys.h"
 #include "progression/ShopTables.h"
 #include "progression/ShopTip.h"
@@ -65,7 +66,7 @@ void Sword::Update() {
 void Sword::Spend(int price) {
   auto& prefs = Prefs();
   TransactionInProgress = true;
-  prefs.SetInt(SaveKeys::LastC, prefs.GetInt(SaveKeys::LastC) - price);
+  Coins::Pay(prefs, price);
 }
 
 void Sword::Buy() {

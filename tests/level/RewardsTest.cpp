@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -58,6 +59,18 @@ TEST(RewardsTest, RewardLabelPassesTheTargetByLessThanAStepThenSettles) {
   EXPECT_EQ(doubled, (std::vector<int>{250, 200, 200}));
   EXPECT_EQ(Rewards::TournamentScore(0, 900), 0);
   EXPECT_EQ(Rewards::TournamentScore(3, 900), 2700);
+}
+
+// The level number and the shown count come from the save and the scene: at the integer's top
+// the reward, its double, its count and the tournament's score stop there instead of wrapping.
+TEST(RewardsTest, EverySumStopsAtTheIntegersTop) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  EXPECT_EQ(Rewards::BaseReward(kMax / 300 + 1), kMax);
+  EXPECT_EQ(Rewards::BaseReward(120), 36000);
+  EXPECT_EQ(Rewards::CountTarget(kMax / 2 + 1, true), kMax);
+  EXPECT_EQ(Rewards::CountStep(kMax - 50, kMax, false), kMax);
+  EXPECT_EQ(Rewards::CountStep(kMax - 50, kMax / 2 + 1, true), kMax);
+  EXPECT_EQ(Rewards::TournamentScore(8, kMax / 4), kMax);
 }
 
 TEST(RewardsTest, DoublingCountStartsAgainOnANewDay) {

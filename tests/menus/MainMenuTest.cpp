@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/Engine.h"
@@ -253,6 +254,10 @@ TEST_F(MainMenuTest, CoinsShowOnEveryLabelAndTheRewardAddsFiveHundred) {
   menu.RewardCoin();
   EXPECT_EQ(Prefs().GetInt(SaveKeys::LastC), 1734);
   EXPECT_EQ(menu.CoinTexts[1]->text, "1734");
+  // At the stored integer's top the gain stops there; it wrapped to a balance below zero.
+  Prefs().SetInt(SaveKeys::LastC, std::numeric_limits<int>::max() - 100);
+  menu.RewardCoin();
+  EXPECT_EQ(Prefs().GetInt(SaveKeys::LastC), std::numeric_limits<int>::max());
 }
 
 TEST_F(MainMenuTest, OfflineTheMenuShowsTheNoticeUntilTheNetworkComesBack) {

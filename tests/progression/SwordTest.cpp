@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "progression/SaveKeys.h"
 #include "progression/UICharacterSword.h"
 #include "tests/progression/ShopFixture.h"
@@ -76,6 +78,33 @@ TEST_F(SwordTest, BuyingSelectsTheSwordHidesItsControlsAndDressesTheMenuCharacte
 
   sword.Buy();
   EXPECT_EQ(Prefs().GetInt(SaveKeys::LastC), 0) << "a sword is bought once";
+}
+
+// A balance at either end of the stored integer (an edited save) buys only what it can pay, and
+// paying never wraps it round to the other end.
+TEST_F(SwordTest, ABalanceAtTheIntegersEndsBuysOnlyWhatItCanPay) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    const char* sword;
+    int balance;
+    bool bought;
+    int after;
+  };
+  const Case cases[] = {
+      {"Sword1", kMin, false, kMin},
+      {"Sword2", -1, false, -1},
+      {"Sword3", kMax, true, kMax - 1000},
+  };
+  SetOnline(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.balance);
+    Sword& sword = Entry(c.sword, 1000, 4);
+    Prefs().SetInt(SaveKeys::LastC, c.balance);
+    sword.Buy();
+    EXPECT_EQ(sword.Owned(), c.bought);
+    EXPECT_EQ(Coins(), c.after);
+  }
 }
 
 TEST_F(SwordTest, AfterASecondSwordIsBoughtTheFirstOffersItsSelectControlAgain) {
