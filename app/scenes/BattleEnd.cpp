@@ -51,6 +51,26 @@ GameObject& Panel(Engine& e, GameObject& canvas, std::string name, std::string t
   return panel;
 }
 
+// The doubling control once the reward is doubled: it takes no more presses, and says so in
+// words and by going dark, since a second press would ask for nothing.
+class DoubledControl : public engine::Behaviour {
+ public:
+  static constexpr engine::Color kDimmed{0.5f, 0.5f, 0.5f, 1};
+  engine::Ref<GameManager> battle;
+  engine::Ref<engine::Button> button;
+
+  void Update() override {
+    if (!battle || !battle->Rewarded || !button || !button->interactable) return;
+    button->interactable = false;
+    if (auto* picture = gameObject().GetComponent<engine::Image>()) picture->color = kDimmed;
+    if (auto* caption = gameObject().GetComponentInChildren<engine::Text>()) {
+      caption->text = "Coins doubled";
+      caption->color = kDimmed;
+    }
+  }
+  const char* TypeName() const override { return "DoubledControl"; }
+};
+
 // Runs `op` on the controller when the control is clicked; the listener goes with it.
 void Bind(engine::Button& button, GameManager& gm, void (GameManager::*op)()) {
   button.AddListener(gm, [&gm, op] { (gm.*op)(); });
@@ -107,8 +127,11 @@ void BuildWinPanel(Engine& e, GameObject& canvas, GameManager& gm) {
   Picture(Child(e, panel, "Coin", {-250, -20, 0}), "ui.coin", {110, 110});
   gm.RewardCoinText = &Label(e, panel, "RewardCoinText", {40, -20, 0}, "+0", 96, {520, 130});
   gm.RewardCoinText->color = kGold;
-  Bind(Control(e, panel, "DoubleButton", {0, -210, 0}, "Double coins"), gm,
-       &GameManager::DoubleReward);
+  engine::Button& doubling = Control(e, panel, "DoubleButton", {0, -210, 0}, "Double coins");
+  Bind(doubling, gm, &GameManager::DoubleReward);
+  auto& doubled = doubling.gameObject().AddComponent<DoubledControl>();
+  doubled.battle = &gm;
+  doubled.button = &doubling;
   WaysOn(e, panel, gm, {kNext, kReplay, kMap}, -400);
   gm.WinPanel = &panel;
 

@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "board/GameManager.h"
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
+#include "engine/Ads.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "engine/Ui.h"
@@ -41,8 +43,79 @@ class BattleEndTest : public GameTest {
     EXPECT_EQ(Prefs().GetInt(SaveKeys::LevelNumber), level);
     return *GameManager::Instance;
   }
+  // The map's level button, then Play.
+  GameManager& FromTheMap(int level) {
+    Prefs().SetInt(SaveKeys::LastLevel, level - 1);
+    Prefs().SetInt(SaveKeys::PlayCount, 2);     // an odd count waits for an advert first
+    Prefs().SetInt(SaveKeys::LoadFromGame, 1);  // the menu opens on the map
+    EXPECT_TRUE(engine.LoadSceneNow("MenuAncient"));
+    engine.RunFrames(1);
+    Click("Canvas/Map/Content/Level" + std::to_string(level));
+    Click("Canvas/LevelInfo/Play");
+    engine.RunFrames(2);
+    EXPECT_EQ(Prefs().GetInt(SaveKeys::LevelNumber), level);
+    return *GameManager::Instance;
+  }
+  // Every enemy falls at once, in the first move's time: the win pays three stars.
+  void Win(GameManager& gm) {
+    engine.RunFor(2);
+    for (const auto& enemy : gm.Enemies)
+      enemy->Health = 0;
+    engine.RunFor(5);
+    ASSERT_TRUE(Shown("WinPanel"));
+  }
   bool Shown(const char* name) { return engine.FindIncludingInactive(name)->ActiveSelf(); }
 };
+
+// The balance is a stored integer with no upper bound in the rules: at its top a win and its
+// doubling stop there, and a balance below zero (an edited save) is added to, never wrapped.
+TEST_F(BattleEndTest, AWinAndItsDoublingNeverWrapTheBalance) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    int before, afterWin, afterDoubling;
+  };
+  const int reward = Rewards::BaseReward(2);  // three stars of level 2
+  const Case cases[] = {
+      {kMax - 100, kMax, kMax},
+      {kMax - 2 * reward, kMax - reward, kMax},
+      {-2'147'483'049, -2'147'483'049 + reward, -2'147'483'049 + 2 * reward},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    Prefs().SetInt(SaveKeys::LastC, c.before);
+    GameManager& gm = FromTheMap(2);
+    Win(gm);
+    EXPECT_EQ(Prefs().GetInt(SaveKeys::LastC), c.afterWin);
+    EXPECT_EQ(gm.CoinText->text, std::to_string(c.afterWin));
+    Click("Canvas/WinPanel/DoubleButton");  // adverts off: the doubling comes at once
+    EXPECT_EQ(Prefs().GetInt(SaveKeys::LastC), c.afterDoubling);
+  }
+}
+
+// Once the reward is doubled the control takes no press: it says so, and a press asks nothing.
+TEST_F(BattleEndTest, DoubleCoinsIsNotPressableOnceTheRewardIsDoubled) {
+  Prefs().SetInt(SaveKeys::AdsOff, 0);
+  GameManager& gm = FromTheMap(2);
+  Win(gm);
+  engine.Platform().Ads().Tap();  // the win's interstitial
+  auto* doubling =
+      engine.FindIncludingInactive("Canvas/WinPanel/DoubleButton")->GetComponent<engine::Button>();
+  EXPECT_TRUE(doubling->interactable);
+  doubling->Click();
+  ASSERT_EQ(engine.Platform().Ads().Showing(), engine::AdvertKind::Rewarded);
+  EXPECT_TRUE(doubling->interactable) << "pressable until the video has paid";
+  engine.RunFor(12);  // the whole video
+  ASSERT_TRUE(gm.Rewarded);
+  const int coins = Prefs().GetInt(SaveKeys::LastC);
+  EXPECT_FALSE(doubling->interactable);
+  EXPECT_EQ(doubling->gameObject().GetComponentInChildren<engine::Text>()->text, "Coins doubled");
+  gm.LogConfirm->SetActive(false);
+  doubling->Click();
+  engine.RunFor(12);
+  EXPECT_FALSE(gm.LogConfirm->ActiveSelf()) << "no message either: the press asked nothing";
+  EXPECT_EQ(engine.Platform().Ads().ShownCount(engine::AdvertKind::Rewarded), 1);
+  EXPECT_EQ(Prefs().GetInt(SaveKeys::LastC), coins);
+}
 
 struct TournamentEnd {
   const char* name;
