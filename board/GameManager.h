@@ -242,7 +242,8 @@ class GameManager : public engine::Behaviour {
   void ReloadLevel();
   void NextLevel();
   void SetToMap();
-  void LoadLevel(int index);  // back to the map; the index is not used
+  void LoadLevel(int index);   // back to the map; the index is not used
+  void LateUpdate() override;  // the offline fall-back's count
 
   // --- Lessons and the opening dialog (level/GameManagerLessons.cpp) ------------------------
   int TutNumber = 0;  // level 1's lesson step; counts on with every counted turn
@@ -445,9 +446,11 @@ class GameManager : public engine::Behaviour {
   void ReflectLessons(engine::Reflection& r);
 
   // Navigation
-  engine::Routine CheckCoinUpdate();
   void StartCoinCheck();
+  void CheckCoinUpdates();  // every pass of the fall-back due by now
+  void CheckCoinUpdate();   // one pass
   bool coinCheckStarted_ = false;
+  engine::Ticks nextCoinCheck_ = 0;  // unscaled
   void ReflectNavigation(engine::Reflection& r);
 
   // Objectives

@@ -62,30 +62,42 @@ void GameManager::LoadLevel(int) {
 }
 
 // One fall-back per battle: a second request joins the count already running instead of
-// doubling its pace.
+// doubling its pace. Its first pass runs at once, then one a second. The seconds are the
+// player's, not the battle's: the way to the map from the pause panel keeps the battle paused
+// (time scale 0) while it waits, and a count in game time would never come due.
 void GameManager::StartCoinCheck() {
   if (coinCheckStarted_) return;
   coinCheckStarted_ = true;
-  StartCoroutine(CheckCoinUpdate());
+  nextCoinCheck_ = engine().GameClock().UnscaledNow();
+  CheckCoinUpdates();
 }
 
-engine::Routine GameManager::CheckCoinUpdate() {
-  while (!CoinValidated) {
-    if (CoinTimeOut < kOfflineWait) {
-      ++CoinTimeOut;
-    } else {
-      Prefs().SetInt(SaveKeys::SetLocal, 1);
-      if (WaitForNextLevel) {
-        Prefs().SetInt(SaveKeys::LevelNumber, Prefs().GetInt(SaveKeys::LevelNumber) + 1);
-        engine().LoadScene(kMenuScene);
-      }
-      if (WaitForReload) engine().LoadScene(kMenuScene);
-      if (WaitForMain) {
-        Prefs().SetInt(SaveKeys::LoadFromGame, 1);
-        engine().LoadScene(kStartScene);
-      }
-    }
-    co_await engine::Wait{1};
+void GameManager::LateUpdate() {
+  if (coinCheckStarted_) CheckCoinUpdates();
+}
+
+void GameManager::CheckCoinUpdates() {
+  const engine::Ticks now = engine().GameClock().UnscaledNow();
+  while (!CoinValidated && nextCoinCheck_ <= now) {
+    CheckCoinUpdate();
+    nextCoinCheck_ += engine::kTicksPerSecond;
+  }
+}
+
+void GameManager::CheckCoinUpdate() {
+  if (CoinTimeOut < kOfflineWait) {
+    ++CoinTimeOut;
+    return;
+  }
+  Prefs().SetInt(SaveKeys::SetLocal, 1);
+  if (WaitForNextLevel) {
+    Prefs().SetInt(SaveKeys::LevelNumber, Prefs().GetInt(SaveKeys::LevelNumber) + 1);
+    engine().LoadScene(kMenuScene);
+  }
+  if (WaitForReload) engine().LoadScene(kMenuScene);
+  if (WaitForMain) {
+    Prefs().SetInt(SaveKeys::LoadFromGame, 1);
+    engine().LoadScene(kStartScene);
   }
 }
 

@@ -318,9 +318,14 @@ void BuildVolumeSliders(Engine& e, GameObject& canvas, GameManager& gm) {
     controller->SwitchPause();
     controller->ReloadLevel();
   });
-  button("Map", "Map", 250, [controller] {
+  // The battle stays paused on the way to the map: offline the way waits ten seconds, under the
+  // loading cover in place of the panel, and nothing (the pause button included) may let the
+  // battle go on behind it meanwhile.
+  button("Map", "Map", 250, [controller, shown] {
     if (!controller) return;
-    controller->SwitchPause();
+    if (shown) shown->SetActive(false);
+    if (controller->PauseButton) controller->PauseButton->SetActive(false);
+    if (controller->LoadingPanel) controller->LoadingPanel->SetActive(true);
     controller->SetToMap();
     controller->LoadLevel(0);
   });
@@ -329,6 +334,7 @@ void BuildVolumeSliders(Engine& e, GameObject& canvas, GameManager& gm) {
   GameObject& loading =
       HudItem(e, canvas, "LoadingPanel", "ui.panel", {540, 960, 0}, scene_parts::kScreen);
   Label(Child(e, loading, "Text"), "Loading...", 80, {800, 120});
+  loading.GetComponent<engine::Image>()->raycastTarget = true;  // the battle under it is left
   loading.SetActive(false);
   gm.LoadingPanel = &loading;
   auto& volume = panel.AddComponent<MixerVol>();

@@ -121,6 +121,41 @@ TEST_F(NavigationTest, BackToTheMapOfflineDropsTheTournamentAtOnceAndLeavesTenSe
   EXPECT_FALSE(TouranmentManager::instance->IsTournament) << "the menu's own holder";
 }
 
+// The pause panel's Map keeps the battle paused until the battle is left: offline that is ten
+// seconds later, under the loading cover, and neither the panel nor the pause button is there to
+// let the battle go on meanwhile.
+TEST_F(NavigationTest, ThePausePanelsMapKeepsTheBattlePausedUntilItLeaves) {
+  for (bool online : {true, false}) {
+    SCOPED_TRACE(online ? "online" : "offline");
+    GameManager& gm = Battle(3, online);
+    engine.RunFor(1);
+    auto click = [&](const char* path) {
+      engine.FindIncludingInactive(path)->GetComponent<engine::Button>()->Click();
+    };
+    click("PauseButton");
+    ASSERT_EQ(engine.GameClock().TimeScale(), 0);
+    click("PausePanel/Map");
+    EXPECT_FALSE(engine.FindIncludingInactive("PausePanel")->ActiveSelf());
+    if (!online) {
+      const double frozen = engine.GameClock().Time();
+      click("PauseButton");
+      engine.FindIncludingInactive("PausePanel/Resume")->GetComponent<engine::Button>()->Click();
+      engine.RunFor(9.9);
+      EXPECT_EQ(engine.ActiveSceneName(), "Forest");
+      EXPECT_EQ(engine.GameClock().TimeScale(), 0);
+      EXPECT_EQ(engine.GameClock().Time(), frozen) << "the battle stood still";
+      EXPECT_EQ(gm.CoinTimeOut, 10);
+      EXPECT_TRUE(gm.LoadingPanel->ActiveSelf());
+      engine.RunFor(0.2);
+    }
+    engine.RunFrames(2);  // the menu's build, then its start
+    EXPECT_EQ(engine.ActiveSceneName(), "MenuAncient");
+    ASSERT_TRUE(MainMenu::Instance);
+    EXPECT_TRUE(MainMenu::Instance->AnchorSeted) << "opened on the map";
+    EXPECT_EQ(engine.GameClock().TimeScale(), 1);
+  }
+}
+
 TEST_F(NavigationTest, ReplayStartsTheLevelAgainAndCountsThePlay) {
   GameManager& gm = Battle(3, false);
   int plays = Prefs().GetInt(SaveKeys::PlayCount);
