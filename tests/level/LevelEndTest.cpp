@@ -178,12 +178,17 @@ TEST_F(LevelEndTest, TheHeroFallingInNormalPlayEndsInTheTournamentFinishWithScor
 }
 
 // Whichever end comes first is the battle's end: a later one shows, pays and scores nothing.
+enum class End { Win, Countdown };
 struct EndOrder {
   const char* name;
-  void (GameManager::*first)();
-  void (GameManager::*second)();
+  End first, second;
   const char* panel;
 };
+// A plain call rather than a member-function pointer: GCC 12's UndefinedBehaviorSanitizer reports
+// a misaligned fixture on the second call through a stored pointer to member.
+void Finish(GameManager& gm, End end) {
+  end == End::Win ? gm.FinishGameWin() : gm.FinishTouranment();
+}
 void PrintTo(const EndOrder& order, std::ostream* os) {
   *os << order.name;
 }
@@ -194,11 +199,11 @@ TEST_P(EndOrderTest, AnEndedBattleEndsNothingAgain) {
   const EndOrder& c = GetParam();
   StartLevel(2, 12);
   gm->Val = 3;
-  (gm->*c.first)();
+  Finish(*gm, c.first);
   Seconds(3);
   const int coins = Int(SaveKeys::LastC), highScore = Int(SaveKeys::HighScore);
   const int battles = Int(SaveKeys::RecordBattles);
-  (gm->*c.second)();
+  Finish(*gm, c.second);
   Seconds(3);
   for (const auto* panel : {&gm->WinPanel, &gm->WinTournment})
     EXPECT_EQ((*panel)->ActiveSelf(), (*panel)->name == c.panel) << (*panel)->name;
@@ -208,18 +213,13 @@ TEST_P(EndOrderTest, AnEndedBattleEndsNothingAgain) {
   EXPECT_EQ(Plays("WinSFX"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, EndOrderTest,
-                         testing::Values(EndOrder{"WinThenCountdown", &GameManager::FinishGameWin,
-                                                  &GameManager::FinishTouranment, "WinPanel"},
-                                         EndOrder{"ScoreThenWin", &GameManager::FinishTouranment,
-                                                  &GameManager::FinishGameWin, "WinTournment"},
-                                         EndOrder{"WinTwice", &GameManager::FinishGameWin,
-                                                  &GameManager::FinishGameWin, "WinPanel"},
-                                         EndOrder{"ScoreTwice", &GameManager::FinishTouranment,
-                                                  &GameManager::FinishTouranment, "WinTournment"}),
-                         [](const testing::TestParamInfo<EndOrder>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Orders, EndOrderTest,
+    testing::Values(EndOrder{"WinThenCountdown", End::Win, End::Countdown, "WinPanel"},
+                    EndOrder{"ScoreThenWin", End::Countdown, End::Win, "WinTournment"},
+                    EndOrder{"WinTwice", End::Win, End::Win, "WinPanel"},
+                    EndOrder{"ScoreTwice", End::Countdown, End::Countdown, "WinTournment"}),
+    [](const testing::TestParamInfo<EndOrder>& info) { return std::string(info.param.name); });
 
 TEST_F(LevelEndTest, TheTournamentScoreCountsUpByItsMultiplier) {
   StartLevel(2, 12);

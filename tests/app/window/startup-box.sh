@@ -17,6 +17,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data"
+# A sanitized build: what the window's system libraries keep for good is not the game's leak.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../frontend" && pwd)/lsan.supp"
 own="$work/data/hexfray/save.db"
 
 fail() {
