@@ -22,6 +22,9 @@ AudioClip::AudioClip(std::string path) : path_(std::move(path)) {
 
 void SilentAudioBackend::Play(const PlayRequest& request) {
   if (!request.clip) return;
+  ForgetEnded();
+  // The oldest half goes at once, so a long session pays for it once in a while only.
+  if (log_.size() >= kLogLimit) log_.erase(log_.begin(), log_.begin() + kLogLimit / 2);
   log_.push_back(
       {request.clip->Path(), request.voice, request.loop, request.oneShot, request.gain});
   double ends = kEndless;
@@ -30,6 +33,15 @@ void SilentAudioBackend::Play(const PlayRequest& request) {
   else if (request.oneShot)
     ends = clock_.UnscaledTime();
   voices_[request.voice] = Voice{ends, request.gain, false};
+}
+
+void SilentAudioBackend::ForgetEnded() {
+  // Looked over only once the map has grown since the last time, so each play costs little.
+  if (voices_.size() < forgetAt_) return;
+  double now = clock_.UnscaledTime();
+  for (auto it = voices_.begin(); it != voices_.end();)
+    it = now >= it->second.endsAt ? voices_.erase(it) : std::next(it);
+  forgetAt_ = std::max<size_t>(kForgetAbove, 2 * voices_.size());
 }
 
 void SilentAudioBackend::Stop(VoiceId voice) {

@@ -65,9 +65,11 @@ class AudioBackend {
   virtual bool IsPlaying(VoiceId voice) const = 0;
 };
 
-// The backend of headless runs and tests: no sound, a record of every Play. A voice that does
-// not loop ends once its clip's length has passed in unscaled time; a one-shot of unknown
-// length ends at once, any other voice of unknown length plays until it is stopped.
+// The backend of headless runs and tests: no sound, a record of the latest plays. A voice that
+// does not loop ends once its clip's length has passed in unscaled time; a one-shot of unknown
+// length ends at once, any other voice of unknown length plays until it is stopped. It runs for
+// whole sessions (headless, a window without a sound device, every resumed battle caught up), so
+// it forgets voices that have ended and keeps only the last kLogLimit plays.
 class SilentAudioBackend : public AudioBackend {
  public:
   struct Played {
@@ -77,6 +79,8 @@ class SilentAudioBackend : public AudioBackend {
     bool oneShot;
     float gain;
   };
+
+  static constexpr size_t kLogLimit = 4096;
 
   explicit SilentAudioBackend(const Clock& clock) : clock_(clock) {}
 
@@ -88,16 +92,21 @@ class SilentAudioBackend : public AudioBackend {
   void SetGain(VoiceId voice, float gain) override;
   bool IsPlaying(VoiceId voice) const override;
 
+  // The latest plays, oldest first: at most kLogLimit.
   const std::vector<Played>& Log() const { return log_; }
-  // Plays of the clip with this path, or with this last path part ("DefCoverSFX").
+  // Plays in the log of the clip with this path, or with this last path part ("DefCoverSFX").
   int PlayCount(std::string_view clip) const;
   bool WasPlayed(std::string_view clip) const { return PlayCount(clip) > 0; }
   void ClearLog() { log_.clear(); }
   // Gain last set for a voice still known to the backend; -1 when unknown.
   float GainOf(VoiceId voice) const;
   bool IsPaused(VoiceId voice) const;
+  // Voices still known: those playing, paused or of unknown end.
+  size_t VoiceCount() const { return voices_.size(); }
 
  private:
+  void ForgetEnded();
+
   struct Voice {
     double endsAt;  // unscaled seconds; infinity while the end is unknown or it loops
     float gain;
@@ -106,6 +115,8 @@ class SilentAudioBackend : public AudioBackend {
   const Clock& clock_;
   std::vector<Played> log_;
   std::map<VoiceId, Voice> voices_;
+  static constexpr size_t kForgetAbove = 64;
+  size_t forgetAt_ = kForgetAbove;  // the size at which ended voices are next looked for
 };
 
 // A mixer of the audio system: exposed volume parameters in decibels (0 = full volume,

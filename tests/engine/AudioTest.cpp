@@ -133,6 +133,31 @@ TEST_F(AudioTest, SourcesPlayOnEnableAndStopWithTheirObject) {
   EXPECT_FALSE(Recorder().IsPlaying(shot));
 }
 
+// The recorder stays in place for whole sessions: what has ended is forgotten, what still plays
+// is not, and the log keeps the latest plays only.
+TEST_F(AudioTest, TheRecorderForgetsEndedVoicesAndOldPlaysButNotWhatStillSounds) {
+  AudioSource& music = engine.CreateObject("Music").AddComponent<AudioSource>();
+  music.clip = engine.Audio().LoadClip("Music/battle");
+  music.loop = true;
+  music.Play();
+  VoiceId tune = LastVoice();
+  AudioClip* blow = engine.Audio().LoadClip("Sounds/blow");
+  blow->length = 0.2f;
+  AudioClip* hit = engine.Audio().LoadClip("Sounds/hit");  // of unknown length: ends at once
+  for (size_t i = 0; i < 3 * SilentAudioBackend::kLogLimit; ++i) {
+    source->PlayOneShot(i % 2 ? hit : blow);
+    engine.Step(1.0 / 60.0);
+  }
+  source->PlayOneShot(blow);
+  VoiceId last = LastVoice();
+  EXPECT_LE(Recorder().VoiceCount(), 130u) << "the blows of the last 0.2 s at most, and the tune";
+  EXPECT_LE(Recorder().Log().size(), SilentAudioBackend::kLogLimit);
+  EXPECT_GE(Recorder().PlayCount("blow"), 100);
+  EXPECT_TRUE(Recorder().IsPlaying(last));
+  EXPECT_TRUE(music.isPlaying()) << "a loop that still plays is kept";
+  EXPECT_NEAR(Recorder().GainOf(tune), music.EffectiveGain(), 1e-5f);
+}
+
 // A backend that only counts, to check the switch and what reaches it.
 class CountingBackend : public AudioBackend {
  public:
