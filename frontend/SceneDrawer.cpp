@@ -897,6 +897,7 @@ void SceneDrawer::Bake(SDL_Renderer* r) {
   cachedHashes_.clear();
   cachedCount_ = 0;
   inCache_.assign(cmds_.size(), 0);
+  SDL_Texture* target = SDL_GetRenderTarget(r);  // a frame drawn offscreen goes back there
   if (!cache_ || SDL_SetRenderTarget(r, cache_.get()) != 0) return;
   // Drawn as the picture's own commands: all but the ones to bake count as already there.
   inCache_.swap(bake_);
@@ -904,7 +905,7 @@ void SceneDrawer::Bake(SDL_Renderer* r) {
     b = !b;
   DrawBackground(r);
   DrawCommands(r, true);
-  SDL_SetRenderTarget(r, nullptr);
+  SDL_SetRenderTarget(r, target);
   for (char& b : inCache_)
     b = !b;
   for (size_t i = 0; i < cmds_.size(); ++i)

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -173,35 +174,61 @@ bool IsSoftwareGl() {
          s.find("Software") != std::string::npos || s.find("swrast") != std::string::npos;
 }
 
-SDL_Renderer* CreateRenderer(SDL_Window* window, bool& vsync) {
+// Where the kernel offers no graphics device, any GL runs on the processor: trying one first
+// would cost a tenth of a second before the first frame and tens of megabytes of libraries.
+bool MayHaveGraphicsProcessor() {
+#ifdef __linux__
+  std::error_code ec;
+  return std::filesystem::exists("/dev/dri", ec) || std::filesystem::exists("/dev/nvidia0", ec);
+#else
+  return true;
+#endif
+}
+
+// "auto" natively: a graphics processor draws where there is one. The page keeps the software
+// renderer, as its libraries are built without GL.
+std::string RendererWanted() {
   const char* choice = std::getenv("HEXFRAY_RENDERER");
-  std::string want = choice ? choice : "software";
-  vsync = false;
-  // The machines this runs on have no graphics processor: the plain software renderer unless
-  // asked otherwise ("auto" tries the accelerated one and drops a GL that runs on the processor).
-  if (want == "gpu" || want == "auto") {
+  if (choice && *choice) return choice;
+#ifdef __EMSCRIPTEN__
+  return "software";
+#else
+  return "auto";
+#endif
+}
+
+struct RendererChoice {
+  SDL_Renderer* renderer = nullptr;
+  std::string why;  // the renderer's name and how it was chosen, for the measurement report
+};
+
+RendererChoice CreateRenderer(SDL_Window* window) {
+  std::string want = RendererWanted();
+  std::string dropped = want + ": asked for";
+  if (want == "auto" && !MayHaveGraphicsProcessor()) {
+    dropped = "auto: no graphics processor";
+  } else if (want == "gpu" || want == "auto") {
     SDL_Renderer* r =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (r) {
       SDL_RendererInfo info{};
       SDL_GetRendererInfo(r, &info);
-      bool gl = info.name && std::strncmp(info.name, "opengl", 6) == 0;
-      if (want == "gpu" || !(gl && IsSoftwareGl())) {
-        vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        return r;
-      }
+      std::string name = info.name ? info.name : "accelerated";
+      bool gl = name.compare(0, 6, "opengl") == 0;
+      if (want == "gpu" || !(gl && IsSoftwareGl())) return {r, name + " (" + want + ")"};
       SDL_DestroyRenderer(r);
+      dropped = "auto: its GL runs on the processor";
+    } else {
+      dropped = want + ": no accelerated renderer";
     }
   }
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return {SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE), "software (" + dropped + ")"};
 }
 
 // The software renderer presents through the plain frame buffer, on one core; without the
 // hint SDL would present through a GL that runs on every core.
 void ChooseFramebuffer() {
-  const char* renderer = std::getenv("HEXFRAY_RENDERER");
-  if (!renderer || std::strcmp(renderer, "gpu") != 0)
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (RendererWanted() != "gpu") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 SDL_Point InitialWindowSize(float logicalW, float logicalH) {
@@ -251,7 +278,8 @@ struct FrameStats {
 class WindowLoop {
  public:
   WindowLoop(engine::Engine& engine, const WindowOptions& options, SDL_Window* window,
-             SDL_Renderer* renderer, Presenter& presenter, SoundBackend* sound)
+             SDL_Renderer* renderer, Presenter& presenter, SoundBackend* sound,
+             const std::string& rendererWhy)
       : engine_(engine),
         options_(options),
         window_(window),
@@ -262,6 +290,7 @@ class WindowLoop {
     // A frame does not stop for a big copy at a new size; a screenshot shows the steady look.
     p_.art->ComposeCopiesAside(!screenshot_);
 #endif
+    if (report_) std::cerr << "renderer: " << rendererWhy << "\n";
   }
 
   // Native: frames back to back, paced to the target rate. A browser calls Frame() itself, once
@@ -579,8 +608,8 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
     std::cerr << "hexfray: no window can be opened: " << SDL_GetError() << "\n";
     return kFrontendError;
   }
-  bool vsync = false;
-  SDL_Renderer* renderer = CreateRenderer(window, vsync);
+  RendererChoice chosen = CreateRenderer(window);
+  SDL_Renderer* renderer = chosen.renderer;
   int code = kFrontendError;  // a broken manifest or no renderer: bad input, not a failed expect
   {
     Presenter p;
@@ -594,7 +623,7 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
       auto sound = std::make_unique<SoundBackend>(p.manifest, p.root);
       SoundBackend* live = sound->Open() ? sound.get() : nullptr;
       if (live) engine.Audio().SetBackend(std::move(sound));
-      code = WindowLoop(engine, options, window, renderer, p, live).Run();
+      code = WindowLoop(engine, options, window, renderer, p, live, chosen.why).Run();
       if (live) engine.Audio().SetBackend(nullptr);
     }
   }
@@ -652,8 +681,8 @@ int StartBrowserWindow(engine::Engine& engine, const WindowOptions& options) {
     std::cerr << "hexfray: no window can be opened: " << SDL_GetError() << "\n";
     return kFrontendError;
   }
-  bool vsync = false;
-  run->renderer = CreateRenderer(run->window, vsync);
+  RendererChoice chosen = CreateRenderer(run->window);
+  run->renderer = chosen.renderer;
   std::string error;
   if (!run->renderer || !run->presenter.Init(run->renderer, run->options, error)) {
     std::cerr << "hexfray: " << (run->renderer ? error : std::string(SDL_GetError())) << "\n";
@@ -663,7 +692,7 @@ int StartBrowserWindow(engine::Engine& engine, const WindowOptions& options) {
   SoundBackend* live = sound->Open() ? sound.get() : nullptr;
   if (live) engine.Audio().SetBackend(std::move(sound));
   run->loop = std::make_unique<WindowLoop>(engine, run->options, run->window, run->renderer,
-                                           run->presenter, live);
+                                           run->presenter, live, chosen.why);
   // 0 frames a second: one frame per animation frame of the browser.
   emscripten_set_main_loop_arg(BrowserFrame, run, 0, 0);
   return 0;

@@ -25,4 +25,14 @@ inline bool OnPath(const char* tool) {
   return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The shell command that runs `child` on a display: the test's own, or a server that xvfb-run
+// starts; empty when there is neither.
+inline std::string OnADisplay(const std::string& child) {
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display) return child;
+  if (OnPath("xvfb-run") && OnPath("xauth"))
+    return "xvfb-run -a -n " + FreeDisplayHint() + " -s '-screen 0 1080x1920x24' " + child;
+  return "";
+}
+
 }  // namespace frontend_test
