@@ -16,6 +16,8 @@ constexpr std::uint64_t kKeepScaledFrames = 90;
 constexpr size_t kMaxScaledPerPicture = 4;
 constexpr size_t kMaxTexts = 600;
 constexpr int kBigPicturePixels = 256 * 1024;
+// A painted picture this big keeps no pixels of its own beside its texture.
+constexpr int kKeepBasePixels = 64 * 1024;
 constexpr std::uint64_t kKeepBigFrames = 300;
 // More new sizes than this within the window: the picture is animated in size, and its copies
 // are made at sizes rounded to kAnimatedStep pixels.
@@ -163,15 +165,30 @@ ArtCache::Entry& ArtCache::AddPicture(const std::string& id, Surface base,
   if (!e.recipe) Missing(id);
   for (auto& f : missingFiles)
     Missing(id + " (" + f + ")");
-  e.base = std::move(base);
   if (e.recipe) e.pixelArt = e.recipe->pixelArt;
-  if (!e.base) {
-    e.base = PlaceholderSurface(96, 96, id);
+  if (!base) {
+    base = PlaceholderSurface(96, 96, id);
     e.recipe = nullptr;
   }
-  e.texture = ToTexture(renderer_, e.base.get(), e.pixelArt);
-  e.opaque = IsOpaque(e.base.get());
+  SetPixels(e, std::move(base));
   return pictures_.emplace(id, std::move(e)).first->second;
+}
+
+void ArtCache::SetPixels(Entry& e, Surface pixels) {
+  e.w = pixels ? pixels->w : 0;
+  e.h = pixels ? pixels->h : 0;
+  e.texture = ToTexture(renderer_, pixels.get(), e.pixelArt);
+  e.opaque = IsOpaque(pixels.get());
+  bool remade = e.recipe && !e.pixelArt && e.w * e.h >= kKeepBasePixels;
+  e.base = remade && e.texture ? nullptr : std::move(pixels);
+}
+
+Surface ArtCache::OwnPixels(const Entry& e) {
+  if (e.base) return Surface(SDL_ConvertSurfaceFormat(e.base.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!e.recipe) return nullptr;
+  Surface s = ComposedAt(composer_, *e.recipe, e.w, e.h);
+  TurnAndTint(s, e.mirrored, e.tint);
+  return s;
 }
 
 // Composing is pixel work on surfaces of their own: pictures are made side by side, and only
@@ -201,6 +218,7 @@ void ArtCache::Prefetch(const std::vector<std::string>& now,
                         const std::vector<std::string>& later) {
   std::vector<std::pair<std::string, std::future<Composed>>> jobs;
   std::set<std::string> seen;
+  LeaveBehind(now, later);
   for (const std::string& id : now) {
     if (!manifest_.Picture(id) || pictures_.contains(id) || !seen.insert(id).second) continue;
     auto aside = composing_.find(id);
@@ -219,6 +237,22 @@ void ArtCache::Prefetch(const std::vector<std::string>& now,
     auto [surface, missing] = job.get();
     AddPicture(id, std::move(surface), missing);
   }
+}
+
+void ArtCache::LeaveBehind(const std::vector<std::string>& now,
+                           const std::vector<std::string>& later) {
+  std::set<std::string_view> named(now.begin(), now.end());
+  named.insert(later.begin(), later.end());
+  auto drop = [&](auto& entries, char separator) {
+    for (auto it = entries.begin(); it != entries.end();) {
+      std::string_view id(it->first);
+      id = id.substr(0, id.find(separator));
+      bool big = it->second.w * it->second.h >= kBigPicturePixels;
+      it = big && !named.contains(id) ? entries.erase(it) : std::next(it);
+    }
+  };
+  drop(pictures_, '|');
+  drop(tinted_, '#');
 }
 
 // Pictures made aside are taken once finished; new ones start while few are running, so that
@@ -257,8 +291,9 @@ bool ArtCache::KnownOpaque(const std::string& id) const {
 
 Sprite ArtCache::Sized(Entry& e, int w, int h) {
   e.lastUse = frame_;
-  Sprite base{e.texture.get(), e.base ? e.base->w : 0, e.base ? e.base->h : 0, e.opaque};
-  if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || (w == base.w && h == base.h)) return base;
+  Sprite base{e.texture.get(), e.w, e.h, e.opaque};
+  if (!e.texture || w <= 0 || h <= 0 || w > 4096 || h > 4096 || (w == base.w && h == base.h))
+    return base;
   // A size asked on two frames in a row gets a copy made at that size. A picture whose size
   // keeps changing (a pulse) gets copies at sizes rounded to a few pixels instead, made once
   // and drawn at their own size: the pulse steps by those pixels, and no frame scales it.
@@ -387,13 +422,10 @@ ArtCache::Entry& ArtCache::MirrorEntry(std::map<std::string, Entry, std::less<>>
   Entry m;
   m.recipe = source.recipe;
   m.pixelArt = source.pixelArt;
+  Surface pixels = OwnPixels(source);
+  if (pixels) MirrorSurface(*pixels);
   m.mirrored = true;
-  m.opaque = source.opaque;
-  if (source.base) {
-    m.base = Surface(SDL_ConvertSurfaceFormat(source.base.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    if (m.base) MirrorSurface(*m.base);
-  }
-  m.texture = ToTexture(renderer_, m.base.get(), m.pixelArt);
+  SetPixels(m, std::move(pixels));
   return entries.emplace(mirrorKey, std::move(m)).first->second;
 }
 
@@ -406,15 +438,15 @@ Sprite ArtCache::Picture(const std::string& id, int w, int h, bool mirrored, SDL
     bool steady = asked != 0 && asked == frame_;  // asked on the frame before
     if (asked != frame_ + 1) asked = frame_ + 1;
     Entry& plain = PictureEntry(id);
-    if (!steady || !plain.base) return Sized(plain, w, h);
+    if (!steady) return Sized(plain, w, h);
     Entry e;
     e.recipe = plain.recipe;
     e.pixelArt = plain.pixelArt;
+    Surface pixels = OwnPixels(plain);
+    if (!pixels) return Sized(plain, w, h);
+    Tint(pixels.get(), tint);
     e.tint = e.recipe && !e.pixelArt ? tint : SDL_Color{255, 255, 255, 255};
-    e.base = ScaleSurface(*plain.base, plain.base->w, plain.base->h, true);
-    Tint(e.base.get(), tint);
-    e.texture = ToTexture(renderer_, e.base.get(), e.pixelArt);
-    e.opaque = plain.opaque;
+    SetPixels(e, std::move(pixels));
     it = tinted_.emplace(key, std::move(e)).first;
   }
   Sprite s = Sized(it->second, w, h);
@@ -430,13 +462,12 @@ ArtCache::Entry& ArtCache::FrameEntry(const std::string& file, const std::string
   if (it != frames_.end()) return it->second;
   Entry e;
   std::vector<std::string> files;
-  e.base = composer_.Frame(file, team, tint, files);
+  Surface pixels = composer_.Frame(file, team, tint, files);
   for (auto& f : files)
     Missing(f);
-  if (!e.base) e.base = PlaceholderSurface(72, 72, file);
+  if (!pixels) pixels = PlaceholderSurface(72, 72, file);
   e.pixelArt = pixelArt;
-  e.texture = ToTexture(renderer_, e.base.get(), pixelArt);
-  e.opaque = IsOpaque(e.base.get());
+  SetPixels(e, std::move(pixels));
   return frames_.emplace(key, std::move(e)).first->second;
 }
 
@@ -454,7 +485,7 @@ SDL_Point ArtCache::FrameSize(const std::string& file, const std::string& team, 
                               bool pixelArt) {
   Entry& e = !file.empty() && file[0] == '@' ? PictureEntry(file.substr(1))
                                              : FrameEntry(file, team, tint, pixelArt);
-  return {e.base ? e.base->w : 1, e.base ? e.base->h : 1};
+  return {std::max(1, e.w), std::max(1, e.h)};
 }
 
 // Every size reads the one copy of the font file kept here. A font opened from its file holds a
@@ -525,6 +556,26 @@ Sprite ArtCache::Text(const std::string& text, int pixelSize, bool bold, int wra
   return s;
 }
 
+ArtCache::Held ArtCache::Footprint() const {
+  Held held;
+  auto px = [](int w, int h) { return 4 * static_cast<size_t>(w) * static_cast<size_t>(h); };
+  auto add = [&](const auto& entries, size_t Held::*own) {
+    for (const auto& [key, e] : entries) {
+      held.*(e.mirrored ? &Held::mirrored : own) += e.texture ? px(e.w, e.h) : 0;
+      if (e.base) held.own += static_cast<size_t>(e.base->pitch) * e.base->h;
+      for (const auto& [size, copy] : e.scaled)
+        held.copies += px(size.first, size.second);
+    }
+  };
+  add(pictures_, &Held::pictures);
+  add(frames_, &Held::frames);
+  add(tinted_, &Held::tinted);
+  for (const auto& [key, t] : texts_)
+    held.texts += px(t.w, t.h);
+  held.decoded = composer_.DecodedBytes();
+  return held;
+}
+
 void ArtCache::EndFrame() {
   ++frame_;
   TakeFinished();
@@ -543,10 +594,13 @@ void ArtCache::EndFrame() {
     it = it->second.lastUse + kKeepBigFrames < frame_ ? tinted_.erase(it) : std::next(it);
   for (auto it = tintAsked_.begin(); it != tintAsked_.end();)
     it = it->second + 2 < frame_ ? tintAsked_.erase(it) : std::next(it);
+  // Labels of pages left behind, and the counts a label went through, are made again if asked.
+  for (auto it = texts_.begin(); it != texts_.end();)
+    it = it->second.lastUse + kKeepBigFrames < frame_ ? texts_.erase(it) : std::next(it);
   // Backdrops of scenes left behind are big; they are made again if a scene comes back.
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     const Entry& e = it->second;
-    bool big = e.base && e.base->w * e.base->h >= kBigPicturePixels;
+    bool big = e.w * e.h >= kBigPicturePixels;
     it = big && e.lastUse + kKeepBigFrames < frame_ ? pictures_.erase(it) : std::next(it);
   }
 }

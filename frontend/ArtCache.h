@@ -42,7 +42,7 @@ class ArtCache {
 
   // Composes the pictures not made yet, several at once: `now` is waited for (a scene's first
   // frame shows it); `later` is made in the background once frames are drawn, a few at a time,
-  // and taken as it finishes or when first drawn.
+  // and taken as it finishes or when first drawn. Big pictures neither list names are let go.
   void Prefetch(const std::vector<std::string>& now, const std::vector<std::string>& later = {});
   // Never null: a missing picture gives a drawn placeholder.
   // Mirrored: the picture flipped left to right, made once (drawn as a plain copy).
@@ -72,12 +72,25 @@ class ArtCache {
   // Called once per drawn frame: drops scaled copies that were not used for a while.
   void EndFrame();
   const std::string& Root() const { return composer_.Root(); }
+  // Bytes of pixels held, by what they are for; a texture counts four bytes a pixel, wherever
+  // the renderer keeps it.
+  struct Held {
+    size_t pictures = 0;  // textures at their own size
+    size_t own = 0;       // pixels kept beside them
+    size_t copies = 0;    // at drawn sizes, pulses' steps included
+    size_t mirrored = 0, tinted = 0, frames = 0, texts = 0;
+    size_t decoded = 0;  // files read, kept for the next picture that uses them
+  };
+  Held Footprint() const;
   bool HasFont() const { return !fontPath_.empty(); }
 
  private:
   struct Entry {
-    Surface base;     // composed art at its own size
-    Texture texture;  // base as a texture
+    // Composed art at its own size; let go once it is a texture where the recipe can make it
+    // again (a big painted picture), as every copy of it is composed from the recipe anyway.
+    Surface base;
+    Texture texture;   // base as a texture
+    int w = 0, h = 0;  // the own size
     bool pixelArt = false;
     bool opaque = false;
     std::uint64_t lastUse = 0;
@@ -102,8 +115,15 @@ class ArtCache {
                     bool pixelArt);
   Entry& MirrorEntry(std::map<std::string, Entry, std::less<>>& entries, const std::string& key,
                      Entry& source);
+  // The entry's texture, size and opacity from its own pixels, which it keeps only if needed.
+  void SetPixels(Entry& e, Surface pixels);
+  // A copy of the entry's pixels at its own size: its base, or made again from its recipe.
+  Surface OwnPixels(const Entry& e);
   using Composed = std::pair<Surface, std::vector<std::string>>;  // picture, files missing
   std::future<Composed> ComposeAside(const std::string& id, std::launch how);
+  // The big pictures that neither list names go at once: a scene left behind keeps none, and
+  // the new scene's are not made beside them.
+  void LeaveBehind(const std::vector<std::string>& now, const std::vector<std::string>& later);
   void TakeFinished();
   void StartWaiting();
   Sprite Sized(Entry& e, int w, int h);

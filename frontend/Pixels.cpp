@@ -338,8 +338,19 @@ void TeamColors::Recolor(SDL_Surface& s, const std::string& team) const {
 }
 
 Surface Composer::Load(const std::string& file) {
+  // The files a scene's pictures share (a sheet of frames, a tile) are read once; past a few
+  // megabytes the ones read for scenes left behind are let go.
+  constexpr size_t kKeepDecodedBytes = 4 << 20;
   auto it = files_.find(file);
-  if (it == files_.end()) it = files_.emplace(file, LoadSurface(root_ + "/" + file)).first;
+  if (it == files_.end()) {
+    if (decoded_ > kKeepDecodedBytes) {
+      files_.clear();
+      decoded_ = 0;
+    }
+    Surface s = LoadSurface(root_ + "/" + file);
+    if (s) decoded_ += static_cast<size_t>(s->pitch) * s->h;
+    it = files_.emplace(file, std::move(s)).first;
+  }
   if (!it->second) return nullptr;
   return Surface(SDL_ConvertSurfaceFormat(it->second.get(), SDL_PIXELFORMAT_ARGB8888, 0));
 }

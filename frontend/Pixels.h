@@ -61,6 +61,7 @@ class Composer {
   Surface Frame(const std::string& file, const std::string& team, engine::Color tint,
                 std::vector<std::string>& missing);
   const std::string& Root() const { return root_; }
+  size_t DecodedBytes() const { return decoded_; }
 
  private:
   Surface Load(const std::string& file);
@@ -69,7 +70,8 @@ class Composer {
 
   std::string root_;
   const TeamColors& teams_;
-  std::map<std::string, Surface> files_;  // decoded once per composer
+  std::map<std::string, Surface> files_;  // decoded once per composer, a few megabytes of them
+  size_t decoded_ = 0;                    // their bytes
 };
 
 // A drawn stand-in for a picture whose art is missing: a framed, tinted card with a cross.

@@ -17,7 +17,8 @@ namespace frontend {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kPerspectiveKink = 3;  // logical pixels a corner may move to square a picture
+constexpr float kPerspectiveKink = 3;   // logical pixels a corner may move to square a picture
+constexpr float kUnseenAlpha = 0.002f;  // below this a picture draws nothing
 
 SDL_Color ToSdl(engine::Color c) {
   auto q = [](float v) { return static_cast<Uint8>(engine::Clamp01(v) * 255 + 0.5f); };
@@ -110,7 +111,7 @@ SceneDrawer::Quad SceneDrawer::Project(const engine::GameObject& o, engine::Vec2
 
 void SceneDrawer::Textured(const Quad& q, const Sprite& s, float u0, float v0, float u1, float v1,
                            engine::Color c, SDL_BlendMode blend) {
-  if (!s.texture || !q.visible || c.a <= 0.002f) return;
+  if (!s.texture || !q.visible || c.a <= kUnseenAlpha) return;
   HashBytes(motionHash_, q.p);
   Cmd cmd;
   cmd.texture = s.texture;
@@ -184,10 +185,10 @@ void SceneDrawer::Polygon(const std::vector<SDL_FPoint>& pts,
 }
 
 bool SceneDrawer::Banded(const Quad& q, const Sprite& s, engine::Color c) {
-  if (!s.texture || !q.visible) return c.a <= 0.002f;
+  if (!s.texture || !q.visible) return c.a <= kUnseenAlpha;
   std::vector<Strip> strips = Strips(q.p, s.w, s.h, kPerspectiveKink * view_.scale / 2);
   if (strips.empty()) return false;
-  if (c.a <= 0.002f) return true;
+  if (c.a <= kUnseenAlpha) return true;
   HashBytes(motionHash_, q.p);
   Cmd cmd;
   cmd.texture = s.texture;
@@ -203,7 +204,7 @@ bool SceneDrawer::Banded(const Quad& q, const Sprite& s, engine::Color c) {
 }
 
 void SceneDrawer::Filled(const Quad& q, engine::Color c) {
-  if (!q.visible || c.a <= 0.002f) return;
+  if (!q.visible || c.a <= kUnseenAlpha) return;
   Polygon({q.p[0], q.p[1], q.p[2], q.p[3]}, {c});
 }
 
@@ -262,6 +263,7 @@ SceneDrawer::Quad SceneDrawer::ImageQuad(const engine::Image& img) const {
 }
 
 void SceneDrawer::DrawImage(const engine::Image& img) {
+  if (img.color.a <= kUnseenAlpha) return;
   const engine::GameObject& o = img.gameObject();
   engine::Vec2 min{-img.pivot.x * img.size.x, -img.pivot.y * img.size.y};
   engine::Vec2 max{min.x + img.size.x, min.y + img.size.y};
@@ -310,7 +312,7 @@ void SceneDrawer::DrawImage(const engine::Image& img) {
 }
 
 void SceneDrawer::DrawText(const engine::Text& t) {
-  if (t.text.empty() || t.color.a <= 0.002f) return;
+  if (t.text.empty() || t.color.a <= kUnseenAlpha) return;
   const engine::GameObject& o = t.gameObject();
   engine::Vec2 min{-t.pivot.x * t.size.x, -t.pivot.y * t.size.y};
   Quad q = Project(o, min, {min.x + t.size.x, min.y + t.size.y});
@@ -337,12 +339,13 @@ void SceneDrawer::DrawText(const engine::Text& t) {
 }
 
 void SceneDrawer::DrawSprite(const engine::SpriteRenderer& sr) {
-  if (sr.sprite.empty()) return;
+  // An effect waiting unseen (faded out) asks for no art: its copies would be made and kept.
+  if (sr.sprite.empty() || sr.color.a <= kUnseenAlpha) return;
   if (sr.hideBack && camera_ &&
       !engine::FacesCamera(camera_->orthographic, cameraPose_, PoseOf(sr.gameObject())))
     return;
-  engine::Vec2 half{sr.size.x / 2, sr.size.y / 2};
-  Quad q = Project(sr.gameObject(), {-half.x, -half.y}, half);
+  Quad q = SpriteQuad(sr);
+  if (!q.visible || OffView(q)) return;  // its art is not even asked for
   // Perspective often leaves a picture a rectangle but for a few pixels: copied as one, it
   // costs far less than a textured fill, and a kink of 3 px on a tile of the tube does not show.
   bool leaning = camera_ && !camera_->orthographic && !screenSpace_ &&
@@ -355,6 +358,11 @@ void SceneDrawer::DrawSprite(const engine::SpriteRenderer& sr) {
   if (s.tinted) c.r = c.g = c.b = 1;
   if (leaning && Banded(q, s, c)) return;
   Textured(q, s, 0, 0, 1, 1, c);
+}
+
+SceneDrawer::Quad SceneDrawer::SpriteQuad(const engine::SpriteRenderer& sr) const {
+  engine::Vec2 half{sr.size.x / 2, sr.size.y / 2};
+  return Project(sr.gameObject(), {-half.x, -half.y}, half);
 }
 
 void SceneDrawer::DrawLine(const engine::LineSegment& line) {
@@ -503,6 +511,7 @@ SceneDrawer::SceneArt SceneDrawer::PictureIds(const engine::Engine& engine, cons
       if (OffView(ImageQuad(*img))) continue;
       id = img->sprite;
     } else if (auto* sr = dynamic_cast<const engine::SpriteRenderer*>(item.renderable)) {
+      if (OffView(SpriteQuad(*sr))) continue;
       id = sr->sprite;
     }
     if (id.empty()) continue;

@@ -70,6 +70,7 @@ class SceneDrawer {
   bool Moving() const { return moving_; }
   size_t CommandCount() const { return cmds_.size(); }
   size_t CachedCount() const { return cachedCount_; }
+  size_t CacheBytes() const { return cache_ ? 4 * static_cast<size_t>(cacheW_) * cacheH_ : 0; }
 
  private:
   struct Cmd {
@@ -101,6 +102,7 @@ class SceneDrawer {
   bool OffView(const Quad& q) const;  // wholly beside the screen: nothing of it shows
   Quad Project(const engine::GameObject& o, engine::Vec2 min, engine::Vec2 max) const;
   Quad ImageQuad(const engine::Image& img) const;  // the picture's whole rectangle
+  Quad SpriteQuad(const engine::SpriteRenderer& sr) const;
   SDL_FPoint ProjectPoint(const engine::GameObject& o, engine::Vec3 world, bool& ok) const;
   void Textured(const Quad& q, const Sprite& s, float u0, float v0, float u1, float v1,
                 engine::Color c, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);

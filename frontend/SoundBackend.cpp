@@ -214,6 +214,13 @@ bool SoundBackend::IsPlaying(engine::VoiceId voice) const {
   return ch >= 0 && (Mix_Playing(ch) || Mix_Paused(ch));
 }
 
+size_t SoundBackend::DecodedBytes() const {
+  size_t bytes = 0;
+  for (const auto& [path, chunk] : files_)
+    if (chunk) bytes += chunk->alen;
+  return bytes;
+}
+
 std::vector<std::string> SoundBackend::TakeMissing() {
   std::vector<std::string> out;
   out.swap(missing_);

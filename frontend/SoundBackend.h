@@ -42,6 +42,8 @@ class SoundBackend : public engine::AudioBackend {
   std::vector<std::string> TakeMissing();
   // Sounds that could not be had just now and wait for another try, each said once.
   std::vector<std::string> TakeDelayed();
+  // Bytes of the sounds decoded and kept.
+  size_t DecodedBytes() const;
 
  private:
   struct Clip {

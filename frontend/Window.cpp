@@ -5,6 +5,11 @@
 #include <SDL_ttf.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -14,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -56,6 +62,20 @@ long PeakKilobytes() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
+}
+
+// The process's memory now (resident), where the system tells it; 0 elsewhere.
+long ResidentKilobytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+std::string Megabytes(size_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024 * 1024));
+  return text;
 }
 
 double EnvSeconds(const char* name) {
@@ -231,6 +251,16 @@ void ChooseFramebuffer() {
   if (RendererWanted() != "gpu") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// Pictures take megabytes each and come and go with the scenes. Left to itself, glibc raises the
+// size it maps apart to that of any such buffer freed, so the next pictures are carved from the
+// heap and their memory stays with the process once they are gone: big buffers are always
+// mapped apart, and given back when freed.
+void MapBigBuffersApart() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 SDL_Point InitialWindowSize(float logicalW, float logicalH) {
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
@@ -343,7 +373,10 @@ class WindowLoop {
   }
 
   int Finish() {
-    if (report_ && stats_.frames > 0) stats_.Print();
+    if (report_ && stats_.frames > 0) {
+      stats_.Print();
+      PrintMemory();
+    }
     if (screenshot_ && !shotTaken_ && code_ == 0) {
       // Asked for a picture and ended without one: that is no success.
       std::cerr << "hexfray: the run ended at " << engine_.GameClock().Time()
@@ -443,6 +476,20 @@ class WindowLoop {
                 : kFrontendError;
     if (code_) std::cerr << "hexfray: " << error << "\n";
     running_ = false;
+  }
+
+  // Where the memory goes: what the art cache, the frame cache and the sounds hold, in MB.
+  void PrintMemory() const {
+    ArtCache::Held a = p_.art->Footprint();
+    std::cerr << "memory held: pictures " << Megabytes(a.pictures) << ", their own pixels "
+              << Megabytes(a.own) << ", copies at drawn sizes " << Megabytes(a.copies)
+              << ", mirrored " << Megabytes(a.mirrored) << ", tinted " << Megabytes(a.tinted)
+              << ", sprite frames " << Megabytes(a.frames) << ", texts " << Megabytes(a.texts)
+              << ", files read " << Megabytes(a.decoded) << ", frame cache "
+              << Megabytes(p_.drawer->CacheBytes()) << ", sounds "
+              << Megabytes(sound_ ? sound_->DecodedBytes() : 0) << "; the process "
+              << ResidentKilobytes() / 1024 << " MB now, " << PeakKilobytes() / 1024
+              << " MB at most\n";
   }
 
   void FirstFrameShown() {
@@ -574,6 +621,7 @@ SDL_Point CanvasPixels(SDL_Point otherwise) {
 #endif
 
 SDL_Window* OpenWindow(const engine::Engine& engine, const WindowOptions& options) {
+  MapBigBuffersApart();
   ChooseFramebuffer();
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // touches come as finger events only
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return nullptr;

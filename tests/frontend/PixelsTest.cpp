@@ -218,5 +218,33 @@ TEST(Pixels, PaintedArtIsEnlargedSmoothlyAndPixelArtByWholePixels) {
   }
 }
 
+// A composer reads each file once for the pictures that share it, but does not keep every file
+// a long session has read: past a few megabytes it lets the old ones go, and still draws them.
+TEST(Pixels, AComposerKeepsAFewMegabytesOfTheFilesItRead) {
+  ScopedTempDir temp("hexfray-pixels");
+  std::string dir = temp.Path().string();
+  Surface big = MakeSurface(700, 700);  // about 2 MB once read
+  SDL_FillRect(big.get(), nullptr, 0xFF336699);
+  TeamColors teams;
+  Composer composer(dir, teams);
+  size_t most = 0;
+  for (int i = 0; i < 8; ++i) {
+    std::string name = "backdrop" + std::to_string(i) + ".png";
+    ASSERT_EQ(IMG_SavePNG(big.get(), (dir + "/" + name).c_str()), 0);
+    PictureSpec recipe;
+    recipe.width = recipe.height = 8;
+    Layer layer;
+    layer.file = name;
+    recipe.layers.push_back(layer);
+    std::vector<std::string> missing;
+    Surface out = composer.Compose(recipe, missing);
+    ASSERT_TRUE(out && missing.empty()) << name;
+    EXPECT_EQ(At(*out, 4, 4), 0xFF336699u);
+    most = std::max(most, composer.DecodedBytes());
+  }
+  EXPECT_GT(most, 0u);
+  EXPECT_LE(most, size_t{7} << 20) << "four megabytes, and the file read past them";
+}
+
 }  // namespace
 }  // namespace frontend

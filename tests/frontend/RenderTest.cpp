@@ -507,5 +507,98 @@ TEST_F(CoverTest, NothingUnderAPictureHidingTheWholeViewIsDrawn) {
   EXPECT_FALSE(art_->KnownOpaque("t.glass"));
 }
 
+// A backdrop-sized painted picture, red on its left half and blue on its right, and a small one.
+constexpr const char* kMemoryArt = R"({"pictures": {
+  "m.big": {"size": [600, 600], "layers": [{"shape": "rect", "color": "#0000ffff"},
+            {"shape": "rect", "color": "#ff0000ff", "rect": [0, 0, 0.5, 1]}]},
+  "m.next": {"size": [600, 600], "layers": [{"shape": "rect", "color": "#00ff00ff"}]},
+  "m.small": {"size": [32, 32], "layers": [{"shape": "rect", "color": "#ffff00ff"}]}}})";
+
+// What the art cache holds: a big picture only as its texture, and no picture of a scene left
+// behind, nor of what the frame does not show.
+class MemoryTest : public DrawingTest {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(manifest_.Parse(kMemoryArt, "art.json", error)) << error;
+    OpenDrawing("");
+  }
+  // The colour a sprite's texture has at (x, y) of its own pixels, drawn unscaled, each channel
+  // read as full, half or none (a shape's shading moves it by a few levels).
+  Uint32 DrawnAt(const Sprite& s, int x, int y) {
+    SDL_Rect to{5 - x, 5 - y, s.w, s.h};
+    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, s.texture, nullptr, &to);
+    SDL_RenderFlush(renderer_);
+    Uint32 p =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) + 5 * target_->pitch)[5];
+    Uint32 out = 0;
+    for (int shift : {0, 8, 16}) {
+      Uint32 v = (p >> shift) & 255;
+      out |= (v > 192 ? 255u : v > 96 ? 128u : 0u) << shift;
+    }
+    return out;
+  }
+  static constexpr size_t kBig = 4 * 600 * 600;
+};
+
+TEST_F(MemoryTest, ABigPaintedPictureKeepsOnlyItsTextureAndStillMakesItsTurnedAndTintedCopies) {
+  Sprite plain = art_->Picture("m.big", 0, 0);
+  EXPECT_EQ(art_->Footprint().pictures, kBig);
+  EXPECT_EQ(art_->Footprint().own, 0u) << "no pixels kept beside the texture";
+  EXPECT_EQ(DrawnAt(plain, 10, 10), 0xFF0000u);
+  Sprite mirrored = art_->Picture("m.big", 0, 0, true);
+  EXPECT_EQ(DrawnAt(mirrored, 10, 10), 0x0000FFu) << "made again from its recipe, then turned";
+  EXPECT_EQ(DrawnAt(mirrored, 590, 10), 0xFF0000u);
+  Sprite tinted;
+  for (int frame = 0; frame < 2; ++frame) {  // a colour asked on two frames in a row
+    tinted = art_->Picture("m.big", 0, 0, false, SDL_Color{128, 255, 255, 255});
+    art_->EndFrame();
+  }
+  EXPECT_TRUE(tinted.tinted);
+  EXPECT_EQ(DrawnAt(tinted, 10, 10), 0x800000u);
+  EXPECT_EQ(art_->Footprint().own, 0u);
+  art_->Picture("m.small", 0, 0);
+  EXPECT_GT(art_->Footprint().own, 0u) << "a small one keeps its pixels for its copies";
+}
+
+TEST_F(MemoryTest, ASceneLeftBehindKeepsNoneOfItsBigPictures) {
+  art_->Prefetch({"m.big", "m.small"});
+  art_->Picture("m.big", 0, 0, true);
+  EXPECT_EQ(art_->Footprint().pictures + art_->Footprint().mirrored, 2 * kBig + 4 * 32 * 32);
+  art_->Prefetch({"m.next"}, {"m.small"});
+  EXPECT_EQ(art_->Footprint().pictures, kBig + 4 * 32 * 32) << "the new scene's and the small";
+  EXPECT_EQ(art_->Footprint().mirrored, 0u);
+  EXPECT_TRUE(art_->KnownOpaque("m.next"));
+  EXPECT_FALSE(art_->KnownOpaque("m.big"));
+}
+
+// Nothing the frame does not show is made: a faded effect waiting on the canvas, a sprite
+// beside the screen (a backdrop's twin before it scrolls in).
+TEST_F(MemoryTest, WhatTheFrameDoesNotShowAsksForNoArt) {
+  e_.CreateObject("Main Camera").AddComponent<engine::Camera>().orthographicSize = 9.6f;
+  e_.CreateObject("Canvas").AddComponent<engine::Canvas>();
+  engine::Image& faded = PlainSquare(e_, {540, 960}, {1, 1, 1, 0});
+  faded.sprite = "m.big";
+  auto& twin = e_.CreateObject("Twin");
+  twin.localPosition = {10.8f, 0, 5};
+  auto& sprite = twin.AddComponent<engine::SpriteRenderer>();
+  sprite.sprite = "m.next";
+  sprite.size = {10.8f, 19.2f};
+  sprite.flipX = true;
+  e_.RunFrames(1);
+  View view = View::Fit(270, 480, 1080, 1920);
+  SceneDrawer::SceneArt art = drawer_->PictureIds(e_, view);
+  EXPECT_EQ(art.shown, (std::vector<std::string>{"m.big"})) << "the twin waits until later";
+  drawer_->Build(e_, view);
+  drawer_->Build(e_, view);
+  EXPECT_EQ(drawer_->CommandCount(), 0u);
+  ArtCache::Held held = art_->Footprint();
+  EXPECT_EQ(held.pictures + held.mirrored + held.copies, 0u);
+  twin.localPosition.x = 2;  // scrolling in
+  drawer_->Build(e_, view);
+  EXPECT_EQ(drawer_->CommandCount(), 1u);
+  EXPECT_GT(art_->Footprint().mirrored, 0u);
+}
 }  // namespace
 }  // namespace frontend
