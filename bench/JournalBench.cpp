@@ -41,8 +41,17 @@ std::unique_ptr<engine::Engine> FreshGame() {
   return engine;
 }
 
-// The journal of 60 moves the bot draws through the pointer, three tiles each.
-std::vector<std::string> SixtyMoveJournal() {
+// Presses Escape as a keyboard would: it opens the pause, and closes it again.
+void PressEscape(engine::Engine& engine) {
+  engine.Events().KeyDown("Escape");
+  engine.Step(kFrame);
+  engine.Events().KeyUp("Escape");
+  engine.Step(kFrame);
+}
+
+// The journal of 60 moves the bot draws through the pointer, three tiles each; after the first
+// 30 the battle stands paused for `pausedFrames` frames.
+std::vector<std::string> SixtyMoveJournal(std::uint64_t pausedFrames = 0) {
   auto engine = FreshGame();
   // A hero upgraded in full lives through the 60 moves; the upgrades are part of the journal.
   engine->Prefs().SetInt(SaveKeys::HealthLevel("Hero"), 10);
@@ -52,8 +61,16 @@ std::vector<std::string> SixtyMoveJournal() {
   Bot::Player bot(*engine);
   bot.LimitChains(3);
   engine->RunFor(2);
+  bool paused = pausedFrames == 0;
   while (GameManager::Instance && GameManager::Instance->DoneTurns < kMoves &&
          BattleJournal::Of(*engine)->Recording()) {
+    if (!paused && GameManager::Instance->DoneTurns >= kMoves / 2) {
+      paused = true;
+      PressEscape(*engine);
+      for (std::uint64_t i = 0; i < pausedFrames; ++i)
+        engine->Step(kFrame);
+      PressEscape(*engine);
+    }
     bot.BeforeFrame();
     engine->Step(kFrame);
   }
@@ -61,8 +78,7 @@ std::vector<std::string> SixtyMoveJournal() {
 }
 
 // What a resume costs the player: the whole battle caught up, silently, to its last frame.
-void BM_ResumeSixtyMoves(benchmark::State& state) {
-  const std::vector<std::string> rows = SixtyMoveJournal();
+void Resume(benchmark::State& state, const std::vector<std::string>& rows) {
   if (rows.empty()) {
     state.SkipWithError("the battle ended before its 60th move");
     return;
@@ -90,6 +106,17 @@ void BM_ResumeSixtyMoves(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames);
   state.counters["rows"] = static_cast<double>(rows.size());
 }
+
+void BM_ResumeSixtyMoves(benchmark::State& state) {
+  Resume(state, SixtyMoveJournal());
+}
 BENCHMARK(BM_ResumeSixtyMoves)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same battle paused for an hour halfway: the pause costs the resume next to nothing.
+void BM_ResumeSixtyMovesAfterAnHourPaused(benchmark::State& state) {
+  constexpr std::uint64_t kHour = 60 * 60 * 60;
+  Resume(state, SixtyMoveJournal(kHour));
+}
+BENCHMARK(BM_ResumeSixtyMovesAfterAnHourPaused)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -32,6 +32,20 @@ class Clock {
     ++frameCount_;
   }
 
+  // `frames` frames of the given real duration while the time scale is 0: only the unscaled
+  // clock and the frame count move, exactly as that many Advance calls would move them. False,
+  // and nothing moves, while the scaled clock runs.
+  bool AdvanceStopped(std::uint64_t frames, double realSeconds) {
+    if (timeScale_ != 0) return false;
+    if (frames == 0) return true;
+    Ticks real = SecondsToTicks(realSeconds);
+    unscaledTicks_ += real * static_cast<Ticks>(frames);
+    deltaTicks_ = 0;
+    unscaledDeltaTicks_ = real;
+    frameCount_ += frames;
+    return true;
+  }
+
   float DeltaTime() const { return static_cast<float>(TicksToSeconds(deltaTicks_)); }
   float UnscaledDeltaTime() const {
     return static_cast<float>(TicksToSeconds(unscaledDeltaTicks_));

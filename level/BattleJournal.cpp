@@ -6,10 +6,13 @@
 #include "board/Tile.h"
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
+#include "engine/Ads.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/FloatBits.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Services.h"
+#include "level/GameSpeed.h"
 #include "level/LevelDataHolder.h"
 #include "level/LevelLibrary.h"
 #include "level/TouranmentManager.h"
@@ -29,6 +32,10 @@ namespace {
 
 // The replay's step; a journaled battle plays at it in the window as well.
 constexpr double kStep = 1.0 / 60.0;
+// Paused frames with nothing handed in that the replay steps before it lets the rest of such a
+// stretch go by at once: what a press in the pause starts (a panel closing a frame later) is
+// over by then.
+constexpr int kSettleFrames = 30;
 
 bool Shown(const engine::Ref<engine::GameObject>& o) {
   return o && o->ActiveInHierarchy();
@@ -144,6 +151,7 @@ void BattleJournal::Begin(const Battle& battle, const BuildStart& start) {
   prefs.SetJournalRow(kHeaderRow, JournalRows::HeaderRow(header));
   prefs.SetJournalRow(kStampRow, JournalRows::StampRow({0, 0}));
   inputFrameRow_ = 0;
+  playedFrames_ = 0;
 }
 
 void BattleJournal::End() {
@@ -190,9 +198,15 @@ std::uint64_t BattleJournal::Digest() const {
   return digest;
 }
 
+// Counts the frames in which the game clock ran: every kCheckEvery of them is a check.
+bool BattleJournal::CheckDue() {
+  if (engine().GameClock().DeltaTicks() <= 0) return false;
+  return ++playedFrames_ % JournalRows::kCheckEvery == 0;
+}
+
 void BattleJournal::LateUpdate() {
   if (state_ == State::Replaying) {
-    if (Frame() == replayTarget_) replayDigest_ = Digest();
+    if (replaying_) Verify();
     return;
   }
   if (state_ != State::Recording) return;
@@ -200,7 +214,55 @@ void BattleJournal::LateUpdate() {
     End();
     return;
   }
-  Prefs().SetJournalRow(kStampRow, JournalRows::StampRow({Frame(), Digest()}));
+  const std::uint64_t digest = Digest();
+  if (CheckDue())
+    Prefs().SetJournalRow(Prefs().JournalRows().size(), JournalRows::CheckRow({Frame(), digest}));
+  Prefs().SetJournalRow(kStampRow, JournalRows::StampRow({Frame(), digest}));
+  if (Frame() >= JournalRows::kLongestBattle) {
+    End();
+    if (notice_) notice_("The battle has lasted a day; it is no longer kept to be resumed.");
+  }
+}
+
+// The replayed frame against the journal's checks: a check the replay passed without meeting,
+// or one whose digest differs, ends the replay there.
+void BattleJournal::Verify() {
+  const std::vector<JournalRows::Check>& checks = replaying_->checks;
+  const std::uint64_t frame = Frame();
+  const bool due = CheckDue();
+  if (nextCheck_ < checks.size() && checks[nextCheck_].frame < frame) replayAstray_ = true;
+  if (due) {
+    if (nextCheck_ < checks.size() && checks[nextCheck_].frame == frame &&
+        checks[nextCheck_].digest == Digest())
+      ++nextCheck_;
+    else
+      replayAstray_ = true;
+  }
+  if (frame == replayTarget_) replayDigest_ = Digest();
+}
+
+namespace {
+
+// A text of the journal's as a message shows it.
+std::string Cut(const std::string& text) {
+  constexpr std::size_t kShown = 40;
+  return text.size() <= kShown ? text : text.substr(0, kShown) + "...";
+}
+
+}  // namespace
+
+// A value of the starting store kept as another kind than the game keeps its key: restored, it
+// would be read as the wrong kind.
+std::optional<std::string> BattleJournal::WrongKind(const JournalRows::Header& header) const {
+  for (const engine::PrefRecord& record : header.prefs) {
+    const std::optional<engine::PrefKind> declared = Prefs().DeclaredKind(record.key);
+    const engine::PrefKind held = engine::KindOf(record.value);
+    if (declared && *declared != held)
+      return "its first row holds \"" + record.key + "\" as " +
+             std::string(engine::KindName(held)) + ", which the game keeps as " +
+             std::string(engine::KindName(*declared));
+  }
+  return std::nullopt;
 }
 
 std::optional<JournalRows::Journal> BattleJournal::Readable(std::string& why) const {
@@ -210,7 +272,10 @@ std::optional<JournalRows::Journal> BattleJournal::Readable(std::string& why) co
   const JournalRows::Header& header = journal->header;
   const LevelSet* levels = LevelLibrary::Instance ? &LevelLibrary::Instance->data.levels : nullptr;
   if (header.version != GameVersion()) {
-    why = "it was played by version " + header.version + " of the game, this is " + GameVersion();
+    why = "it was played by version " + Cut(header.version) + " of the game, this is " +
+          GameVersion();
+  } else if (std::optional<std::string> kind = WrongKind(header)) {
+    why = *kind;
   } else if (!levels || header.levels != JournalRows::Fingerprint(*levels)) {
     why = "the levels have changed since";
   } else if (!levels->Find(header.level)) {
@@ -269,22 +334,52 @@ bool BattleJournal::CatchUp(const JournalRows::Journal& journal) {
   replayHeader_ = header;
   replayTarget_ = journal.stamp.frames;
   replayDigest_.reset();
+  replaying_ = &journal;
+  nextCheck_ = 0;
+  replayAstray_ = false;
+  playedFrames_ = 0;
   state_ = State::Replaying;
   RestoreStore(header);
   e.Audio().Hush(true);
   std::string error;
-  bool started = ChooseLevel(e, header.level, header.tournament, error) &&
-                 e.LoadSceneNow(header.scene) && GameManager::Instance;
-  size_t next = 0;
-  for (std::uint64_t frame = 1; started && frame <= replayTarget_; ++frame) {
-    for (; next < journal.frames.size() && journal.frames[next].frame == frame; ++next)
-      for (const Input& input : journal.frames[next].inputs)
-        e.Events().Feed(input);
-    e.Step(kStep);
-  }
+  const bool started = ChooseLevel(e, header.level, header.tournament, error) &&
+                       e.LoadSceneNow(header.scene) && GameManager::Instance;
+  if (started) Replay(journal);
   e.Audio().Hush(false);
   replayHeader_.reset();
-  return started && (replayTarget_ == 0 || replayDigest_ == journal.stamp.digest);
+  replaying_ = nullptr;
+  return started && !replayAstray_ && nextCheck_ == journal.checks.size() &&
+         (replayTarget_ == 0 || replayDigest_ == journal.stamp.digest);
+}
+
+// Frame by frame with the recorded inputs, except where the battle stood paused with nothing
+// handed in: once such a stretch has settled, its frames change nothing but the frame count and
+// the unscaled clock, and those move on at once. The checks and the digest still prove the end.
+void BattleJournal::Replay(const JournalRows::Journal& journal) {
+  engine::Engine& e = engine();
+  engine::Clock& clock = e.GameClock();
+  std::size_t next = 0;
+  int still = 0;  // paused frames in a row with nothing handed in
+  for (std::uint64_t frame = 1; frame <= replayTarget_ && !replayAstray_;) {
+    const std::uint64_t nextInput =
+        next < journal.frames.size() ? journal.frames[next].frame : replayTarget_;
+    const std::uint64_t until = std::min(nextInput, replayTarget_);
+    if (still >= kSettleFrames && frame < until && !e.Platform().Ads().IsShowing() &&
+        clock.AdvanceStopped(until - frame, kStep)) {
+      frame = until;
+      continue;
+    }
+    bool fed = false;
+    for (; next < journal.frames.size() && journal.frames[next].frame == frame; ++next) {
+      for (const Input& input : journal.frames[next].inputs)
+        e.Events().Feed(input);
+      fed = true;
+    }
+    const bool paused = clock.TimeScale() == GameSpeed::kPaused;
+    e.Step(kStep);
+    still = paused && !fed ? still + 1 : 0;
+    ++frame;
+  }
 }
 
 bool BattleJournal::Resume(std::string& dropped) {
@@ -305,13 +400,11 @@ bool BattleJournal::Resume(std::string& dropped) {
   engine().SetFixedStep(kStep);
   inputFrameRow_ = 0;
   // Inputs handed in after the last frame never took effect: they leave the journal.
-  if (rows.size() != kFirstInputRow + journal->frames.size()) {
+  if (journal->rowsInEffect != rows.size()) {
     engine::PlayerPrefs& prefs = Prefs();
     prefs.ClearJournal();
-    prefs.SetJournalRow(kHeaderRow, rows[kHeaderRow]);
-    prefs.SetJournalRow(kStampRow, rows[kStampRow]);
-    for (const JournalRows::FrameInputs& frame : journal->frames)
-      prefs.SetJournalRow(prefs.JournalRows().size(), JournalRows::InputRow(frame));
+    for (std::size_t i = 0; i < journal->rowsInEffect; ++i)
+      prefs.SetJournalRow(i, rows[i]);
   }
   LiftFingers();
   return true;

@@ -77,8 +77,12 @@ class BattleJournal : public engine::Behaviour {
   std::uint64_t Digest() const;
   // The saved journal, or nothing with `why` set.
   std::optional<JournalRows::Journal> Readable(std::string& why) const;
+  std::optional<std::string> WrongKind(const JournalRows::Header& header) const;
   void RestoreStore(const JournalRows::Header& header);
   bool CatchUp(const JournalRows::Journal& journal);
+  void Replay(const JournalRows::Journal& journal);
+  bool CheckDue();
+  void Verify();
   std::string Dropped(const std::string& why);
   void LiftFingers();
 
@@ -90,7 +94,11 @@ class BattleJournal : public engine::Behaviour {
   std::optional<JournalRows::Header> replayHeader_;
   std::uint64_t replayTarget_ = 0;
   std::optional<std::uint64_t> replayDigest_;  // taken at the target frame
-  std::size_t inputFrameRow_ = 0;  // the row of the frame inputs are being gathered for, or 0
+  const JournalRows::Journal* replaying_ = nullptr;
+  std::size_t nextCheck_ = 0;       // the journal's first check the replay has not met yet
+  bool replayAstray_ = false;       // a check failed: the replay went elsewhere
+  std::uint64_t playedFrames_ = 0;  // frames since the build in which the game clock ran
+  std::size_t inputFrameRow_ = 0;   // the row of the frame inputs are being gathered for, or 0
   JournalRows::FrameInputs gathering_;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/Render.h"
 #include "engine/Services.h"
 #include "level/BattleJournal.h"
+#include "level/GameSpeed.h"
 #include "level/LevelDataHolder.h"
 #include "level/Rewards.h"
 #include "level/TouranmentManager.h"
@@ -104,7 +105,7 @@ void GameManager::Start() {
   if (SFXSlider) SFXSlider->SetValueWithoutNotify(effects);
   prefs.SetInt(SaveKeys::Moves, 0);
   GetLevelData();
-  engine().GameClock().SetTimeScale(1);
+  engine().GameClock().SetTimeScale(GameSpeed::kRunning);
   bool tournament = TouranmentManager::instance && TouranmentManager::instance->IsTournament;
   if (!tournament) {
     prefs.SetInt(SaveKeys::LastPlay, LevelIDX);

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
+#include "level/GameSpeed.h"
 #include "level/TouranmentManager.h"
 #include "progression/SaveKeys.h"
 
@@ -16,15 +17,15 @@ constexpr int kOfflineWait = 10;  // seconds an offline next level or map waits 
 
 void GameManager::SwitchPause() {
   engine::Clock& clock = engine().GameClock();
-  if (clock.TimeScale() != 1) {
+  if (clock.TimeScale() != GameSpeed::kRunning) {
     IsPaused = false;
-    clock.SetTimeScale(1);
+    clock.SetTimeScale(GameSpeed::kRunning);
     IsPause = false;
     return;
   }
   IsPaused = true;
   if (engine::AudioSource* voice = HeroVoice()) voice->Pause();
-  clock.SetTimeScale(0);
+  clock.SetTimeScale(GameSpeed::kPaused);
   IsPause = true;
 }
 

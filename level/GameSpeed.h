@@ -15,6 +15,10 @@ namespace GameSpeed {
 
 inline constexpr std::array<int, 3> kChoices = {1, 2, 4};
 
+// The only time scales the game sets: a battle runs, or stands paused.
+inline constexpr float kRunning = 1;
+inline constexpr float kPaused = 0;
+
 bool IsChoice(int speed);
 // "GameSpeed" as stored; absent or any value that is not a choice reads as 1.
 int Setting(const engine::PlayerPrefs& prefs);

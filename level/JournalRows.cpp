@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/FloatBits.h"
+#include "level/GameSpeed.h"
 #include "level/LevelDataHolder.h"
 #include "level/LevelSet.h"
 
@@ -124,6 +125,10 @@ bool ReadHeader(const std::string& row, Header& header, std::string& why) {
   header.tournament = j["tournament"].get<bool>();
   header.scene = j["scene"].get<std::string>();
   header.timeScale = engine::BitsFloat(j["timeScale"].get<std::uint32_t>());
+  if (!IsGameTimeScale(header.timeScale)) {
+    why = "its time scale is none the game sets";
+    return false;
+  }
   for (const json& entry : j["prefs"]) {
     engine::PrefRecord record;
     if (!ReadPref(entry, record)) {
@@ -163,8 +168,18 @@ bool ReadInput(const std::vector<std::string_view>& words, size_t& at, Input& in
   return read;
 }
 
-bool ReadFrame(const std::string& row, FrameInputs& frame) {
-  std::vector<std::string_view> words = Words(row);
+constexpr std::string_view kCheckMark = "=";
+
+bool IsCheckRow(const std::vector<std::string_view>& words) {
+  return words.size() >= 2 && words[1] == kCheckMark;
+}
+
+bool ReadCheck(const std::vector<std::string_view>& words, Check& check) {
+  return words.size() == 3 && ParseWhole(words[0], check.frame) && check.frame != 0 &&
+         ParseWhole(words[2], check.digest, 16);
+}
+
+bool ReadFrame(const std::vector<std::string_view>& words, FrameInputs& frame) {
   if (words.size() < 2 || !ParseWhole(words[0], frame.frame) || frame.frame == 0) return false;
   for (size_t at = 1; at < words.size();) {
     Input input;
@@ -224,6 +239,18 @@ std::string InputRow(const FrameInputs& frame) {
   return row;
 }
 
+std::string CheckRow(const Check& check) {
+  char digest[17];
+  auto [end, ec] = std::to_chars(digest, digest + sizeof digest, check.digest, 16);
+  (void)ec;  // sixteen hex digits always fit
+  return std::to_string(check.frame) + " " + std::string(kCheckMark) + " " +
+         std::string(digest, end);
+}
+
+bool IsGameTimeScale(float scale) {
+  return scale == GameSpeed::kRunning || scale == GameSpeed::kPaused;
+}
+
 std::optional<Journal> Parse(const std::vector<std::string>& rows, std::string& why) {
   if (rows.size() < kFirstInputRow) {
     why = "it is cut short";
@@ -235,16 +262,45 @@ std::optional<Journal> Parse(const std::vector<std::string>& rows, std::string& 
     why = "its second row is damaged";
     return std::nullopt;
   }
-  std::uint64_t last = 0;
+  if (journal.stamp.frames > kLongestBattle) {
+    why = "it claims " + std::to_string(journal.stamp.frames) + " frames, more than a battle lasts";
+    return std::nullopt;
+  }
+  // Rows go by frame, and within a frame the inputs before the check. Inputs may reach one frame
+  // past the last that ran (handed in as the game was killed); nothing else may.
+  std::uint64_t order = 0;
+  journal.rowsInEffect = rows.size();
   for (size_t i = kFirstInputRow; i < rows.size(); ++i) {
-    FrameInputs frame;
-    if (!ReadFrame(rows[i], frame) || frame.frame <= last) {
-      why = "its row " + std::to_string(i + 1) + " is damaged";
+    const std::vector<std::string_view> words = Words(rows[i]);
+    const std::string damaged = "its row " + std::to_string(i + 1) + " is damaged";
+    std::uint64_t frame = 0, place = 0;
+    if (IsCheckRow(words)) {
+      Check check;
+      if (!ReadCheck(words, check) || check.frame > journal.stamp.frames) {
+        why = damaged;
+        return std::nullopt;
+      }
+      frame = check.frame;
+      place = 2 * frame + 1;
+      journal.checks.push_back(check);
+    } else {
+      FrameInputs inputs;
+      if (!ReadFrame(words, inputs) || inputs.frame > journal.stamp.frames + 1) {
+        why = damaged;
+        return std::nullopt;
+      }
+      frame = inputs.frame;
+      place = 2 * frame;
+      if (frame > journal.stamp.frames)
+        journal.rowsInEffect = std::min(journal.rowsInEffect, i);
+      else
+        journal.frames.push_back(std::move(inputs));
+    }
+    if (place <= order) {
+      why = damaged;
       return std::nullopt;
     }
-    last = frame.frame;
-    // Handed in after the last frame that ran: they never took effect.
-    if (frame.frame <= journal.stamp.frames) journal.frames.push_back(std::move(frame));
+    order = place;
   }
   return journal;
 }

@@ -12,6 +12,7 @@
 #include "engine/Services.h"
 #include "engine/Ui.h"
 #include "level/DataFiles.h"
+#include "level/GameSpeed.h"
 #include "level/LevelData.h"
 #include "level/LevelDataHolder.h"
 #include "level/LevelLibrary.h"
@@ -60,7 +61,7 @@ void MainMenu::ShowSelectedCharacter() {
 
 void MainMenu::Start() {
   engine::Engine& e = engine();
-  e.GameClock().SetTimeScale(1);
+  e.GameClock().SetTimeScale(GameSpeed::kRunning);
   if (!LevelDataHolder::Instance && LevelHolder)
     e.Instantiate(*LevelHolder, engine::Vec3{}, engine::Quat{});
   AnchorSeted = false;

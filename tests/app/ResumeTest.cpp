@@ -18,6 +18,7 @@
 #include "app/scenes/ResumePanel.h"
 #include "engine/Audio.h"
 #include "level/BattleJournal.h"
+#include "level/JournalRows.h"
 #include "tests/TestTemp.h"
 
 namespace {
@@ -40,6 +41,20 @@ constexpr const char* kBombBattle =
     "wait 2\n"
     "bot 7 3\n"
     "wait 1\n";
+
+// Level 5 with two long pauses, the pause panel's Resume between them: most frames stand still.
+constexpr const char* kPausedBattle =
+    "seed 11\n"
+    "level 5\n"
+    "wait 2\n"
+    "bot 4 3\n"
+    "tap Canvas/PauseButton\n"
+    "frames 3600\n"
+    "tap Canvas/PausePanel/Resume\n"
+    "bot 3 3\n"
+    "tap Canvas/PauseButton\n"
+    "frames 1200\n";
+constexpr long kPausedFrames = 3600 + 1200;
 
 struct Outcome {
   int status = 0;  // as waitpid tells it
@@ -103,7 +118,7 @@ class ResumeTest : public ::testing::Test {
     return save;
   }
 
-  void ExpectResumesAsNeverKilled(const char* battle);
+  void ExpectResumesAsNeverKilled(const char* battle, int kills = 20);
   // The game started on `save` as a player starts it: the start scene, the offer once the
   // start-up is over, and its Resume pressed. The dump after it; `err` gets any line told.
   json ResumedAtTheStart(const fs::path& save, std::string& err);
@@ -117,10 +132,10 @@ class ResumeTest : public ::testing::Test {
 constexpr const char* kCompared[] = {"hero",  "enemies", "board", "prefs",
                                      "level", "frame",   "time",  "behaviours"};
 
-// 20 kills at frames drawn from a fixed seed, each resumed in a fresh run. Every run, the
+// Kills at frames drawn from a fixed seed, each resumed in a fresh run. Every run, the
 // uninterrupted one included, plays on a save of its own and is looked at only once: a dump
 // starts what the frame made, so a run dumped earlier would no longer be the one never looked at.
-void ResumeTest::ExpectResumesAsNeverKilled(const char* battle) {
+void ResumeTest::ExpectResumesAsNeverKilled(const char* battle, int kills) {
   Outcome whole = InProcess({"--save", Save("whole").string()}, std::string(battle) + "dump\n");
   ASSERT_EQ(whole.status, 0) << whole.err;
   const long frames = Lines(whole.out).back()["journal"]["frame"];
@@ -128,7 +143,7 @@ void ResumeTest::ExpectResumesAsNeverKilled(const char* battle) {
 
   std::mt19937 pick(20261223);
   std::uniform_int_distribution<long> at(1, frames);
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < kills; ++i) {
     const long frame = at(pick);
     const std::string run = std::to_string(i);
     SCOPED_TRACE("killed at frame " + std::to_string(frame));
@@ -167,6 +182,43 @@ TEST_F(ResumeTest, NoKillWhileTheAskedFrameIsNotSaved) {
   Outcome run = InChild({"--save", save.string(), "--kill-at-frame", "60"}, kBattle);
   close(held);
   EXPECT_TRUE(WIFEXITED(run.status)) << "status " << run.status << ": " << run.err;
+}
+
+TEST_F(ResumeTest, ABattleKilledWhilePausedOrAfterAPauseResumesToTheSameDump) {
+  ExpectResumesAsNeverKilled(kPausedBattle, 8);
+}
+
+// Counts the frames the engine runs, from its first one on.
+class FrameCounter : public engine::Behaviour {
+ public:
+  long frames = 0;
+  void Awake() override { gameObject().DontDestroyOnLoad(); }
+  void Update() override { ++frames; }
+};
+
+// However long the battle stood paused, a resume runs little more than the frames it was played
+// in: a paused stretch is caught up at once, and the result is still the very battle.
+TEST_F(ResumeTest, APausedStretchIsCaughtUpWithoutPlayingItFrameByFrame) {
+  Outcome whole =
+      InProcess({"--save", Save("whole").string()}, std::string(kPausedBattle) + "dump\n");
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const long frames = Lines(whole.out).back()["journal"]["frame"];
+  ASSERT_GT(frames, kPausedFrames);
+  fs::path save = Killed("paused", frames, kPausedBattle);
+
+  engine::Engine engine;
+  Options options;
+  options.savePath = save.string();
+  ASSERT_TRUE(SetUpEngine(engine, options).fatal.empty());
+  FrameCounter& counter = engine.CreateObject("Counter").AddComponent<FrameCounter>();
+  engine.FlushAwake();
+  BattleJournal& journal = *BattleJournal::Of(engine);
+  std::string dropped;
+  ASSERT_TRUE(journal.HasBattleToResume(dropped)) << dropped;
+  ASSERT_TRUE(journal.Resume(dropped)) << dropped;
+  EXPECT_EQ(journal.Frame(), static_cast<std::uint64_t>(frames));
+  EXPECT_EQ(engine.GameClock().TimeScale(), 0) << "paused as it was left";
+  EXPECT_LT(counter.frames, frames - kPausedFrames + 200);
 }
 
 json ResumeTest::ResumedAtTheStart(const fs::path& save, std::string& err) {
@@ -396,19 +448,61 @@ TEST_F(ResumeTest, AJournalThatCannotBeReplayedIsDroppedWithOneLineAndTheMenuOpe
     std::vector<std::string> args;
     std::string reason;
   };
+  // The header's starting store and time scale, as the game writes them.
+  auto inHeader = [](const std::string& from, const std::string& to) {
+    return "UPDATE journal SET row = replace(row, '" + from + "', '" + to + "') WHERE seq = 0";
+  };
+  const std::string running = "\"timeScale\":1065353216";
+  const std::string didNotPlay = "it did not play the same way again";
   const std::vector<Case> cases = {
       {"damaged row", "UPDATE journal SET row = 'x 1 2' WHERE seq = 3", {}, "its row 4 is damaged"},
       {"missing row", "DELETE FROM journal WHERE seq = 1", {}, "its second row is damaged"},
       {"newer game",
-       "UPDATE journal SET row = replace(row, '\"version\":\"1.0.0\"', '\"version\":\"9.0.0\"')"
-       " WHERE seq = 0",
+       inHeader("\"version\":\"1.0.0\"", "\"version\":\"9.0.0\""),
        {},
        "it was played by version 9.0.0 of the game, this is 1.0.0"},
       {"other level set", "", {"--levels", otherLevels.string()}, "the levels have changed since"},
+      {"endless frame count",
+       "UPDATE journal SET row = '18446744073709551615 0' WHERE seq = 1",
+       {},
+       "it claims 18446744073709551615 frames, more than a battle lasts"},
+      {"a million frames claimed",
+       "UPDATE journal SET row = '1000000 0' WHERE seq = 1",
+       {},
+       didNotPlay},
+      {"a row past the last frame",
+       "UPDATE journal SET row = '100 0' WHERE seq = 1",
+       {},
+       "its row 4 is damaged"},
+      {"a check that differs",
+       "UPDATE journal SET row = '60 = 0' WHERE row LIKE '60 = %'",
+       {},
+       didNotPlay},
+      {"a saved value of another kind",
+       inHeader("\"prefs\":[", "\"prefs\":[[\"LastC\",\"s\",\"lots\"],"),
+       {},
+       "its first row holds \"LastC\" as text, which the game keeps as integer"},
+      {"no number for a time scale",
+       inHeader(running, "\"timeScale\":2143289344"),
+       {},
+       "its time scale is none the game sets"},
+      {"an endless time scale",
+       inHeader(running, "\"timeScale\":2139095040"),
+       {},
+       "its time scale is none the game sets"},
+      {"a huge time scale",
+       inHeader(running, "\"timeScale\":2130692510"),
+       {},
+       "its time scale is none the game sets"},
+      {"half speed",
+       inHeader(running, "\"timeScale\":1056964608"),
+       {},
+       "its time scale is none the game sets"},
   };
+  constexpr long kKilledAt = 400;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::path save = Killed(c.name, 400);
+    fs::path save = Killed(c.name, kKilledAt);
     if (!c.damage.empty()) Execute(save, c.damage);
     std::vector<std::string> args = {"--save", save.string()};
     args.insert(args.end(), c.args.begin(), c.args.end());
@@ -419,6 +513,8 @@ TEST_F(ResumeTest, AJournalThatCannotBeReplayedIsDroppedWithOneLineAndTheMenuOpe
     json d = Lines(relaunched.out).back();
     EXPECT_EQ(d["scene"], "MenuAncient");
     EXPECT_EQ(d["journal"]["rows"], 0);
+    EXPECT_LE(d["frame"].get<long>(), kKilledAt + long{JournalRows::kCheckEvery} + 2)
+        << "dropped within a second of play past its last true frame";
     Outcome again = InProcess({"--save", save.string()}, "resume\nframes 2\n");
     EXPECT_EQ(again.err, "") << "the dropped journal is gone for good";
   }

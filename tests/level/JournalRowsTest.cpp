@@ -36,7 +36,8 @@ std::vector<std::string> SomeRows() {
   JournalRows::FrameInputs second{
       4, {{Kind::KeyDown, {}, 0, false, "Escape"}, {Kind::Up, {-3.5f, 7}, 2, false, {}}}};
   return {JournalRows::HeaderRow(SomeHeader()), JournalRows::StampRow({4, 0xfedcba9876543210ull}),
-          JournalRows::InputRow(first), JournalRows::InputRow(second)};
+          JournalRows::InputRow(first), JournalRows::CheckRow({3, 0xabcull}),
+          JournalRows::InputRow(second)};
 }
 
 TEST(JournalRowsTest, RowsReadBackBitForBit) {
@@ -59,6 +60,10 @@ TEST(JournalRowsTest, RowsReadBackBitForBit) {
   EXPECT_TRUE(journal->frames[0].inputs[1].touch);
   EXPECT_EQ(journal->frames[1].inputs[0].key, "Escape");
   EXPECT_EQ(journal->frames[1].inputs[1].id, 2);
+  ASSERT_EQ(journal->checks.size(), 1u);
+  EXPECT_EQ(journal->checks[0].frame, 3u);
+  EXPECT_EQ(journal->checks[0].digest, 0xabcull);
+  EXPECT_EQ(journal->rowsInEffect, SomeRows().size());
 }
 
 TEST(JournalRowsTest, InputsAfterTheLastFrameNeverTookEffect) {
@@ -68,6 +73,7 @@ TEST(JournalRowsTest, InputsAfterTheLastFrameNeverTookEffect) {
   auto journal = JournalRows::Parse(rows, why);
   ASSERT_TRUE(journal) << why;
   EXPECT_EQ(journal->frames.size(), 1u);
+  EXPECT_EQ(journal->rowsInEffect, rows.size() - 1) << "the last row leaves the journal";
 }
 
 TEST(JournalRowsTest, DamageIsNamed) {
@@ -87,7 +93,16 @@ TEST(JournalRowsTest, DamageIsNamed) {
       {2, "3 D 7f800000 0 0 0", "its row 3 is damaged"},  // an endless position
       {2, "3 K Tab", "its row 3 is damaged"},
       {2, "0 K A", "its row 3 is damaged"},
-      {3, "3 K A", "its row 4 is damaged"},  // frames must grow
+      {4, "3 K A", "its row 5 is damaged"},  // frames must grow
+      {3, "2 = 1", "its row 4 is damaged"},  // a check before the inputs it follows
+      {3, "3 = zz", "its row 4 is damaged"},
+      {3, "5 = 1", "its row 4 is damaged"},  // a check after the last frame
+      {4, "6 K A", "its row 5 is damaged"},  // inputs two frames after the last
+      {1, "18446744073709551615 0",
+       "it claims 18446744073709551615 frames, more than a battle lasts"},
+      {1, std::to_string(JournalRows::kLongestBattle + 1) + " 0",
+       "it claims " + std::to_string(JournalRows::kLongestBattle + 1) +
+           " frames, more than a battle lasts"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -100,6 +115,25 @@ TEST(JournalRowsTest, DamageIsNamed) {
   std::string why;
   EXPECT_FALSE(JournalRows::Parse({SomeRows()[0]}, why));
   EXPECT_EQ(why, "it is cut short");
+}
+
+// Only running and paused: anything else (a speed the game never sets, NaN, an endless or
+// huge scale) would run the clock where no battle ever went.
+TEST(JournalRowsTest, OnlyTheTimeScalesTheGameSetsAreRead) {
+  for (float scale : {0.0f, 1.0f, 0.5f, 2.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                      std::numeric_limits<float>::infinity(), 1.7e38f}) {
+    SCOPED_TRACE(scale);
+    JournalRows::Header header = SomeHeader();
+    header.timeScale = scale;
+    std::vector<std::string> rows = SomeRows();
+    rows[JournalRows::kHeaderRow] = JournalRows::HeaderRow(header);
+    std::string why;
+    const bool read = JournalRows::Parse(rows, why).has_value();
+    EXPECT_EQ(read, scale == 0 || scale == 1) << why;
+    if (!read) {
+      EXPECT_EQ(why, "its time scale is none the game sets");
+    }
+  }
 }
 
 TEST(JournalRowsTest, TheFingerprintFollowsEveryLevel) {
