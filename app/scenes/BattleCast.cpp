@@ -381,6 +381,11 @@ FightCast BuildFightView(Engine& e, const std::string& environment, std::string_
     if (overlay) overlay->SetActive(false);
   for (const char* part : {"Canvas/RageBar", "Canvas/WaitingTurns"})
     if (GameObject* o = foe.FindChild(part)) o->SetActive(false);
+  // The hero stands its ground here: no steps.
+  if (auto* steps = fighter.GetComponent<engine::AudioSource>()) {
+    steps->playOnAwake = false;
+    steps->Stop();
+  }
   return {pc, foe.GetComponent<NpcControl>()};
 }
 

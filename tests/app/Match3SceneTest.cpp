@@ -6,6 +6,7 @@
 #include "app/Scenes.h"
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
+#include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "match3/GameSystem.h"
 #include "tests/TestTemp.h"
@@ -35,6 +36,9 @@ TEST(Match3SceneTest, TheBoardStartsWithItsFightWired) {
   EXPECT_GT(gs->npcControl->Health, 0);
   EXPECT_GT(gs->pcControl->Health, 0);
   EXPECT_FALSE(gs->FightOver());
+  auto* steps = gs->pcControl->gameObject().GetComponent<engine::AudioSource>();
+  ASSERT_NE(steps, nullptr);
+  EXPECT_FALSE(steps->isPlaying()) << "the hero never walks on the swap board";
 }
 
 TEST(Match3SceneTest, MenuLeadsToTheMenuSceneOnceThereIsOne) {
