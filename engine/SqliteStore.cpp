@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -465,13 +466,6 @@ bool EmptyLog(sqlite3* db) {
          SQLITE_OK;
 }
 
-// Run after every commit with the log's length in pages; in place of SQLite's own checkpoint,
-// which lets the log grow to a thousand pages and never gives the room back.
-int EmptyLongLog(void*, sqlite3* db, const char*, int pages) {
-  if (pages >= SqliteStore::kWalCheckpointPages) EmptyLog(db);
-  return SQLITE_OK;
-}
-
 }  // namespace
 
 // An advisory lock on the save file itself, so that a second copy of the game leaves it alone
@@ -593,7 +587,7 @@ SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file, const SaveOpenOp
   if (auto bad = Exec(db, kJournalMode)) {
     return {nullptr, *bad, {}};
   }
-  sqlite3_wal_hook(db, EmptyLongLog, nullptr);
+  sqlite3_wal_hook(db, AfterCommit, attempt.store.get());
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return attempt;
 }
@@ -794,12 +788,23 @@ std::vector<std::string> SqliteStore::LoadJournal() {
   return rows;
 }
 
+// In place of SQLite's own checkpoint, which lets the log grow to a thousand pages and never
+// gives the room back.
+int SqliteStore::AfterCommit(void* store, sqlite3* db, const char*, int pages) {
+  auto& self = *static_cast<SqliteStore*>(store);
+  self.walPages_ = pages;
+  if (pages >= self.walPagesAllowed_) EmptyLog(db);
+  return SQLITE_OK;
+}
+
 bool SqliteStore::SaveAll(const PrefChanges& changes) {
   if (Transact(changes)) return true;
-  // A full disk: the log's pages go into the save and the log is emptied, which gives its room
-  // back, and the commit is tried once more. Neither waits for a lock.
-  if ((lastCode_ & 0xff) != SQLITE_FULL || !EmptyLog(db_)) return false;
-  return Transact(changes);
+  if ((lastCode_ & 0xff) != SQLITE_FULL) return false;
+  // A full disk. For the rest of the run the log may grow to half of what it held, so that it
+  // fits in the room this disk has once room is made; its pages go into the save and it is
+  // emptied, which gives its room back, and the commit is tried once more. Nothing waits.
+  walPagesAllowed_ = std::max(kWalFewestPages, std::min(walPagesAllowed_, walPages_ / 2));
+  return EmptyLog(db_) && Transact(changes);
 }
 
 bool SqliteStore::Transact(const PrefChanges& changes) {

@@ -40,8 +40,9 @@ struct SaveOpenResult {
 class SqliteStore final : public PrefsStorage {
  public:
   // A battle commits every frame: once the log holds this many pages it is copied into the save
-  // and emptied, so that it never fills a small disk.
+  // and emptied, so that it never fills a small disk. After the disk was found full, sooner.
   static constexpr int kWalCheckpointPages = 64;
+  static constexpr int kWalFewestPages = 8;
   // The most room the log takes while no single commit writes more pages than that (4096 bytes
   // each, SQLite's default, and a 24-byte header per page beside its own 32 bytes).
   static constexpr std::uintmax_t kWalLimitBytes = 32 + 2 * kWalCheckpointPages * (4096 + 24);
@@ -77,6 +78,7 @@ class SqliteStore final : public PrefsStorage {
                                     const SaveOpenOptions& options, const std::string& reason,
                                     const std::string& note);
   bool Transact(const PrefChanges& changes);
+  static int AfterCommit(void* store, sqlite3* db, const char* name, int pages);
   bool Run(sqlite3_stmt* statement, std::string_view doing);
   bool Write(const PrefRecord& record);
   bool Remove(const std::string& key);
@@ -91,6 +93,8 @@ class SqliteStore final : public PrefsStorage {
   std::unique_ptr<FileLock> lock_;
   std::string lastError_;
   int lastCode_ = 0;  // SQLite's code of the step that failed last
+  int walPages_ = 0;  // in the log after the last commit
+  int walPagesAllowed_ = kWalCheckpointPages;
 };
 
 struct AttachResult {

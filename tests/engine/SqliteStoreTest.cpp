@@ -607,62 +607,71 @@ TEST_F(SqliteStoreTest, ALogThatWouldNotBeReplayedInFullIsKeptWithTheSaveFirst) 
 }
 
 // A battle commits every frame. On a disk of 2 MB its log stays within its bound, a disk that
-// fills stops saving only until there is room again, and then saving goes on for good.
+// fills stops saving only until there is room again, and then saving goes on for good, also on a
+// disk smaller than the log's bound.
 TEST_F(SqliteStoreTest, OnASmallDiskTheLogStaysBoundedAndSavingRecoversOnceThereIsRoom) {
-  const fs::path disk = dir_ / "disk";
-  fs::create_directories(disk);
-  const std::optional<std::string> found = OnSmallDisk(disk, 2 << 20, [&]() -> std::string {
-    const fs::path save = disk / "save.db", wal = WithSuffix(save, "-wal"), fill = disk / "fill";
-    std::vector<std::string> notices;
-    std::string faults;
-    {
-      PlayerPrefs prefs;
-      prefs.SetNoticeHandler([&](const std::string& notice) { notices.push_back(notice); });
-      if (!AttachSave(prefs, save).message.empty()) return "the save did not open";
-      prefs.SetJournalRow(0, "battle");
-      int frame = 0;
-      std::uintmax_t longest = 0;
-      // One battle frame: its count and digest rewritten, now and then a row of input.
-      const auto step = [&] {
-        ++frame;
-        prefs.SetJournalRow(1, std::to_string(frame) + " 7f23b35da6a3f94e");
-        if (frame % 4 == 0) prefs.SetJournalRow(prefs.JournalRows().size(), std::string(120, 'M'));
-        prefs.CommitFrame();
-        std::error_code ec;
-        longest = std::max(longest, fs::exists(wal) ? fs::file_size(wal, ec) : 0);
-      };
-      const auto play = [&](int frames, const char* when) {
-        for (int i = 0; i < frames && !prefs.SavingFails(); ++i)
+  struct Disk {
+    std::size_t bytes;
+    int framesBeforeItFills;
+  };
+  for (const Disk d : {Disk{2 << 20, 3000}, Disk{200 << 10, 0}}) {
+    SCOPED_TRACE(std::to_string(d.bytes) + " bytes");
+    const fs::path disk = dir_ / ("disk" + std::to_string(d.bytes));
+    fs::create_directories(disk);
+    const std::optional<std::string> found = OnSmallDisk(disk, d.bytes, [&]() -> std::string {
+      const fs::path save = disk / "save.db", wal = WithSuffix(save, "-wal"), fill = disk / "fill";
+      std::vector<std::string> notices;
+      std::string faults;
+      {
+        PlayerPrefs prefs;
+        prefs.SetNoticeHandler([&](const std::string& notice) { notices.push_back(notice); });
+        if (!AttachSave(prefs, save).message.empty()) return "the save did not open";
+        prefs.SetJournalRow(0, "battle");
+        int frame = 0;
+        std::uintmax_t longest = 0;
+        // One battle frame: its count and digest rewritten, now and then a row of input.
+        const auto step = [&] {
+          ++frame;
+          prefs.SetJournalRow(1, std::to_string(frame) + " 7f23b35da6a3f94e");
+          if (frame % 4 == 0)
+            prefs.SetJournalRow(prefs.JournalRows().size(), std::string(120, 'M'));
+          prefs.CommitFrame();
+          std::error_code ec;
+          longest = std::max(longest, fs::exists(wal) ? fs::file_size(wal, ec) : 0);
+        };
+        const auto play = [&](int frames, const char* when) {
+          for (int i = 0; i < frames && !prefs.SavingFails(); ++i)
+            step();
+          if (prefs.SavingFails()) faults += std::string(when) + ": saving failed; ";
+        };
+        play(d.framesBeforeItFills, "before the disk filled");
+        std::ofstream filler(fill, std::ios::binary);
+        const std::string block(64 * 1024, 'f');
+        while (filler.write(block.data(), block.size()) && filler.flush()) {
+        }
+        for (int i = 0; i < 20'000 && !prefs.SavingFails(); ++i)
           step();
-        if (prefs.SavingFails()) faults += std::string(when) + ": saving failed; ";
-      };
-      play(3000, "before the disk filled");
-      std::ofstream filler(fill, std::ios::binary);
-      const std::string block(64 * 1024, 'f');
-      while (filler.write(block.data(), block.size()) && filler.flush()) {
+        if (!prefs.SavingFails()) faults += "the disk never filled; ";
+        filler.close();
+        fs::remove(fill);
+        for (int i = 0; i <= PlayerPrefs::kRetryFrames && prefs.SavingFails(); ++i)
+          step();
+        play(3000, "once there was room again");
+        if (longest > SqliteStore::kWalLimitBytes) {
+          faults += "the log took " + std::to_string(longest) + " bytes; ";
+        }
+        if (notices.size() != 2) faults += std::to_string(notices.size()) + " notices; ";
+        std::vector<std::string> rows = prefs.JournalRows();
+        prefs = PlayerPrefs();
+        PlayerPrefs again;
+        AttachSave(again, save);
+        if (again.JournalRows() != rows) faults += "the journal is not whole; ";
       }
-      for (int i = 0; i < 20'000 && !prefs.SavingFails(); ++i)
-        step();
-      if (!prefs.SavingFails()) faults += "the disk never filled; ";
-      filler.close();
-      fs::remove(fill);
-      for (int i = 0; i <= PlayerPrefs::kRetryFrames && prefs.SavingFails(); ++i)
-        step();
-      play(3000, "once there was room again");
-      if (longest > SqliteStore::kWalLimitBytes) {
-        faults += "the log took " + std::to_string(longest) + " bytes; ";
-      }
-      if (notices.size() != 2) faults += std::to_string(notices.size()) + " notices; ";
-      std::vector<std::string> rows = prefs.JournalRows();
-      prefs = PlayerPrefs();
-      PlayerPrefs again;
-      AttachSave(again, save);
-      if (again.JournalRows() != rows) faults += "the journal is not whole; ";
-    }
-    return faults;
-  });
-  if (!found) GTEST_SKIP() << "no file system can be mounted here (that takes root)";
-  EXPECT_EQ(*found, "");
+      return faults;
+    });
+    if (!found) GTEST_SKIP() << "no file system can be mounted here (that takes root)";
+    EXPECT_EQ(*found, "");
+  }
 }
 
 TEST_F(SqliteStoreTest, ASecondCopyOfTheGameReadsTheSaveButLeavesItAlone) {
