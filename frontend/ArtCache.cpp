@@ -9,6 +9,8 @@
 #include <iterator>
 #include <thread>
 
+#include "frontend/Browser.h"
+
 namespace frontend {
 namespace {
 
@@ -138,6 +140,30 @@ void ArtCache::Missing(const std::string& what) {
   if (reported_.insert(what).second) missing_.push_back(what);
 }
 
+bool ArtCache::Unread(const std::vector<std::string>& files, const std::string& prefix) {
+  if (files.empty()) return false;
+  if (FilesStillComing()) return true;
+  for (auto& f : files)
+    Missing(prefix.empty() ? f : prefix + f + ")");
+  return false;
+}
+
+bool ArtCache::TakeArrivedFiles() {
+  int arrived = FilePartsArrived();
+  if (arrived == partsSeen_ && FilesStillComing()) return false;
+  partsSeen_ = arrived;
+  auto drop = [](auto& entries) {
+    for (auto it = entries.begin(); it != entries.end();)
+      it = it->second.awaiting ? entries.erase(it) : std::next(it);
+  };
+  drop(pictures_);
+  drop(frames_);
+  drop(tinted_);
+  composer_.ForgetUnread();
+  waitingForFiles_ = false;
+  return true;
+}
+
 std::vector<std::string> ArtCache::TakeMissing() {
   std::vector<std::string> out;
   out.swap(missing_);
@@ -163,8 +189,7 @@ ArtCache::Entry& ArtCache::AddPicture(const std::string& id, Surface base,
   Entry e;
   e.recipe = manifest_.Picture(id);
   if (!e.recipe) Missing(id);
-  for (auto& f : missingFiles)
-    Missing(id + " (" + f + ")");
+  e.awaiting = Unread(missingFiles, id + " (");
   if (e.recipe) e.pixelArt = e.recipe->pixelArt;
   if (!base) {
     base = PlaceholderSurface(96, 96, id);
@@ -291,6 +316,7 @@ bool ArtCache::KnownOpaque(const std::string& id) const {
 
 Sprite ArtCache::Sized(Entry& e, int w, int h) {
   e.lastUse = frame_;
+  if (e.awaiting) waitingForFiles_ = true;
   Sprite base{e.texture.get(), e.w, e.h, e.opaque};
   if (!e.texture || w <= 0 || h <= 0 || w > 4096 || h > 4096 || (w == base.w && h == base.h))
     return base;
@@ -425,6 +451,7 @@ ArtCache::Entry& ArtCache::MirrorEntry(std::map<std::string, Entry, std::less<>>
   Surface pixels = OwnPixels(source);
   if (pixels) MirrorSurface(*pixels);
   m.mirrored = true;
+  m.awaiting = source.awaiting;
   SetPixels(m, std::move(pixels));
   return entries.emplace(mirrorKey, std::move(m)).first->second;
 }
@@ -446,6 +473,7 @@ Sprite ArtCache::Picture(const std::string& id, int w, int h, bool mirrored, SDL
     if (!pixels) return Sized(plain, w, h);
     Tint(pixels.get(), tint);
     e.tint = e.recipe && !e.pixelArt ? tint : SDL_Color{255, 255, 255, 255};
+    e.awaiting = plain.awaiting;
     SetPixels(e, std::move(pixels));
     it = tinted_.emplace(key, std::move(e)).first;
   }
@@ -463,8 +491,7 @@ ArtCache::Entry& ArtCache::FrameEntry(const std::string& file, const std::string
   Entry e;
   std::vector<std::string> files;
   Surface pixels = composer_.Frame(file, team, tint, files);
-  for (auto& f : files)
-    Missing(f);
+  e.awaiting = Unread(files, "");
   if (!pixels) pixels = PlaceholderSurface(72, 72, file);
   e.pixelArt = pixelArt;
   SetPixels(e, std::move(pixels));

@@ -69,6 +69,12 @@ class ArtCache {
   bool KnownOpaque(const std::string& id) const;
   // Ids and files that could not be had since the last call (each reported once).
   std::vector<std::string> TakeMissing();
+  // A picture asked for since the files last came was made while its files were on their way
+  // (the page brings them in parts): the frame would show it unfinished.
+  bool WaitingForFiles() const { return waitingForFiles_; }
+  // Once more of the files have come (or none are on their way any more), drops the pictures
+  // made without them, to be made again, and says true.
+  bool TakeArrivedFiles();
   // Called once per drawn frame: drops scaled copies that were not used for a while.
   void EndFrame();
   const std::string& Root() const { return composer_.Root(); }
@@ -107,6 +113,7 @@ class ArtCache {
     int sizeChanges = 0;    // new sizes asked since churnSince
     bool animated = false;  // changed size all through the last window
     bool mirrored = false;  // flipped left to right, copies too
+    bool awaiting = false;  // made while its files were on their way: made again once they come
     std::uint64_t churnSince = 0;
   };
   Entry& PictureEntry(const std::string& id);
@@ -131,6 +138,8 @@ class ArtCache {
   Sprite AddCopy(Entry& e, std::pair<int, int> key, Surface s, bool animated, Sprite base);
   void TakeCopiesMade(Entry& e);
   void Missing(const std::string& what);
+  // Files not read: named as missing, unless they are still on their way (then true).
+  bool Unread(const std::vector<std::string>& files, const std::string& prefix);
   TTF_Font* Font(int pixelSize, bool bold);
 
   SDL_Renderer* renderer_;
@@ -156,6 +165,8 @@ class ArtCache {
   std::vector<std::string> missing_;
   std::uint64_t frame_ = 0;
   bool aside_ = false;
+  bool waitingForFiles_ = false;
+  int partsSeen_ = 0;  // the page's parts of the files that had come when last looked
 };
 
 }  // namespace frontend

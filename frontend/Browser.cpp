@@ -37,6 +37,14 @@ void WakePacer(void*) {
 
 }  // namespace
 
+bool FilesStillComing() {
+  return EM_ASM_INT({ return Module["hexfrayPartsLeft"] > 0 ? 1 : 0; }) != 0;
+}
+
+int FilePartsArrived() {
+  return EM_ASM_INT({ return Module["hexfrayPartsArrived"] | 0; });
+}
+
 void ConnectBrowserPage(engine::Engine& engine) {
   pageEngine = &engine;
   engine.Platform().Network().SetProbe(
@@ -57,5 +65,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hexfray_page_hidden() {
   frontend::copyPacer.CopyingAnyway(emscripten_get_now());
   frontend::CopySaveOut();
 }
+
+#else
+
+namespace frontend {
+
+bool FilesStillComing() {
+  return false;
+}
+
+int FilePartsArrived() {
+  return 0;
+}
+
+}  // namespace frontend
 
 #endif

@@ -11,6 +11,12 @@ inline constexpr const char* kBrowserSaveDir = "/save";
 // Where the page's bundle puts the game's data and the art package's files.
 inline constexpr const char* kBrowserArtRoot = "/art";
 
+// The page brings the game's files in parts, the first screens' first and the rest while they
+// are shown: a file missing while parts are still coming may yet come. Never so natively.
+bool FilesStillComing();
+// How many parts have come so far: a change means files missing before may be there now.
+int FilePartsArrived();
+
 // The page's services for the game: reachability from the browser's online state, and the save
 // copied to the page's storage after every commit that wrote (a battle's journal at most once
 // a gap, engine/SaveCopyPacer.h) and when the page is hidden.

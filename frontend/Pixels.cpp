@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -337,6 +338,14 @@ void TeamColors::Recolor(SDL_Surface& s, const std::string& team) const {
   }
 }
 
+// HEXFRAY_FILE_TRACE names a file that gets each art file read, one a line: the web build
+// bundles what the first screens read before everything else.
+static void TraceRead(const std::string& file) {
+  static const char* trace = std::getenv("HEXFRAY_FILE_TRACE");
+  if (!trace || !*trace) return;
+  std::ofstream(trace, std::ios::app) << file << "\n";
+}
+
 Surface Composer::Load(const std::string& file) {
   // The files a scene's pictures share (a sheet of frames, a tile) are read once; past a few
   // megabytes the ones read for scenes left behind are let go.
@@ -347,12 +356,18 @@ Surface Composer::Load(const std::string& file) {
       files_.clear();
       decoded_ = 0;
     }
+    TraceRead(file);
     Surface s = LoadSurface(root_ + "/" + file);
     if (s) decoded_ += static_cast<size_t>(s->pitch) * s->h;
     it = files_.emplace(file, std::move(s)).first;
   }
   if (!it->second) return nullptr;
   return Surface(SDL_ConvertSurfaceFormat(it->second.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+void Composer::ForgetUnread() {
+  for (auto it = files_.begin(); it != files_.end();)
+    it = it->second ? std::next(it) : files_.erase(it);
 }
 
 Surface Composer::Frame(const std::string& file, const std::string& team, engine::Color tint,

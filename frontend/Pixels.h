@@ -62,6 +62,8 @@ class Composer {
                 std::vector<std::string>& missing);
   const std::string& Root() const { return root_; }
   size_t DecodedBytes() const { return decoded_; }
+  // Files that could not be read are tried again at their next use.
+  void ForgetUnread();
 
  private:
   Surface Load(const std::string& file);

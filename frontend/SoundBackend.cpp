@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "frontend/Browser.h"
+
 namespace frontend {
 namespace {
 
@@ -117,6 +119,8 @@ SoundBackend::Outcome SoundBackend::LoadFile(const std::string& f, Clip& c) {
 SoundBackend::Outcome SoundBackend::Failed(const std::string& f, bool opened,
                                            const std::string& why) {
   bool gone = NotInPackage(root_ + "/" + f);
+  // The page brings the files in parts: one not there yet is tried at the next play.
+  if (gone && FilesStillComing()) return Outcome::kLater;
   if (gone || (opened && ++decodeFailures_[f] >= kDecodeTries)) {
     givenUp_.insert(f);
     missing_.push_back(gone ? f : f + " (" + why + ")");

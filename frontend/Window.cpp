@@ -340,7 +340,16 @@ class WindowLoop {
     if (quitAfter_ > 0 &&
         std::chrono::duration<double>(frameStart - stats_.start).count() >= quitAfter_)
       running_ = false;
-    if (!running_ || (options_.beforeFrame && !options_.beforeFrame(engine_))) return false;
+    if (!running_) return false;
+    // A frame that would show art still on its way was not shown: the game waits for it, with
+    // the last frame on the screen, and the wait is not played as time.
+    if (waitingForFiles_) {
+      if (!p_.art->TakeArrivedFiles()) return true;
+      waitingForFiles_ = false;
+      dirty_ = true;
+      last_ = frameStart;
+    }
+    if (options_.beforeFrame && !options_.beforeFrame(engine_)) return false;
     if (statsRestartAt_ && frameStart >= *statsRestartAt_) {
       statsRestartAt_.reset();
       stats_.Restart();  // the warm-up is over: the scene's pictures are made at their sizes
@@ -370,6 +379,14 @@ class WindowLoop {
     foreseenAt_ = hidden_ ? std::numeric_limits<double>::infinity() : p_.drawer->NextChange();
     quietFrames_ = (presented_ || moving) && !foreseen ? 0 : quietFrames_ + 1;
     return running_;
+  }
+
+  // Frames presented since the first one, and the scene they show.
+  long Presented() const {
+    return stats_.presented;
+  }
+  const std::string& Scene() const {
+    return scene_;
   }
 
   int Finish() {
@@ -440,6 +457,10 @@ class WindowLoop {
     // get their copies made at that size, as the frame before would have.
     if (shotNow) p_.drawer->Build(engine_, view);
     p_.drawer->Build(engine_, view);
+    if (p_.art->WaitingForFiles()) {
+      waitingForFiles_ = true;
+      return;
+    }
     if (first_) firstParts_.built = Clock::now();
     std::uint64_t hash = p_.drawer->Hash();
     // What is already shown is not drawn again.
@@ -587,6 +608,7 @@ class WindowLoop {
   static constexpr double kSettledWait = 0.25;
   static constexpr double kFrameSeconds = 1.0 / 60;
   bool running_ = true, hidden_ = false, dirty_ = true, first_ = true, presented_ = false;
+  bool waitingForFiles_ = false;
   // Where the time to the first frame goes, for the measurement report.
   struct {
     Clock::time_point drawStart, artMade, built;
@@ -693,6 +715,7 @@ struct BrowserRun {
   std::unique_ptr<WindowLoop> loop;
   double busyMs = 0;
   long frames = 0;
+  std::string scene;
 };
 
 void BrowserFrame(void* data) {
@@ -706,13 +729,19 @@ void BrowserFrame(void* data) {
   bool goOn = run->loop->Frame();
   run->busyMs += emscripten_get_now() - start;
   ++run->frames;
-  // What a frame costs the page's one thread, for the page's figures and the smoke test.
+  // What a frame costs the page's one thread, for the page's figures and the smoke test, and
+  // which scene it drew: the measuring script leaves a scene's first frame out of play's.
   EM_ASM(
       {
         Module["hexfrayFrames"] = $0;
         Module["hexfrayBusyMs"] = $1;
+        Module["hexfrayPresented"] = $2;
       },
-      static_cast<int>(run->frames), run->busyMs);
+      static_cast<int>(run->frames), run->busyMs, static_cast<int>(run->loop->Presented()));
+  if (run->loop->Scene() != run->scene) {
+    run->scene = run->loop->Scene();
+    EM_ASM({ Module["hexfrayScene"] = UTF8ToString($0); }, run->scene.c_str());
+  }
   if (!goOn) {
     run->loop->Finish();
     emscripten_cancel_main_loop();

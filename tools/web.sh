@@ -107,25 +107,50 @@ while IFS= read -r file; do
   fi
 done <"$build/art-files.txt"
 
+# The parts the page brings in order: what the start scene and the menu read first (the game's
+# own data, the fonts, the art the native game reads drawing them), then what the first battle
+# reads, then the rest while those are shown. The native game says which art files it reads.
+echo "web: the parts" >&2
+traces="$build/traces"
+rm -rf "$traces"
+mkdir -p "$traces"
+trace() {
+  local list=$1
+  shift
+  XDG_DATA_HOME="$traces/save-$list" HEXFRAY_FILE_TRACE="$traces/$list.art" HEXFRAY_ART_ROOT="$art_root" \
+    "$host/app/hexfray" --headless "$@" --screenshot "$traces/shot.png" >>"$build/host.log" 2>&1 || {
+    echo "web: the game could not draw $* for the list of its files (log $build/host.log)" >&2
+    exit 1
+  }
+}
+cmake --build "$host" --target hexfray -j"$web_jobs" >>"$build/host.log" 2>&1
+for at in 0 2 4; do trace first --scene Start --at "$at"; done
+for at in 1 4; do trace battle --level 1 --at "$at"; done
+{
+  echo assets
+  # The font the game takes, the first of the manifest's that the bundle has, and the team colours.
+  python3 -c 'import json, os, sys; m = json.load(open(sys.argv[1]))
+fonts = [f for f in m["fonts"] if os.path.isfile(os.path.join(sys.argv[2], "art", f.lstrip("/")))]
+print("\n".join("art/" + f.lstrip("/") for f in fonts[:1] + [m["teamColors"]]))' "$root/assets/art.json" "$stage"
+  sed 's#^#art/#' "$traces/first.art"
+} >"$traces/first.txt"
+sed 's#^#art/#' "$traces/battle.art" >"$traces/battle.txt"
+
 site="$build/site"
 rm -rf "$site"
 mkdir -p "$site"
-python3 /usr/share/emscripten/tools/file_packager.py "$site/hexfray.data" --preload "$stage@/" \
-  --js-output="$site/hexfray-data.js" >/dev/null 2>&1
-cp "$build/game/app/hexfray.js" "$build/game/app/hexfray.wasm" "$site/"
+python3 "$root/tools/web-parts.py" "$stage" "$site" "$build/game/app/hexfray.wasm" \
+  "first=$traces/first.txt" "battle=$traces/battle.txt" rest
+cp "$build/game/app/hexfray.js" "$site/"
 cp "$root/web/index.html" "$root/web/hexfray-page.js" "$root/web/hexfray.css" "$site/"
 cp "$root/LICENSE" "$site/LICENSE.txt"
 bash "$root/tools/web-credits.sh" "$art_root" "$build/art-files.txt" >"$site/credits.html"
 
-size() { stat -c %s "$1"; }
-gzsize() { gzip -9 -c "$1" | wc -c; }
-{
-  echo "web: page in $site"
-  printf 'web: wasm %d bytes (%d compressed), data %d bytes (%d compressed), %d art files\n' \
-    "$(size "$site/hexfray.wasm")" "$(gzsize "$site/hexfray.wasm")" \
-    "$(size "$site/hexfray.data")" "$(gzsize "$site/hexfray.data")" \
-    "$(wc -l <"$build/art-files.txt")"
-} >&2
+# For a host that sends a file's gzip copy beside it when the browser takes gzip.
+for file in index.html hexfray.js hexfray-page.js hexfray-parts.js hexfray.css; do
+  gzip -9 -n -c "$site/$file" >"$site/$file.gz"
+done
+echo "web: page in $site, $(wc -l <"$build/art-files.txt") art files" >&2
 
 if [[ $serve -eq 1 ]]; then
   echo "web: serving on http://127.0.0.1:$port/ (Ctrl-C ends)" >&2

@@ -1,5 +1,5 @@
-// The page around the game: the loading bar, the save's storage, full screen and sound on the
-// first touch. It runs before the data package and the game's code, which both read Module.
+// The page around the game: the game's files, the loading bar, the save's storage, full screen
+// and sound on the first touch. It runs before the game's code, which reads Module.
 'use strict';
 
 (function () {
@@ -54,18 +54,154 @@
     });
   }
 
+  // The game's files come in parts (hexfray-parts.js lists them, tools/web-parts.py makes
+  // them): the first screens' part before the game starts, the others while those screens are
+  // shown. A part is gzip where that makes it smaller, inflated here, so any static host sends
+  // it small; a browser that cannot inflate takes the plain copy. A host that inflated it on
+  // its way is taken at its word: only bytes that start as gzip are inflated.
+  var listed = window.hexfrayParts || { wasm: {}, parts: [] };
+  var canInflate = typeof DecompressionStream === 'function';
+  function urlOf(entry) {
+    return canInflate && entry.gzip ? entry.gzip : entry.plain;
+  }
+  function sizeOf(entry) {
+    return canInflate && entry.gzip ? entry.gzipBytes : entry.plainBytes;
+  }
+  // The body's bytes as they come, counted; the first chunk decides whether it is gzip.
+  function inflating(response, counted) {
+    var reader = response.body.getReader();
+    var first = true;
+    var body = new ReadableStream({
+      pull: function (controller) {
+        return reader.read().then(function (r) {
+          if (r.done) return controller.close();
+          counted(r.value.length);
+          controller.enqueue(r.value);
+        });
+      },
+    });
+    return new Promise(function (resolve, reject) {
+      var peek = body.getReader();
+      peek.read().then(function (r) {
+        var gzip = !r.done && r.value.length > 1 && r.value[0] === 0x1f && r.value[1] === 0x8b;
+        var whole = new ReadableStream({
+          start: function (controller) {
+            if (!r.done) controller.enqueue(r.value);
+          },
+          pull: function (controller) {
+            return peek.read().then(function (next) {
+              if (next.done) controller.close();
+              else controller.enqueue(next.value);
+            });
+          },
+        });
+        resolve(gzip ? whole.pipeThrough(new DecompressionStream('gzip')) : whole);
+      }, reject);
+    });
+  }
+  function fetchStream(entry, counted) {
+    return fetch(urlOf(entry)).then(function (response) {
+      if (!response.ok) throw new Error(urlOf(entry) + ': ' + response.status);
+      return inflating(response, counted);
+    });
+  }
+  function fetchBytes(entry, counted) {
+    return fetchStream(entry, counted).then(function (stream) {
+      return new Response(stream).arrayBuffer();
+    }).then(function (buffer) { return new Uint8Array(buffer); });
+  }
+
+  // The loading bar follows the bytes the first frame waits for: the code and the first part.
+  var firstPart = listed.parts[0];
+  var waitedFor = sizeOf(listed.wasm) + (firstPart ? sizeOf(firstPart) : 0);
+  var received = 0;
+  function counted(bytes) {
+    received += bytes;
+    progress(0.05 + 0.9 * Math.min(1, received / Math.max(1, waitedFor)), 'Loading…');
+  }
+
+  var fsReady;
+  var whenFs = new Promise(function (resolve) { fsReady = resolve; });
+  function writePart(part, bytes) {
+    var FS = Module.FS;
+    part.files.forEach(function (file) {
+      var at = file[0].lastIndexOf('/');
+      if (at > 0) FS.mkdirTree(file[0].slice(0, at));
+      FS.writeFile(file[0], bytes.subarray(file[1], file[2]), { canOwn: true });
+    });
+  }
+
+  // Both are asked for at once; the code compiles while it comes.
+  var wasmCame = fetchStream(listed.wasm, counted).then(function (stream) {
+    return new Response(stream, { headers: { 'Content-Type': 'application/wasm' } });
+  });
+  var firstCame = firstPart ? fetchBytes(firstPart, counted) : Promise.resolve(null);
+
+  // The other parts, one after the other once the first screens' bytes are in, each tried a
+  // few times; one that never comes is given up, and its pictures are drawn as missing.
+  function fetchRest(index, tries) {
+    var part = listed.parts[index];
+    if (!part) return;
+    fetchBytes(part, function () {}).then(function (bytes) {
+      return whenFs.then(function () {
+        writePart(part, bytes);
+        Module.hexfrayPartsArrived++;
+        Module.hexfrayPartsLeft--;
+        fetchRest(index + 1, 0);
+      });
+    }).catch(function (error) {
+      if (tries < 3) {
+        setTimeout(function () { fetchRest(index, tries + 1); }, 2000 << tries);
+        return;
+      }
+      console.warn('hexfray: a part of the game could not be loaded:', error);
+      notice('Part of the game could not be loaded: check the connection and reload the page.');
+      Module.hexfrayPartsLeft--;
+      fetchRest(index + 1, 0);
+    });
+  }
+  Promise.all([wasmCame, firstCame]).then(function () { fetchRest(1, 0); }, function () {});
+
   var Module = {
     canvas: canvas,
+    hexfrayPartsLeft: Math.max(0, listed.parts.length - 1),
+    hexfrayPartsArrived: 0,
+    instantiateWasm: function (imports, receive) {
+      wasmCame.then(function (response) {
+        if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(response, imports);
+        return response.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+      }).then(function (result) {
+        receive(result.instance, result.module);
+      }).catch(function (error) {
+        fail('The game could not be loaded: check the connection and reload the page.');
+        console.warn('hexfray: the code could not be loaded:', error);
+      });
+      return {};
+    },
     preRun: [function () {
       // "?redraw=1" draws every frame, changed or not: the worst case, for measuring.
       var query = new URLSearchParams(location.search);
       if (query.get('redraw') === '1') {
         Module.ENV.HEXFRAY_FORCE_REDRAW = '1';
       }
+      // "?renderer=software" draws without WebGL, as a browser that has none does.
+      if (query.get('renderer')) {
+        Module.ENV.HEXFRAY_RENDERER = query.get('renderer');
+      }
       // "?level=N" opens level N instead of the start scene (the smoke test fights one).
       if (query.get('level')) {
         Module.ENV.HEXFRAY_LEVEL = query.get('level');
       }
+      // The first screens' files are in place before the game starts.
+      Module.addRunDependency('hexfray-first');
+      firstCame.then(function (bytes) {
+        if (bytes) writePart(firstPart, bytes);
+        fsReady();
+        Module.removeRunDependency('hexfray-first');
+      }, function (error) {
+        fail('The game could not be loaded: check the connection and reload the page.');
+        console.warn('hexfray: the first files could not be loaded:', error);
+      });
       // The save folder comes back from the page's storage before the game opens its save.
       var FS = Module.FS;
       FS.mkdir(saveDir);
@@ -98,12 +234,6 @@
     }],
     print: function (line) { console.log(line); },
     printErr: function (line) { console.warn(line); },
-    // The data package reports "Downloading data... (done/total)".
-    setStatus: function (status) {
-      var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(status || '');
-      if (m && Number(m[2]) > 0) progress(0.1 + 0.85 * Number(m[1]) / Number(m[2]), 'Loading…');
-      else if (status) text.textContent = status.replace(/\.\.\.$/, '…');
-    },
     monitorRunDependencies: function (left) {
       if (left === 0) progress(0.97, 'Starting…');
     },
