@@ -442,7 +442,19 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
 #ifdef __EMSCRIPTEN__
 namespace {
 engine::Engine* browserEngine = nullptr;
+
+// Each button that can be pressed now, by name: where it is (logical pixels, origin bottom-left).
+nlohmann::json ButtonsShown(engine::Engine& engine) {
+  nlohmann::json buttons = nlohmann::json::object();
+  for (engine::GameObject* o : engine.AllObjects()) {
+    if (!o->ActiveInHierarchy() || !o->GetComponent<engine::Button>() || !engine::CanvasOf(*o))
+      continue;
+    engine::Vec3 at = o->Position();
+    buttons[o->name] = {at.x, at.y};
+  }
+  return buttons;
 }
+}  // namespace
 
 int RunBrowserApp() {
   browserEngine = new engine::Engine;  // never freed: the page's frames use it
@@ -500,19 +512,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hexfray_probe() {
       }
     }
   }
-  nlohmann::json buttons = nlohmann::json::object();
-  for (engine::GameObject* o : engine.AllObjects()) {
-    if (!o->ActiveInHierarchy() || !o->GetComponent<engine::Button>() || !engine::CanvasOf(*o))
-      continue;
-    engine::Vec3 at = o->Position();
-    buttons[o->name] = {at.x, at.y};
-  }
+  nlohmann::json buttons = ButtonsShown(engine);
   engine::Vec2 screen = engine.ScreenSize();
   text = nlohmann::json{{"state", state},
                         {"tiles", tiles},
                         {"buttons", buttons},
                         {"screen", {screen.x, screen.y}}}
              .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return text.c_str();
+}
+
+// The measuring script plays as a player would, with touches, where the bot would put its
+// finger, and presses buttons by name: cheap enough to ask often, unlike the probe's whole dump.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hexfray_finger() {
+  static std::string text;
+  if (!browserEngine) return "{}";
+  nlohmann::json points = nlohmann::json::array();
+  for (engine::Vec2 p : Bot::FingerPath(*browserEngine))
+    points.push_back({p.x, p.y});
+  engine::Vec2 screen = browserEngine->ScreenSize();
+  text = nlohmann::json{{"scene", browserEngine->ActiveSceneName()},
+                        {"points", points},
+                        {"buttons", ButtonsShown(*browserEngine)},
+                        {"screen", {screen.x, screen.y}}}
+             .dump();
   return text.c_str();
 }
 #endif

@@ -94,21 +94,22 @@ void Tap(engine::EventSystem& events, engine::Vec2 at) {
   events.PointerUp(at);
 }
 
-}  // namespace
+// A key or a time bomb is about to be taken in the bottom row: a move now could set it off.
+bool ObjectiveLanding(const GameManager& gm) {
+  std::vector<Tile*> tiles;
+  return ReadFight(gm).objectiveOpen && BotStrategy::ObjectiveLanding(ReadBoard(gm, tiles));
+}
 
-bool Player::StartChain(GameManager& gm) {
+// The tiles of the chain (or the one direction bomb) a finger would draw on this board now, or
+// none; `code` gets the chain's tile code.
+std::vector<Tile*> PickChain(engine::Engine& engine, const GameManager& gm, size_t maxChain,
+                             int& code) {
   std::vector<Tile*> tiles;
   std::vector<BotStrategy::BoardTile> board = ReadBoard(gm, tiles);
   BotStrategy::Fight fight = ReadFight(gm);
-  if (fight.objectiveOpen && BotStrategy::ObjectiveLanding(board) &&
-      landingWait_ < kLandingWaitFrames) {
-    landingWait_ += beat_;
-    return false;
-  }
-  landingWait_ = 0;
   std::vector<int> picked;
   // Level 1's lesson holds its direction bombs back until its own last step.
-  bool bombsFire = engine_.Prefs().GetInt(SaveKeys::LevelNumber) != 1 || gm.TutNumber > 5;
+  bool bombsFire = engine.Prefs().GetInt(SaveKeys::LevelNumber) != 1 || gm.TutNumber > 5;
   // A press and a lift on a direction bomb fire it; a chain of one tile is exactly that.
   if (int tap = bombsFire ? BotStrategy::ChooseTap(board, fight) : -1; tap >= 0)
     picked = {tap};
@@ -117,18 +118,35 @@ bool Player::StartChain(GameManager& gm) {
   // Without a chain of three the board rebuilds itself, unless a direction bomb is left to press.
   if (int bomb = BotStrategy::AnyDirectionBomb(board); picked.empty() && bombsFire && bomb >= 0)
     picked = {bomb};
-  if (picked.empty()) return false;
-  if (picked.size() > maxChain_) picked.resize(maxChain_);
-  chain_.clear();
+  if (picked.size() > maxChain) picked.resize(maxChain);
+  if (!picked.empty()) code = board[static_cast<size_t>(picked.front())].code;
+  std::vector<Tile*> chain;
   for (int i : picked)
-    chain_.emplace_back(tiles[i]);
+    chain.push_back(tiles[static_cast<size_t>(i)]);
+  return chain;
+}
+
+}  // namespace
+
+bool Player::StartChain(GameManager& gm) {
+  if (ObjectiveLanding(gm) && landingWait_ < kLandingWaitFrames) {
+    landingWait_ += beat_;
+    return false;
+  }
+  landingWait_ = 0;
+  int code = 0;
+  std::vector<Tile*> picked = PickChain(engine_, gm, maxChain_, code);
+  if (picked.empty()) return false;
+  chain_.clear();
+  for (Tile* tile : picked)
+    chain_.emplace_back(tile);
   auto& events = engine_.Events();
   events.PointerMove(ScreenOf(chain_.front().Get()));
   events.PointerDown(ScreenOf(chain_.front().Get()));
   drawn_ = 1;
   lifted_ = false;
   lastLength_ = static_cast<int>(chain_.size());
-  lastCode_ = board[static_cast<size_t>(picked.front())].code;
+  lastCode_ = code;
   return true;
 }
 
@@ -166,6 +184,21 @@ bool Player::BeforeFrame() {
     return true;
   }
   return BoardOpen(engine_, *gm) && StartChain(*gm);
+}
+
+std::vector<engine::Vec2> FingerPath(engine::Engine& engine) {
+  GameManager* gm = GameManager::Instance.Get();
+  if (!gm) return {};
+  if (const LessonControl* control = OpenLessonControl(engine)) {
+    engine::Vec3 at = control->gameObject().Position();
+    return {{at.x, at.y}};
+  }
+  if (!BoardOpen(engine, *gm) || ObjectiveLanding(*gm)) return {};
+  int code = 0;
+  std::vector<engine::Vec2> path;
+  for (const Tile* tile : PickChain(engine, *gm, SIZE_MAX, code))
+    path.push_back(ScreenOf(tile));
+  return path;
 }
 
 bool Player::Done() const {

@@ -67,6 +67,11 @@ class Player {
   size_t maxChain_ = SIZE_MAX;
 };
 
+// Where a finger would go now in the battle that is loaded, in logical screen pixels: the points
+// of the chain to draw, one point to tap (a lesson's control, a direction bomb), or none while
+// the board is closed. For players outside the engine (the browser's measuring script).
+std::vector<engine::Vec2> FingerPath(engine::Engine& engine);
+
 // Plays the battle scene that is loaded now until it ends or `limitSeconds` of game time pass.
 Result PlayBattle(engine::Engine& engine, double limitSeconds = 900, int beat = 1);
 

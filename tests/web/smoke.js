@@ -8,11 +8,9 @@
 // page's console; HEXFRAY_SMOKE_SCREEN=WxH sets the screen in CSS pixels.
 'use strict';
 
-const childProcess = require('child_process');
 const fs = require('fs');
-const http = require('http');
-const os = require('os');
 const path = require('path');
+const { Browser, openTab: openPhoneTab, serve, sleep } = require('./cdp');
 
 const site = process.argv[2];
 // A phone's screen in CSS pixels; HEXFRAY_SMOKE_SCREEN=540x960 gives 1080 x 1920 device pixels,
@@ -37,103 +35,10 @@ function check(ok, what) {
   }
 }
 
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.txt': 'text/plain',
-};
-function serve() {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    const file = path.join(site, path.normalize(decodeURIComponent(url.pathname)).replace(/^[/\\.]+/, '') || 'index.html');
-    if (!file.startsWith(path.resolve(site)) && !file.startsWith(site)) {
-      res.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, body) => {
-      if (error) {
-        res.writeHead(404).end();
-        return;
-      }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      res.end(body);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// The DevTools protocol over --remote-debugging-pipe: JSON messages ended by a zero byte.
-class Browser {
-  constructor() {
-    const binary = process.env.HEXFRAY_CHROMIUM || 'chromium';
-    this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hexfray-smoke-'));
-    const args = [
-      '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--user-data-dir=' + this.profile, '--remote-debugging-pipe', '--window-size=' + screen.width + ',' + screen.height,
-      '--autoplay-policy=no-user-gesture-required', 'about:blank',
-    ];
-    // Chromium's sandbox refuses to start as root; nowhere else is it switched off.
-    if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-    this.child = childProcess.spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
-    this.child.stderr.on('data', () => {});
-    this.nextId = 1;
-    this.pending = new Map();
-    this.listeners = [];
-    let buffered = Buffer.alloc(0);
-    this.child.stdio[4].on('data', (chunk) => {
-      buffered = Buffer.concat([buffered, chunk]);
-      let end;
-      while ((end = buffered.indexOf(0)) >= 0) {
-        const message = JSON.parse(buffered.subarray(0, end).toString('utf8'));
-        buffered = buffered.subarray(end + 1);
-        if (message.id && this.pending.has(message.id)) {
-          const { resolve, reject } = this.pending.get(message.id);
-          this.pending.delete(message.id);
-          if (message.error) reject(new Error(JSON.stringify(message.error)));
-          else resolve(message.result);
-        } else if (message.method) {
-          for (const listen of this.listeners) listen(message);
-        }
-      }
-    });
-  }
-  send(method, params = {}, sessionId) {
-    const id = this.nextId++;
-    const message = { id, method, params };
-    if (sessionId) message.sessionId = sessionId;
-    this.child.stdio[3].write(JSON.stringify(message) + '\0');
-    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject }));
-  }
-  async close() {
-    const gone = new Promise((resolve) => {
-      if (this.child.exitCode !== null || this.child.signalCode !== null) resolve();
-      else this.child.once('exit', resolve);
-    });
-    // Asked first; its helper processes end with it. Killed when it does not answer.
-    this.send('Browser.close').catch(() => {});
-    const killer = setTimeout(() => {
-      try { process.kill(-this.child.pid, 'SIGKILL'); } catch (e) { /* already gone */ }
-    }, 5000);
-    await gone;
-    clearTimeout(killer);
-    for (let attempt = 0; attempt < 10; attempt++) {
-      try {
-        fs.rmSync(this.profile, { recursive: true, force: true });
-        return;
-      } catch (e) {
-        await sleep(200);  // a helper process may still be writing its last file
-      }
-    }
-    console.log('note: the browser profile ' + this.profile + ' could not be removed');
-  }
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
 async function main() {
-  const server = await serve();
+  const server = await serve(site);
   const url = 'http://127.0.0.1:' + server.address().port + '/index.html';
-  const browser = new Browser();
+  const browser = new Browser(screen);
   const logs = [];
   const timeout = setTimeout(() => {
     console.log('FAILED: the smoke test ran out of time');
@@ -143,36 +48,8 @@ async function main() {
   try {
     // A tab of its own: a phone's screen in CSS pixels, two device pixels to each, and touch.
     const openTab = async () => {
-      const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
-      const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
-      const page = (method, params) => browser.send(method, params, sessionId);
-      browser.listeners.push((m) => {
-        if (m.sessionId !== sessionId) return;
-        if (m.method === 'Runtime.consoleAPICalled')
-          logs.push('console: ' + m.params.args.map((a) => a.value !== undefined ? a.value : a.description).join(' '));
-        if (m.method === 'Runtime.exceptionThrown') logs.push('exception: ' + JSON.stringify(m.params.exceptionDetails).slice(0, 400));
-        if (m.method === 'Inspector.targetCrashed') tab.crashed = true;
-      });
-      await page('Runtime.enable');
-      await page('Page.enable');
-      await page('Performance.enable');
-      await page('Inspector.enable');
-      await page('Emulation.setDeviceMetricsOverride', { width: screen.width, height: screen.height, deviceScaleFactor: 2, mobile: true });
-      await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-      const evaluate = async (expression) => {
-        const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
-        if (r.exceptionDetails) throw new Error(expression + ': ' + JSON.stringify(r.exceptionDetails).slice(0, 300));
-        return r.result.value;
-      };
-      const waitFor = async (expression, ms, what) => {
-        const until = Date.now() + ms;
-        for (;;) {
-          const value = await evaluate(expression).catch(() => undefined);
-          if (value) return value;
-          if (Date.now() > until) throw new Error('waited ' + ms + ' ms for ' + what);
-          await sleep(100);
-        }
-      };
+      const tab = await openPhoneTab(browser, { ...screen, scale: 2, logs });
+      const { evaluate, waitFor } = tab;
       // The page's copies of the save to its storage are counted from the first frame: when
       // each was asked for, the bytes it moves (every commit rewrites the save file, so each
       // copy moves all of it) and how long it takes to be stored.
@@ -192,13 +69,12 @@ async function main() {
         };
       })()`;
       const load = async (query = '') => {
-        await page('Page.navigate', { url: url + query });
+        await tab.page('Page.navigate', { url: url + query });
         const firstFrameMs = await waitFor('window.Module && Module.hexfrayFirstFrameMs', 60000, 'the first frame');
         await evaluate(watchCopies);
         return firstFrameMs;
       };
-      const close = () => browser.send('Target.closeTarget', { targetId });
-      const tab = { page, evaluate, waitFor, load, close, crashed: false };
+      tab.load = load;
       return tab;
     };
     let tab = await openTab();
@@ -231,14 +107,8 @@ async function main() {
       fs.writeFileSync(screenshotPath, Buffer.from(shot.data, 'base64'));
     }
 
-    // Where a logical point of the game (origin bottom-left) is on the page, in CSS pixels.
-    const toPage = async (state) => {
-      const box = await tab.evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height }; })()`);
-      const [lw, lh] = state.screen;
-      const scale = Math.min(box.w / lw, box.h / lh);
-      return (p) => ({ x: box.x + (box.w - lw * scale) / 2 + p.x * scale, y: box.y + (box.h - lh * scale) / 2 + (lh - p.y) * scale });
-    };
-    const touch = (type, p) => tab.page('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1 }] : [] });
+    const toPage = (state) => tab.toPage(state.screen);
+    const touch = (type, p) => tab.touch(type, p);
 
     // Time per frame on the page's one thread, against the wall time of the frames, and what
     // copying the save to the page's storage costs.
