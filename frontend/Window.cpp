@@ -205,16 +205,12 @@ bool MayHaveGraphicsProcessor() {
 #endif
 }
 
-// "auto" natively: a graphics processor draws where there is one. The page keeps the software
-// renderer, as its libraries are built without GL.
+// "auto": a graphics processor draws where there is one, in the browser through WebGL; the
+// software renderer where there is none (a browser without WebGL, a GL on the processor).
 std::string RendererWanted() {
   const char* choice = std::getenv("HEXFRAY_RENDERER");
   if (choice && *choice) return choice;
-#ifdef __EMSCRIPTEN__
-  return "software";
-#else
   return "auto";
-#endif
 }
 
 struct RendererChoice {
@@ -760,6 +756,7 @@ int StartBrowserWindow(engine::Engine& engine, const WindowOptions& options) {
   }
   RendererChoice chosen = CreateRenderer(run->window);
   run->renderer = chosen.renderer;
+  EM_ASM({ Module["hexfrayRenderer"] = UTF8ToString($0); }, chosen.why.c_str());
   std::string error;
   if (!run->renderer || !run->presenter.Init(run->renderer, run->options, error)) {
     std::cerr << "hexfray: " << (run->renderer ? error : std::string(SDL_GetError())) << "\n";

@@ -38,7 +38,8 @@ function check(ok, what) {
 async function main() {
   const server = await serve(site);
   const url = 'http://127.0.0.1:' + server.address().port + '/index.html';
-  const browser = new Browser(screen);
+  // WebGL on the browser's software GL: the page draws as it does on a phone.
+  const browser = new Browser({ ...screen, webgl: true });
   const logs = [];
   const timeout = setTimeout(() => {
     console.log('FAILED: the smoke test ran out of time');
@@ -88,24 +89,33 @@ async function main() {
     await sleep(1500);
     const opened = (await probe()).state.scene;
     check(opened === 'MenuAncient', 'the page opens at the start scene and its menu (' + opened + ')');
-    const colours = await tab.evaluate(`(() => {
+    // The canvas's pixels as the screen shows them (a WebGL canvas keeps none to read back).
+    const shown = await tab.page('Page.captureScreenshot', { format: 'png' });
+    const colours = await tab.evaluate(`new Promise((resolve) => {
       const c = document.getElementById('canvas');
-      const g = c.getContext('2d');
-      const d = g.getImageData(0, 0, c.width, c.height).data;
-      const seen = new Set();
-      for (let i = 0; i < d.length; i += 4 * 97) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-      return { count: seen.size, width: c.width, height: c.height, cssWidth: c.clientWidth };
-    })()`);
+      const picture = new Image();
+      picture.onload = () => {
+        const copy = document.createElement('canvas');
+        copy.width = picture.width;
+        copy.height = picture.height;
+        const g = copy.getContext('2d');
+        g.drawImage(picture, 0, 0);
+        const d = g.getImageData(0, 0, copy.width, copy.height).data;
+        const seen = new Set();
+        for (let i = 0; i < d.length; i += 4 * 97) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+        resolve({ count: seen.size, width: c.width, height: c.height, cssWidth: c.clientWidth });
+      };
+      picture.src = 'data:image/png;base64,${shown.data}';
+    })`);
     check(colours.width === 2 * colours.cssWidth, 'the canvas has the device pixel ratio (' + colours.width + ' pixels for ' + colours.cssWidth + ' CSS pixels)');
     check(colours.count > 200, 'the first frame shows a picture (' + colours.count + ' colours sampled)');
+    const renderer = await tab.evaluate('Module.hexfrayRenderer');
+    check(/^opengles2/.test(renderer), 'the page draws through WebGL (' + renderer + ')');
     // The mixer opened the page's audio; the browser lets it run once the player has touched
     // the page (this browser is told to allow it at once).
     const audio = await tab.evaluate('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
     check(audio === 'running', 'the sound is open (' + audio + ')');
-    if (screenshotPath) {
-      const shot = await tab.page('Page.captureScreenshot', { format: 'png' });
-      fs.writeFileSync(screenshotPath, Buffer.from(shot.data, 'base64'));
-    }
+    if (screenshotPath) fs.writeFileSync(screenshotPath, Buffer.from(shown.data, 'base64'));
 
     const toPage = (state) => tab.toPage(state.screen);
     const touch = (type, p) => tab.touch(type, p);
@@ -146,20 +156,14 @@ async function main() {
     const columns = state.state.board ? state.state.board.columns : null;
     check(!!columns && columns.length > 0 && Object.keys(state.tiles).length > 0, 'the board is drawn with its tiles');
 
-    // Three neighbouring tiles of one plain kind: neighbours are the nearest tiles on screen.
-    const tiles = [];
-    columns.forEach((column, c) => column.forEach((t, r) => {
-      const at = state.tiles[c + ',' + r];
-      if (at && t.code <= 4) tiles.push({ c, r, code: t.code, x: at[0], y: at[1] });
-    }));
-    let nearest = Infinity;
-    for (const a of tiles) for (const b of tiles) if (a !== b) nearest = Math.min(nearest, Math.hypot(a.x - b.x, a.y - b.y));
-    const near = (a, b) => a !== b && Math.hypot(a.x - b.x, a.y - b.y) <= nearest * 1.2;
-    let chain = null;
-    for (const a of tiles) for (const b of tiles) for (const d of tiles) {
-      if (!chain && a.code === b.code && b.code === d.code && near(a, b) && near(b, d) && a !== d) chain = [a, b, d];
-    }
-    check(!!chain, 'the board has a chain of three to draw');
+    // The chain a player would draw once the board has settled and takes a finger.
+    const path = await tab.waitFor(`(() => {
+      const f = JSON.parse(Module.UTF8ToString(Module._hexfray_finger()));
+      return f.points.length >= 3 && f.points;
+    })()`, 20000, 'the board to take a chain').catch(() => null);
+    check(!!path, 'the board opens with a chain to draw');
+    const chain = (path || []).map(([x, y]) => ({ x, y }));
+    state = await probe();
 
     const movesBefore = state.state.behaviours.GameManager.GameManager.DoneTurns;
     const savedBefore = state.state.prefs.Moves || 0;
