@@ -535,26 +535,42 @@ SceneDrawer::SceneArt SceneDrawer::PictureIds(const engine::Engine& engine, cons
 }
 
 size_t SceneDrawer::CoverIndex(const std::vector<engine::DrawItem>& items, bool opaqueKnown) {
+  // Opaque pictures the whole height of the view, side by side, can hide it together (the
+  // home page's drifting backdrop, two copies meeting edge to edge); where bars show beside the
+  // screen, they are drawn from one picture that hides it all alone.
+  bool letterboxed = view_.offsetX > 0.5f || view_.offsetY > 0.5f;
+  std::vector<std::pair<float, float>> bands;
   for (size_t i = items.size(); i-- > 0;) {
     if (static_cast<Kind>(items[i].kind) != Kind::Image) continue;
     SetItem(items[i]);
-    if (CoversView(static_cast<const engine::Image&>(*items[i].renderable), opaqueKnown)) return i;
+    float x0 = 0, x1 = 0;
+    if (!OpaqueBand(static_cast<const engine::Image&>(*items[i].renderable), opaqueKnown, x0, x1))
+      continue;
+    float left = view_.offsetX + 0.5f, right = view_.offsetX + view_.logicalW * view_.scale - 0.5f;
+    if (x0 <= left && x1 >= right) return i;
+    if (letterboxed) continue;
+    bands.emplace_back(x0, x1);
+    std::sort(bands.begin(), bands.end());
+    float reach = left;
+    for (const auto& [b0, b1] : bands)
+      if (b0 <= reach + 0.5f) reach = std::max(reach, b1);
+    if (reach >= right) return i;
   }
   return 0;
 }
 
-bool SceneDrawer::CoversView(const engine::Image& img, bool opaqueKnown) const {
+bool SceneDrawer::OpaqueBand(const engine::Image& img, bool opaqueKnown, float& x0,
+                             float& x1) const {
   if (img.sprite.empty() || img.preserveAspect || (img.filled && img.fillAmount < 1) ||
       img.color.a < 0.999f || (opaqueKnown && !art_.KnownOpaque(img.sprite)))
     return false;
   Quad q = ImageQuad(img);
   const SDL_FPoint* p = q.p;
   if (!q.visible || !AxisAligned(p)) return false;
-  float x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
+  x0 = std::min(p[0].x, p[1].x);
+  x1 = std::max(p[0].x, p[1].x);
   float y0 = std::min(p[0].y, p[3].y), y1 = std::max(p[0].y, p[3].y);
-  return x0 <= view_.offsetX + 0.5f && y0 <= view_.offsetY + 0.5f &&
-         x1 >= view_.offsetX + view_.logicalW * view_.scale - 0.5f &&
-         y1 >= view_.offsetY + view_.logicalH * view_.scale - 0.5f;
+  return y0 <= view_.offsetY + 0.5f && y1 >= view_.offsetY + view_.logicalH * view_.scale - 0.5f;
 }
 
 bool SceneDrawer::OffView(const Quad& q) const {

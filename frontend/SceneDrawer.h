@@ -93,11 +93,13 @@ class SceneDrawer {
   };
 
   void BeginFrame(const engine::Engine& engine, const View& view);
-  // Where drawing starts: the front-most item whose picture hides the whole view, as nothing
-  // under it shows. `opaqueKnown`: only a picture the art cache has found opaque counts; else
-  // any full-view picture may (its art is not made yet, and a wrong guess costs only time).
+  // Where drawing starts: the front-most item whose picture hides the whole view, alone or with
+  // pictures in front of it, as nothing under it shows. `opaqueKnown`: only a picture the art cache
+  // has found opaque counts; else any full-view picture may (its art is not made yet, and a wrong
+  // guess costs only time).
   size_t CoverIndex(const std::vector<engine::DrawItem>& items, bool opaqueKnown);
-  bool CoversView(const engine::Image& img, bool opaqueKnown) const;
+  // An opaque upright picture the view's whole height, and the output columns it spans.
+  bool OpaqueBand(const engine::Image& img, bool opaqueKnown, float& x0, float& x1) const;
   void SetItem(const engine::DrawItem& item);
   bool OffView(const Quad& q) const;  // wholly beside the screen: nothing of it shows
   Quad Project(const engine::GameObject& o, engine::Vec2 min, engine::Vec2 max) const;

@@ -16,6 +16,7 @@
 #include <emscripten/html5.h>
 #endif
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -52,10 +53,19 @@ long long Milliseconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
 }
 
-double CpuSeconds() {
+double CpuSeconds(int who = RUSAGE_SELF) {
   rusage u{};
-  getrusage(RUSAGE_SELF, &u);
+  getrusage(who, &u);
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The calling thread's own time where the system tells it apart, else the process's.
+double ThreadCpuSeconds() {
+#ifdef RUSAGE_THREAD
+  return CpuSeconds(RUSAGE_THREAD);
+#else
+  return CpuSeconds();
+#endif
 }
 
 long PeakKilobytes() {
@@ -284,7 +294,7 @@ namespace {
 // What frames cost once the first one is shown: the figures of a measurement run.
 struct FrameStats {
   Clock::time_point start = Clock::now();
-  double cpu = CpuSeconds();
+  double cpu = CpuSeconds(), ownCpu = ThreadCpuSeconds();  // the loop's own thread
   long frames = 0, presented = 0, mended = 0;
 
   void Restart() { *this = FrameStats{}; }
@@ -296,7 +306,9 @@ struct FrameStats {
               << 1000.0 * used / std::max(1L, presented) << " ms CPU per presented frame, "
               << 1000.0 * used / std::max(1L, frames) << " ms CPU per frame, "
               << 100.0 * used / std::max(1e-9, wall) << " % of a core, peak memory "
-              << PeakKilobytes() / 1024 << " MB\n";
+              << PeakKilobytes() / 1024 << " MB; the window's thread: "
+              << 100.0 * (ThreadCpuSeconds() - ownCpu) / std::max(1e-9, wall)
+              << " % (the rest: sound, pictures made aside)\n";
   }
 };
 
@@ -362,6 +374,7 @@ class WindowLoop {
     }
     maxStep_ = kMaxStep;
     presented_ = false;
+    changedMuch_ = false;
     if (engine_.QuitRequested()) return false;
     bool shotNow = screenshot_ && engine_.GameClock().Time() + 1e-9 >= options_.screenshotAt;
     // A hidden window draws nothing; a screenshot run draws only the frame it pictures. A scene
@@ -374,6 +387,7 @@ class WindowLoop {
     bool foreseen = engine_.GameClock().Time() + 1e-9 >= foreseenAt_;
     foreseenAt_ = hidden_ ? std::numeric_limits<double>::infinity() : p_.drawer->NextChange();
     quietFrames_ = (presented_ || moving) && !foreseen ? 0 : quietFrames_ + 1;
+    NoteSlowMotion();
     return running_;
   }
 
@@ -417,12 +431,18 @@ class WindowLoop {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) running_ = false;
       if (e.type == SDL_WINDOWEVENT) WindowEvent(e.window.event);
+      if (IsInput(e.type)) lastInput_ = Clock::now();
       if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
         if (!e.key.repeat) ToggleFullscreen();
         continue;
       }
       input_.Handle(e, engine_.Events());
     }
+  }
+
+  static bool IsInput(Uint32 type) {
+    return (type >= SDL_KEYDOWN && type <= SDL_MOUSEWHEEL) ||
+           (type >= SDL_FINGERDOWN && type <= SDL_FINGERMOTION);
   }
 
   void WindowEvent(Uint8 what) {
@@ -467,6 +487,7 @@ class WindowLoop {
                     p_.drawer->ExecuteDamaged(renderer_, damage_);
       if (!mended) p_.drawer->Execute(renderer_);
       if (shotNow) Screenshot(view);
+      changedMuch_ = !mended;
       if (mended) {
         ++stats_.mended;
         SDL_RenderFlush(renderer_);
@@ -545,7 +566,9 @@ class WindowLoop {
     if (next_ < now - period) next_ = now;  // fell behind: do not rush to catch up
     // Frames that would change nothing are not run: the loop waits for input or for the next
     // moment something is due, and the step after the wait covers all of it.
-    if (auto wait = IdleSeconds(); wait && now + ToDuration(*wait) > next_) {
+    std::optional<double> wait = IdleSeconds();
+    if (!wait) wait = SlowSeconds();
+    if (wait && now + ToDuration(*wait) > next_) {
       SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(*wait * 1000)));
       auto woke = Clock::now();
       maxStep_ = std::max(kMaxStep, std::chrono::duration<double>(woke - last_).count() + 0.001);
@@ -553,6 +576,63 @@ class WindowLoop {
       return;
     }
     if (next_ > now) std::this_thread::sleep_until(next_);
+  }
+
+  // Motion that changes the picture seldom (a pulse in steps of a few pixels, a drift by a pixel
+  // now and then) is looked at a few times a second, not at the full rate: once nothing was
+  // pressed for a while and most frames of the last half second showed nothing new. A look
+  // that changed much of the picture is followed by a frame at the full rate: when that one
+  // changes too, twice in a row, the motion is fast and the full rate comes back, as it does at
+  // once for a press or drawn motion at hand.
+  void NoteSlowMotion() {
+    if (!slow_) {
+      shownRecently_[frameSlot_] = presented_;
+      frameSlot_ = (frameSlot_ + 1) % kSlowWindow;
+      ++fullFrames_;
+    } else if (probing_) {
+      probing_ = false;
+      fastProbes_ = presented_ ? fastProbes_ + 1 : 0;
+    } else {
+      lookChangedMuch_ = changedMuch_;
+      probeNext_ = changedMuch_;
+    }
+  }
+
+  std::optional<double> SlowSeconds() {
+    bool allowed = !forceRedraw_ && !screenshot_ &&
+                   !(options_.wantsEveryFrame && options_.wantsEveryFrame()) &&
+                   Clock::now() - lastInput_ >= ToDuration(kInputHoldSeconds) && fastProbes_ < 2;
+    int shown = 0;
+    for (bool b : shownRecently_)
+      shown += b;
+    bool seldom = fullFrames_ >= kSlowWindow && shown * 3 <= kSlowWindow;
+    if (!allowed || (!slow_ && !seldom)) return LeaveSlow();
+    // Drawn motion at hand (a lunge, a frame of an animation) brings the full rate back; what
+    // the game has due later is looked at on time. What it has due on every frame (a routine
+    // that waits a mere instant) shows in how seldom the picture changed.
+    double now = engine_.GameClock().Time();
+    double scale = engine_.GameClock().TimeScale();
+    double drawn = p_.drawer->NextChange(), due = std::numeric_limits<double>::infinity();
+    if (auto at = engine_.NextDueTime()) due = engine::TicksToSeconds(*at);
+    if (due <= now + kFrameSeconds) due = std::numeric_limits<double>::infinity();
+    if (scale > 0 && drawn - now < kFrameSeconds) return LeaveSlow();
+    slow_ = true;
+    if (probeNext_) {
+      probeNext_ = false;
+      probing_ = true;
+      return std::nullopt;  // the next frame comes at the full rate
+    }
+    double wait = 1.0 / (lookChangedMuch_ ? kSlowBigFps : kSlowFps);
+    double left = std::min(drawn, due) - now;
+    if (scale > 0 && std::isfinite(left)) wait = std::min(wait, left / scale / steps_);
+    return wait;
+  }
+
+  std::optional<double> LeaveSlow() {
+    if (slow_) fullFrames_ = 0;  // the full rate is watched afresh before the next slow look
+    slow_ = probing_ = probeNext_ = lookChangedMuch_ = false;
+    fastProbes_ = 0;
+    return std::nullopt;
   }
 
   static Clock::duration ToDuration(double seconds) {
@@ -610,6 +690,17 @@ class WindowLoop {
     Clock::time_point drawStart, artMade, built;
   } firstParts_;
   int quietFrames_ = 0;  // frames in a row that showed nothing unforeseen and moved nothing
+  // Slow motion: whether the loop only looks now and then (kSlowFps times a second, kSlowBigFps
+  // after a look that changed much of the picture), what the last frames at the full rate
+  // showed, and the frames at the full rate that follow big changes.
+  static constexpr int kSlowFps = 15, kSlowBigFps = 6;
+  static constexpr int kSlowWindow = 30;
+  static constexpr double kInputHoldSeconds = 1.0;
+  bool slow_ = false, changedMuch_ = false, lookChangedMuch_ = false;
+  bool probeNext_ = false, probing_ = false;
+  std::array<bool, kSlowWindow> shownRecently_{};
+  int frameSlot_ = 0, fullFrames_ = 0, fastProbes_ = 0;
+  Clock::time_point lastInput_ = Clock::now();
   double foreseenAt_ = std::numeric_limits<double>::infinity();
   // The plain software renderer draws straight into the window's own pixels, which stay.
   bool patchable_ = [this] {

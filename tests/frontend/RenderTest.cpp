@@ -474,6 +474,21 @@ TEST_F(CoverTest, OnlyWhatTheFrameShowsIsMadeBeforeIt) {
   EXPECT_TRUE(art_->KnownOpaque("t.far") && art_->KnownOpaque("t.closed"));
 }
 
+// The home page's drifting backdrop: two opaque copies meeting edge to edge hide the view
+// together, so what lies under both is neither drawn nor made first; a gap between them
+// shows it again.
+TEST_F(CoverTest, OpaquePicturesSideBySideHideWhatLiesUnderThemTogether) {
+  wall_->gameObject().SetActive(false);
+  engine::Image& left = Put("t.wall", {240, 960}, {480, 1920});
+  engine::Image& right = Put("t.wall", {780, 960}, {600, 1920});
+  EXPECT_EQ(FirstFrameCommands(), 2u) << "the two halves alone";
+  EXPECT_EQ(drawer_->PictureIds(e_, view_).shown, (std::vector<std::string>{"t.wall", "t.wall"}));
+  right.gameObject().localPosition.x += 40;  // a gap of 40 px at the middle
+  EXPECT_EQ(FirstFrameCommands(), 4u) << "what lies under them shows through the gap";
+  left.gameObject().localPosition.x += 40;  // meeting again, both moved: the left edge is bare
+  EXPECT_EQ(FirstFrameCommands(), 4u);
+}
+
 // A window's frame does not stop for a big copy at a new steady size: the picture is drawn from
 // its own size, scaled, until the copy made aside is done.
 TEST_F(CoverTest, ABigCopyIsMadeAsideWhileThePictureIsDrawnScaled) {
