@@ -6,9 +6,15 @@
 #   - an idle board holding special tiles (key, star, bombs) that pulse: CPU per frame;
 #   - an idle plain board, the free hint used so that nothing on the screen moves: share of
 #     one core; and the same with the free hint unused, its button pulsing: CPU per frame.
-# "Start" times the launch to the first frame instead (see below). A tube scene (Game1..Game4)
+#   - the menu's home page at rest (its backdrop drifts) and the menu with its map open: share
+#     of one core and memory;
+#   - launch to the first frame presented, five launches each of the game and of the floor.
+# Every figure is printed beside its target, with the renderer the game drew with.
+# "Start" times only the launch to the first frame (see below). A tube scene (Game1..Game4)
 # is measured turning instead: the "<" button held with the mouse,
 # every frame drawn and as played; the dump's turned angle is checked, so the board turned.
+# "Session" plays CHAINS battles (100 by default) in one window, each a level of the map with
+# a dozen chains drawn by the bot and its frames shown, and prints the memory as it goes.
 # Prints CPU per frame, frames per second, the time to the first frame and peak memory.
 #   tools/measure-frontend.sh [BUILD_DIR] [CHAINS] [SCENE] [IDLE_SECONDS]
 set -euo pipefail
@@ -137,10 +143,11 @@ g++ -std=c++20 -O2 "$work/floor.cpp" -o "$work/floor" $(pkg-config --cflags --li
 
 display() { xvfb-run -a -s "-screen 0 1080x1920x24" env SDL_AUDIODRIVER=dummy "$@"; }
 
-# "Start" measures the game as a player opens it, with no arguments (the start scene): the time
-# from launch to the first frame presented, five launches on a fresh save each, and the median.
-if [[ "$scene" == Start ]]; then
-  echo "== hexfray with no arguments: launch to the first frame presented"
+# The game as a player opens it, with no arguments (the start scene), and the floor: the time
+# from launch to the first frame presented, five launches of each in turn (the game on a fresh
+# save), and the medians.
+first_frames() {
+  rm -f "$work/first.txt" "$work/floor-first.txt"
   for run in 1 2 3 4 5; do
     rm -f "$work/save.db"*
     HEXFRAY_FRAME_STATS=1 HEXFRAY_QUIT_AFTER=1 display "$app" --save "$work/save.db" \
@@ -148,10 +155,58 @@ if [[ "$scene" == Start ]]; then
     sed -n 's/^first frame presented at \([0-9]*\) ms$/\1/p' "$work/launch.txt" >>"$work/first.txt"
     # Where the time went: start-up, the art it waited for, layout and text, drawing.
     sed -n 's/^first frame.s parts: /  /p' "$work/launch.txt" | paste -d ' ' <(tail -n 1 "$work/first.txt") -
+    display "$work/floor" "$art" 0.2 | sed -n 's/^first frame presented at \([0-9]*\) ms$/\1/p' \
+      >>"$work/floor-first.txt"
   done
-  [ "$(wc -l <"$work/first.txt")" -eq 5 ] ||
+  [ "$(wc -l <"$work/first.txt")" -eq 5 ] && [ "$(wc -l <"$work/floor-first.txt")" -eq 5 ] ||
     { echo "measure-frontend: a launch showed no first frame" >&2; exit 1; }
-  echo "median: $(sort -n "$work/first.txt" | sed -n 3p) ms"
+  echo "median: $(sort -n "$work/first.txt" | sed -n 3p) ms (floor: $(sort -n "$work/floor-first.txt" | sed -n 3p) ms)"
+}
+
+if [[ "$scene" == Start ]]; then
+  echo "== launch to the first frame presented, the game with no arguments and the floor"
+  first_frames
+  exit 0
+fi
+
+# A session: battle after battle in one window, each opened as the map opens it, a dozen
+# chains drawn by the bot (real turns), then its frames shown; the memory is read after each.
+if [[ "$scene" == Session ]]; then
+  battles=${2:-100}
+  {
+    echo "seed 7"
+    for i in $(seq "$battles"); do
+      echo "level $(( (i * 7) % 118 + 2 ))"
+      echo "frames 30"
+      echo "bot 12"
+      echo "frames 30"
+      echo "dump"
+    done
+    echo "quit"
+  } >"$work/session.txt"
+  session_reader() {
+    local n=0 line
+    while IFS= read -r line; do
+      case "$line" in
+        "{"*)
+          n=$((n + 1))
+          echo "$n $(awk '/^VmRSS/{print int($2/1024)}' "/proc/$1/status")" >>"$work/rss.txt"
+          ;;
+      esac
+    done
+  }
+  echo "== $battles battles in one window, each a level with a dozen chains drawn by the bot"
+  rm -f "$work/save.db"* "$work/rss.txt"
+  HEXFRAY_FRAME_STATS=1 display bash -c \
+    "$(declare -f session_reader); work='$work'
+     mkfifo '$work/out'; '$app' --save '$work/save.db' --script '$work/session.txt' >'$work/out' &
+     session_reader \$! <'$work/out'; wait" 2>&1 | grep -E "renderer|frame stats|memory held" || true
+  [ -s "$work/rss.txt" ] || { echo "measure-frontend: no battle was played" >&2; exit 1; }
+  for at in 1 10 25 50 75 "$battles"; do
+    awk -v at="$at" '$1 == at {printf "after battle %d: %d MB\n", $1, $2}' "$work/rss.txt"
+  done
+  awk 'NR == 1 {first = $2} {if ($2 > most) most = $2; last = $2}
+       END {printf "memory: %d MB after the first battle, %d MB after the last, %d MB at most (targets: at most 60 MB, flat)\n", first, last, most}' "$work/rss.txt"
   exit 0
 fi
 
@@ -215,7 +270,7 @@ run_chains() {
     "$(declare -f tile_x tile_y chain_mouse); work='$work'; chains=$chains
      mkfifo '$work/out'; chain_mouse <'$work/out' & \
      '$app' --scene '$scene' --save '$work/save.db' --script '$work/chains.txt' >'$work/out'; wait" \
-    2>&1 | grep -E "first frame|frame stats|missing" || true
+    2>&1 | grep -E "renderer|first frame|frame stats|memory held|missing" || true
   local moves
   moves=$(python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['prefs'].get('Moves', 0))" \
     "$work/last-dump.json" 2>/dev/null || echo 0)
@@ -232,6 +287,18 @@ run_idle() {
   HEXFRAY_FRAME_STATS=1 HEXFRAY_STATS_FROM=2 HEXFRAY_QUIT_AFTER=$idle display \
     "$app" --scene "$scene" --save "$work/save.db" --script "$work/idle.txt" 2>&1 >/dev/null |
     grep -E "frame stats|missing" || true
+}
+
+# The menu as the player comes to it: the start scene, its bar full, the advert closed; then
+# nothing more (the home page at rest, its backdrop drifting) or the map opened from Play.
+# $1: the script's further lines.
+run_menu() {
+  printf 'pref PlayCount int 2\npref LastLevel int 23\nscene Start\nwait 2.1\ntap HouseAdvert/Panel\n%b' \
+    "$1" >"$work/menu.txt"
+  rm -f "$work/save.db"*
+  HEXFRAY_FRAME_STATS=1 HEXFRAY_STATS_FROM=6 HEXFRAY_QUIT_AFTER=$((idle + 6)) display \
+    "$app" --save "$work/save.db" --script "$work/menu.txt" 2>&1 >/dev/null |
+    grep -E "frame stats|memory held|missing" || true
 }
 
 # The tube: the script prints a dump, the mouse holds the "<" turn button for the run's length
@@ -305,15 +372,42 @@ run_idle "$plain_board" 1 | tee "$work/plain.txt"
 echo "== idle plain board, free hint unused (its button pulses), $idle s"
 run_idle "$plain_board" 0 | tee "$work/hint.txt"
 
+echo "== the menu's home page at rest (its backdrop drifts), $idle s"
+run_menu "" | tee "$work/home.txt"
+echo "== the menu with its map open, $idle s"
+run_menu 'tap Canvas/HomePage/Play\nwait 4\n' | tee "$work/map.txt"
+echo "== launch to the first frame presented, the game with no arguments and the floor"
+first_frames | tee "$work/launch-summary.txt"
+
 core() { sed -n 's/.*, \([0-9.]*\) % of a core.*/\1/p' "$1" | tail -1; }
+own() { sed -n "s/.*the window's thread: \([0-9.]*\) %.*/\1/p" "$1" | tail -1; }
+peak() { sed -n 's/.*peak memory \([0-9]*\) MB.*/\1/p' "$1" | tail -1; }
+# One line per figure: its value, its target and whether it is met.
+line() {  # label, value, unit, target, comparison value (defaults to value), floor note
+  local verdict
+  verdict=$(awk -v v="${5:-$2}" -v t="$4" 'BEGIN{print (v != "" && v <= t) ? "ok" : "OVER"}')
+  printf '%-34s %s %s (target at most %s)%s  [%s]\n' "$1:" "$2" "$3" "$4" "${6:-}" "$verdict"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN{if (a != "" && b > 0) printf "%.2f", a / b}'; }
 floor_cpu=$(cpu "$work/floor.txt")
-echo "== side by side (floor $floor_cpu ms CPU per frame)"
-for run in app:"real chains, every frame drawn" played:"real chains, as played" \
-  special:"idle, special tiles" hint:"idle, hint button pulsing"; do
-  file="$work/${run%%:*}.txt"
-  ms=$(cpu "$file")
-  [ -n "$ms" ] && [ -n "$floor_cpu" ] &&
-    echo "$(printf '%-32s' "${run#*:}:") $ms ms CPU per frame, $(awk "BEGIN{printf \"%.2f\", $ms/$floor_cpu}") x the floor"
+echo "== side by side, the game drawing with the renderer it chose"
+sed -n 's/^renderer: /renderer:                          /p' "$work/app.txt" | head -1
+for run in app:"real chains, every frame drawn" played:"real chains, as played"; do
+  ms=$(cpu "$work/${run%%:*}.txt")
+  line "${run#*:}" "$(ratio "$ms" "$floor_cpu")" "x the floor" 1.3 "" " ($ms ms CPU per frame, the floor $floor_cpu)"
 done
-echo "$(printf '%-32s' "idle, plain board:") $(core "$work/plain.txt") % of a core (floor: $(core "$work/floor.txt") %)"
-echo "targets: real chains at most 1.3 x the floor; idle with special tiles (or the hint button) pulsing under 1 ms per frame; idle plain board under 0.5 % of a core"
+line "idle, special tiles pulsing" "$(cpu "$work/special.txt")" "ms CPU per frame" 1
+line "idle, hint button pulsing" "$(core "$work/hint.txt")" "% of a core" 0.5 "" \
+  " (the window's thread $(own "$work/hint.txt") %, the rest is the music)"
+line "idle, plain board" "$(core "$work/plain.txt")" "% of a core" 0.5
+line "menu's home page at rest" "$(core "$work/home.txt")" "% of a core" 2 "" \
+  " (the window's thread $(own "$work/home.txt") %)"
+game_first=$(sed -n 's/^median: \([0-9]*\) ms.*/\1/p' "$work/launch-summary.txt")
+floor_first=$(sed -n 's/.*(floor: \([0-9]*\) ms).*/\1/p' "$work/launch-summary.txt")
+line "first frame, median of five" "$(ratio "$game_first" "$floor_first")" "x the floor" 1.5 "" \
+  " ($game_first ms, the floor $floor_first ms)"
+line "memory, a battle with real chains" "$(peak "$work/app.txt")" "MB at most" 60 "" \
+  " (the floor $(peak "$work/floor.txt") MB)"
+line "memory, the menu with its map" "$(peak "$work/map.txt")" "MB at most" 60
+echo "where a battle's memory goes: $(sed -n 's/^memory held: //p' "$work/app.txt" | tail -1)"
+echo "where the map's memory goes:  $(sed -n 's/^memory held: //p' "$work/map.txt" | tail -1)"
