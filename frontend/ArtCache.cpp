@@ -18,6 +18,11 @@ constexpr std::uint64_t kKeepScaledFrames = 90;
 constexpr size_t kMaxScaledPerPicture = 4;
 constexpr size_t kMaxTexts = 600;
 constexpr int kBigPicturePixels = 256 * 1024;
+// A big picture not drawn for this long goes (a page left for another, a scene left behind),
+// and so does its texture at its own size while only copies of it are drawn; they are made
+// again when needed.
+constexpr double kKeepBigSeconds = 1.5;
+constexpr double kSweepSeconds = 0.5;
 // A painted picture this big keeps no pixels of its own beside its texture.
 constexpr int kKeepBasePixels = 64 * 1024;
 constexpr std::uint64_t kKeepBigFrames = 300;
@@ -180,8 +185,27 @@ ArtCache::Entry& ArtCache::PictureEntry(const std::string& id) {
   }
   std::vector<std::string> files;
   const PictureSpec* recipe = manifest_.Picture(id);
+  if (DrawnSizeOnly(recipe)) return AddUnmade(pictures_, id, recipe);
   Surface base = recipe ? composer_.Compose(*recipe, files) : nullptr;
   return AddPicture(id, std::move(base), files);
+}
+
+bool ArtCache::DrawnSizeOnly(const PictureSpec* recipe) const {
+  return recipe && !recipe->pixelArt && recipe->width * recipe->height >= kBigPicturePixels;
+}
+
+ArtCache::Entry& ArtCache::AddUnmade(std::map<std::string, Entry, std::less<>>& entries,
+                                     const std::string& key, const PictureSpec* recipe) {
+  Entry e;
+  e.recipe = recipe;
+  e.w = recipe->width;
+  e.h = recipe->height;
+  e.seen = seconds_;
+  return entries.emplace(key, std::move(e)).first->second;
+}
+
+void ArtCache::MakeOwn(Entry& e) {
+  if (!e.texture && e.recipe) SetPixels(e, OwnPixels(e));
 }
 
 ArtCache::Entry& ArtCache::AddPicture(const std::string& id, Surface base,
@@ -200,6 +224,7 @@ ArtCache::Entry& ArtCache::AddPicture(const std::string& id, Surface base,
 }
 
 void ArtCache::SetPixels(Entry& e, Surface pixels) {
+  e.seen = e.ownSeen = seconds_;
   e.w = pixels ? pixels->w : 0;
   e.h = pixels ? pixels->h : 0;
   e.texture = ToTexture(renderer_, pixels.get(), e.pixelArt);
@@ -225,14 +250,21 @@ constexpr std::launch kAside = std::launch::deferred;
 constexpr std::launch kAside = std::launch::async;
 #endif
 
-std::future<ArtCache::Composed> ArtCache::ComposeAside(const std::string& id, std::launch how) {
+std::future<ArtCache::Composed> ArtCache::ComposeAside(const std::string& id, std::launch how,
+                                                       SDL_Point size, bool mirrored) {
   const PictureSpec* recipe = manifest_.Picture(id);
   std::string root = composer_.Root();
   const TeamColors* teams = &teams_;
-  return std::async(how, [recipe, root, teams, how] {
+  return std::async(how, [recipe, root, teams, how, size, mirrored] {
     Composer own(root, *teams);
     std::vector<std::string> missing;
-    Surface s = own.Compose(*recipe, missing);
+    PictureSpec resized = *recipe;
+    if (size.x > 0 && size.y > 0) {
+      resized.width = size.x;
+      resized.height = size.y;
+    }
+    Surface s = own.Compose(resized, missing);
+    if (mirrored && s) MirrorSurface(*s);
     // The library's per-thread error text dies with a thread of our own.
     if (how == std::launch::async) SDL_TLSCleanup();
     return std::make_pair(std::move(s), missing);
@@ -241,26 +273,75 @@ std::future<ArtCache::Composed> ArtCache::ComposeAside(const std::string& id, st
 
 void ArtCache::Prefetch(const std::vector<std::string>& now,
                         const std::vector<std::string>& later) {
-  std::vector<std::pair<std::string, std::future<Composed>>> jobs;
-  std::set<std::string> seen;
-  LeaveBehind(now, later);
-  for (const std::string& id : now) {
-    if (!manifest_.Picture(id) || pictures_.contains(id) || !seen.insert(id).second) continue;
-    auto aside = composing_.find(id);
-    if (aside != composing_.end()) {
-      jobs.emplace_back(id, std::move(aside->second));
+  std::vector<Shown> shown;
+  for (const std::string& id : now)
+    shown.push_back({id});
+  PrefetchDrawn(shown, later);
+}
+
+void ArtCache::PrefetchDrawn(const std::vector<Shown>& now, const std::vector<std::string>& later) {
+  struct Job {
+    std::string key;
+    std::future<Composed> made;
+    Shown what;  // size {0, 0}: the picture at its own size
+  };
+  std::vector<Job> jobs;
+  std::set<std::string> seen, named;
+  std::vector<std::string> ids;
+  for (const Shown& s : now)
+    ids.push_back(s.id);
+  LeaveBehind(ids, later);
+  for (Shown want : now) {
+    const PictureSpec* recipe = manifest_.Picture(want.id);
+    if (!recipe) continue;
+    named.insert(want.id);
+    // A big painted picture is made only at the size the frame draws it at, turned as drawn;
+    // a mirrored small one is turned from the picture when drawn.
+    bool drawnSize = DrawnSizeOnly(recipe);
+    SDL_Point& size = want.size;
+    if (!drawnSize || size.x <= 0 || size.y <= 0 || size.x > 4096 || size.y > 4096 ||
+        (size.x == recipe->width && size.y == recipe->height))
+      size = {0, 0};
+    if (!drawnSize) want.mirrored = false;
+    std::string key = want.mirrored ? want.id + "|mirrored" : want.id;
+    auto made = pictures_.find(key);
+    if (made != pictures_.end() && (size.x == 0 ? made->second.texture != nullptr
+                                                : made->second.scaled.contains({size.x, size.y})))
+      continue;
+    if (!drawnSize && made != pictures_.end()) continue;
+    if (!seen.insert(key + "@" + std::to_string(size.x) + "x" + std::to_string(size.y)).second)
+      continue;
+    auto aside = composing_.find(want.id);
+    if (size.x == 0 && !want.mirrored && aside != composing_.end()) {
+      jobs.push_back({key, std::move(aside->second), want});
       composing_.erase(aside);
     } else {
-      jobs.emplace_back(id, ComposeAside(id, kAside));
+      jobs.push_back({key, ComposeAside(want.id, kAside, size, want.mirrored), want});
     }
   }
   waiting_.clear();  // a scene left behind keeps nothing waiting
+  // A big painted picture not shown yet waits until it is drawn, to be made at that size.
   for (const std::string& id : later)
-    if (manifest_.Picture(id) && !pictures_.contains(id) && seen.insert(id).second)
+    if (const PictureSpec* recipe = manifest_.Picture(id);
+        recipe && !DrawnSizeOnly(recipe) && !pictures_.contains(id) && named.insert(id).second)
       waiting_.push_back(id);
-  for (auto& [id, job] : jobs) {
-    auto [surface, missing] = job.get();
-    AddPicture(id, std::move(surface), missing);
+  for (Job& job : jobs) {
+    auto [surface, missing] = job.made.get();
+    const Shown& want = job.what;
+    if (want.size.x == 0 && !want.mirrored) {
+      if (!pictures_.contains(job.key)) AddPicture(job.key, std::move(surface), missing);
+      continue;
+    }
+    const PictureSpec* recipe = manifest_.Picture(want.id);
+    auto it = pictures_.find(job.key);
+    Entry& e = it != pictures_.end() ? it->second : AddUnmade(pictures_, job.key, recipe);
+    e.mirrored = want.mirrored;
+    if (Unread(missing, want.id + " (")) e.awaiting = true;
+    if (!surface) continue;
+    if (want.size.x == 0)
+      SetPixels(e, std::move(surface));
+    else
+      AddCopy(e, {want.size.x, want.size.y}, std::move(surface), false, {});
   }
 }
 
@@ -317,9 +398,36 @@ bool ArtCache::KnownOpaque(const std::string& id) const {
 Sprite ArtCache::Sized(Entry& e, int w, int h) {
   e.lastUse = frame_;
   if (e.awaiting) waitingForFiles_ = true;
+  e.seen = seconds_;
+  bool own = w <= 0 || h <= 0 || w > 4096 || h > 4096 || (w == e.w && h == e.h);
+  if (!e.texture && e.recipe && !own) {
+    // Not made at its own size: a copy at the size asked (the first frame's, or one it keeps)
+    // is composed now; a size that keeps changing (a panel opening) is drawn from the picture
+    // at its own size, scaled, as any other.
+    auto asked = std::make_pair(w, h);
+    if (auto it = e.scaled.find(asked); it != e.scaled.end()) {
+      it->second.lastUse = frame_;
+      return {it->second.texture.get(), w, h, it->second.opaque};
+    }
+    if (e.scaled.empty() || e.lastAsked == asked) {
+      e.lastAsked = asked;
+      PictureSpec resized = *e.recipe;
+      resized.width = w;
+      resized.height = h;
+      std::vector<std::string> files;
+      Surface s = composer_.Compose(resized, files);
+      if (Unread(files, "")) e.awaiting = true;  // made again once its files come
+      TurnAndTint(s, e.mirrored, e.tint);
+      Sprite made = AddCopy(e, asked, std::move(s), false, {});
+      if (made.texture) return made;
+    }
+  }
+  if (!e.texture) MakeOwn(e);
   Sprite base{e.texture.get(), e.w, e.h, e.opaque};
-  if (!e.texture || w <= 0 || h <= 0 || w > 4096 || h > 4096 || (w == base.w && h == base.h))
+  if (!e.texture || own) {
+    e.ownSeen = seconds_;
     return base;
+  }
   // A size asked on two frames in a row gets a copy made at that size. A picture whose size
   // keeps changing (a pulse) gets copies at sizes rounded to a few pixels instead, made once
   // and drawn at their own size: the pulse steps by those pixels, and no frame scales it.
@@ -354,7 +462,10 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
     it->second.lastUse = frame_;
     return {it->second.texture.get(), w, h, it->second.opaque};
   }
-  if (!animated && !stable) return base;
+  if (!animated && !stable) {
+    e.ownSeen = seconds_;
+    return base;
+  }
   // Composed again at the size drawn: sharper than scaling the composed picture, and shapes
   // keep their edges. Pixel art is enlarged by whole pixels instead.
   bool composed = e.recipe && !e.pixelArt;
@@ -363,6 +474,7 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
     // instead of the frame stopping for it. A big picture that grows (a panel opening) gets a
     // few copies made at a time and keeps few: the size it settles at is the one that counts.
     auto pending = e.pending.find(key);
+    e.ownSeen = seconds_;
     if (pending == e.pending.end()) {
       TakeCopiesMade(e);  // of sizes it no longer keeps: none waits for ever
       if (e.pending.size() < kMaxCopiesAside) e.pending.emplace(key, CopyAside(e, w, h));
@@ -405,6 +517,7 @@ Sprite ArtCache::AddCopy(Entry& e, std::pair<int, int> key, Surface s, bool anim
   if (!t) return base;
   SDL_Texture* raw = t.get();
   bool opaque = IsOpaque(s.get());
+  if (!e.texture) e.opaque = opaque;  // the picture is known by its copies
   e.scaled.emplace(key, Entry::Scaled{std::move(t), frame_, opaque});
   return {raw, key.first, key.second, opaque};
 }
@@ -445,6 +558,11 @@ ArtCache::Entry& ArtCache::MirrorEntry(std::map<std::string, Entry, std::less<>>
   std::string mirrorKey = key + "|mirrored";
   auto it = entries.find(mirrorKey);
   if (it != entries.end()) return it->second;
+  if (!source.texture && DrawnSizeOnly(source.recipe)) {
+    Entry& m = AddUnmade(entries, mirrorKey, source.recipe);
+    m.mirrored = true;
+    return m;
+  }
   Entry m;
   m.recipe = source.recipe;
   m.pixelArt = source.pixelArt;
@@ -466,6 +584,13 @@ Sprite ArtCache::Picture(const std::string& id, int w, int h, bool mirrored, SDL
     if (asked != frame_ + 1) asked = frame_ + 1;
     Entry& plain = PictureEntry(id);
     if (!steady) return Sized(plain, w, h);
+    if (!plain.texture && DrawnSizeOnly(plain.recipe)) {
+      Entry& unmade = AddUnmade(tinted_, key, plain.recipe);
+      unmade.tint = tint;
+      Sprite s = Sized(unmade, w, h);
+      s.tinted = true;
+      return s;
+    }
     Entry e;
     e.recipe = plain.recipe;
     e.pixelArt = plain.pixelArt;
@@ -605,9 +730,13 @@ ArtCache::Held ArtCache::Footprint() const {
 
 void ArtCache::EndFrame() {
   ++frame_;
+  seconds_ = static_cast<double>(SDL_GetTicks64()) / 1000;
   TakeFinished();
   StartWaiting();
-  if (frame_ % 60 != 0) return;
+  // Swept once a second of frames, and at least twice a second of time (a quiet screen draws
+  // few frames).
+  if (frame_ % 60 != 0 && seconds_ < sweptAt_ + kSweepSeconds) return;
+  sweptAt_ = seconds_;
   auto sweep = [&](auto& entries) {
     for (auto& [id, e] : entries)
       for (auto it = e.scaled.begin(); it != e.scaled.end();)
@@ -624,12 +753,25 @@ void ArtCache::EndFrame() {
   // Labels of pages left behind, and the counts a label went through, are made again if asked.
   for (auto it = texts_.begin(); it != texts_.end();)
     it = it->second.lastUse + kKeepBigFrames < frame_ ? texts_.erase(it) : std::next(it);
-  // Backdrops of scenes left behind are big; they are made again if a scene comes back.
-  for (auto it = pictures_.begin(); it != pictures_.end();) {
-    const Entry& e = it->second;
-    bool big = e.w * e.h >= kBigPicturePixels;
-    it = big && e.lastUse + kKeepBigFrames < frame_ ? pictures_.erase(it) : std::next(it);
-  }
+  // Backdrops of scenes and pages left behind are big; they are made again if they come back.
+  auto dropBig = [&](auto& entries) {
+    for (auto it = entries.begin(); it != entries.end();) {
+      Entry& e = it->second;
+      bool big = e.w * e.h >= kBigPicturePixels;
+      bool gone = e.lastUse + kKeepBigFrames < frame_ || e.seen + kKeepBigSeconds < seconds_;
+      if (big && gone && e.pending.empty()) {
+        it = entries.erase(it);
+        continue;
+      }
+      // Drawn only from copies at other sizes: the texture at its own size waits for nothing.
+      if (big && DrawnSizeOnly(e.recipe) && e.texture && !e.scaled.empty() &&
+          e.ownSeen + kKeepBigSeconds < seconds_)
+        e.texture.reset();
+      ++it;
+    }
+  };
+  dropBig(pictures_);
+  dropBig(tinted_);
 }
 
 }  // namespace frontend

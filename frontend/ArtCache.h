@@ -40,9 +40,18 @@ class ArtCache {
   ArtCache(const ArtCache&) = delete;
   ArtCache& operator=(const ArtCache&) = delete;
 
+  // A picture a frame shows: drawn at `size` output pixels ({0, 0}: at its own size), turned
+  // left to right or not.
+  struct Shown {
+    std::string id;
+    SDL_Point size{0, 0};
+    bool mirrored = false;
+  };
   // Composes the pictures not made yet, several at once: `now` is waited for (a scene's first
-  // frame shows it); `later` is made in the background once frames are drawn, a few at a time,
-  // and taken as it finishes or when first drawn. Big pictures neither list names are let go.
+  // frame shows it; a big painted picture is made at the size it is drawn at, turned as it is
+  // drawn); `later` is made in the background once frames are drawn, a few at a time, and
+  // taken as it finishes or when first drawn. Big pictures neither list names are let go.
+  void PrefetchDrawn(const std::vector<Shown>& now, const std::vector<std::string>& later = {});
   void Prefetch(const std::vector<std::string>& now, const std::vector<std::string>& later = {});
   // Never null: a missing picture gives a drawn placeholder.
   // Mirrored: the picture flipped left to right, made once (drawn as a plain copy).
@@ -100,6 +109,7 @@ class ArtCache {
     bool pixelArt = false;
     bool opaque = false;
     std::uint64_t lastUse = 0;
+    double ownSeen = 0, seen = 0;  // seconds: the texture at its own size last drawn, any copy
     const PictureSpec* recipe = nullptr;
     SDL_Color tint{255, 255, 255, 255};  // multiplies every copy made of the recipe
     struct Scaled {
@@ -124,10 +134,17 @@ class ArtCache {
                      Entry& source);
   // The entry's texture, size and opacity from its own pixels, which it keeps only if needed.
   void SetPixels(Entry& e, Surface pixels);
+  // A big painted picture is composed at the size it is drawn at, not first at its own: its
+  // entry starts with neither pixels nor texture.
+  bool DrawnSizeOnly(const PictureSpec* recipe) const;
+  Entry& AddUnmade(std::map<std::string, Entry, std::less<>>& entries, const std::string& key,
+                   const PictureSpec* recipe);
+  void MakeOwn(Entry& e);  // its texture at its own size, now
   // A copy of the entry's pixels at its own size: its base, or made again from its recipe.
   Surface OwnPixels(const Entry& e);
   using Composed = std::pair<Surface, std::vector<std::string>>;  // picture, files missing
-  std::future<Composed> ComposeAside(const std::string& id, std::launch how);
+  std::future<Composed> ComposeAside(const std::string& id, std::launch how,
+                                     SDL_Point size = {0, 0}, bool mirrored = false);
   // The big pictures that neither list names go at once: a scene left behind keeps none, and
   // the new scene's are not made beside them.
   void LeaveBehind(const std::vector<std::string>& now, const std::vector<std::string>& later);
@@ -164,6 +181,7 @@ class ArtCache {
   std::set<std::string> reported_;
   std::vector<std::string> missing_;
   std::uint64_t frame_ = 0;
+  double seconds_ = 0, sweptAt_ = 0;  // the wall clock at the last frame's end, and last sweep
   bool aside_ = false;
   bool waitingForFiles_ = false;
   int partsSeen_ = 0;  // the page's parts of the files that had come when last looked

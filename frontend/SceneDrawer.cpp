@@ -507,15 +507,23 @@ SceneDrawer::SceneArt SceneDrawer::PictureIds(const engine::Engine& engine, cons
     const engine::DrawItem& item = items[i];
     SetItem(item);
     std::string id;
+    Quad q;
+    bool mirrored = false;
     if (auto* img = dynamic_cast<const engine::Image*>(item.renderable)) {
-      if (OffView(ImageQuad(*img))) continue;
+      q = ImageQuad(*img);
+      if (OffView(q)) continue;
       id = img->sprite;
+      mirrored = q.p[0].x > q.p[1].x && q.p[0].y < q.p[3].y && AxisAligned(q.p);  // as drawn
     } else if (auto* sr = dynamic_cast<const engine::SpriteRenderer*>(item.renderable)) {
-      if (OffView(SpriteQuad(*sr))) continue;
+      q = SpriteQuad(*sr);
+      if (OffView(q)) continue;
       id = sr->sprite;
+      mirrored = sr->flipX;
     }
     if (id.empty()) continue;
     art.shown.push_back(id);
+    art.sized.push_back(
+        {id, {RoundPx(Dist(q.p[0], q.p[1])), RoundPx(Dist(q.p[0], q.p[3]))}, mirrored});
     shown.insert(item.renderable);
   }
   itemObject_ = nullptr;

@@ -50,6 +50,7 @@ class SceneDrawer {
   // like the map under the home page), which can wait.
   struct SceneArt {
     std::vector<std::string> shown, hidden;
+    std::vector<ArtCache::Shown> sized;  // the shown ones at the sizes drawn, turned as drawn
   };
   SceneArt PictureIds(const engine::Engine& engine, const View& view);
   std::uint64_t Hash() const;

@@ -379,7 +379,8 @@ class WindowLoop {
     bool shotNow = screenshot_ && engine_.GameClock().Time() + 1e-9 >= options_.screenshotAt;
     // A hidden window draws nothing; a screenshot run draws only the frame it pictures. A scene
     // built at the end of this step is drawn once the next one has started it.
-    bool drawable = !hidden_ && !engine_.SceneAwaitsStart();
+    startPending_ = !hidden_ && engine_.SceneAwaitsStart();
+    bool drawable = !hidden_ && !startPending_;
     if (drawable && (!screenshot_ || shotNow)) Draw(view, shotNow);
     // A change the drawer foresaw (an animation's next frame) keeps the loop quiet: only a
     // change of the game's own, or movement, wakes it to full rate.
@@ -466,7 +467,7 @@ class WindowLoop {
       if (first_) firstParts_.drawStart = Clock::now();
       // The frame waits only for what it shows; closed panels' art is made after it.
       SceneDrawer::SceneArt art = p_.drawer->PictureIds(engine_, view);
-      p_.art->Prefetch(art.shown, art.hidden);
+      p_.art->PrefetchDrawn(art.sized, art.hidden);
       if (first_) firstParts_.artMade = Clock::now();
     }
     // A screenshot shows the frame as it looks once steady: pictures drawn at a size they keep
@@ -552,6 +553,12 @@ class WindowLoop {
   }
 
   void Pace() {
+    // A scene built at the end of this frame is shown by the next one: the player waits for it,
+    // the frame period does not.
+    if (startPending_) {
+      next_ = Clock::now();
+      return;
+    }
     // The game may change its frame rate at any time; 0 or below runs as fast as it goes.
     double fps =
         options_.targetFps > 0 ? options_.targetFps : engine_.Platform().App().TargetFrameRate();
@@ -685,6 +692,7 @@ class WindowLoop {
   static constexpr double kFrameSeconds = 1.0 / 60;
   bool running_ = true, hidden_ = false, dirty_ = true, first_ = true, presented_ = false;
   bool waitingForFiles_ = false;
+  bool startPending_ = false;  // the last frame built a scene, to be shown by the next
   // Where the time to the first frame goes, for the measurement report.
   struct {
     Clock::time_point drawStart, artMade, built;
@@ -884,7 +892,8 @@ bool RenderScenePng(engine::Engine& engine, const std::string& path, int width, 
     if (p.Init(r, options, error)) {
       engine::Vec2 logical = engine.ScreenSize();
       View view = View::Fit(width, height, logical.x, logical.y);
-      p.art->Prefetch(p.drawer->PictureIds(engine, view).shown);
+      SceneDrawer::SceneArt art = p.drawer->PictureIds(engine, view);
+      p.art->PrefetchDrawn(art.sized);
       // Two passes, so pictures drawn at a steady size get their scaled copies as in a window.
       for (int pass = 0; pass < 2; ++pass) {
         p.drawer->Build(engine, view);

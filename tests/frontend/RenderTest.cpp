@@ -613,7 +613,24 @@ TEST_F(MemoryTest, WhatTheFrameDoesNotShowAsksForNoArt) {
   twin.localPosition.x = 2;  // scrolling in
   drawer_->Build(e_, view);
   EXPECT_EQ(drawer_->CommandCount(), 1u);
-  EXPECT_GT(art_->Footprint().mirrored, 0u);
+  held = art_->Footprint();
+  EXPECT_EQ(held.copies, 4u * 270 * 480) << "turned, at the size it is drawn at";
+}
+
+// A backdrop drawn at another size than its own (a window smaller than the screen, a stretch of
+// the map) is composed at that size only, ahead of the first frame or when first drawn.
+TEST_F(MemoryTest, ABigPaintedPictureIsMadeOnlyAtTheSizeItIsDrawnAt) {
+  art_->PrefetchDrawn({{"m.big", {300, 200}}});
+  ArtCache::Held held = art_->Footprint();
+  EXPECT_EQ(held.pictures, 0u);
+  EXPECT_EQ(held.copies, 4u * 300 * 200);
+  EXPECT_TRUE(art_->KnownOpaque("m.big"));
+  Sprite s = art_->Picture("m.big", 300, 200);
+  EXPECT_EQ(s.w, 300);
+  EXPECT_EQ(DrawnAt(s, 10, 10), 0xFF0000u);
+  EXPECT_EQ(DrawnAt(s, 290, 10), 0x0000FFu);
+  EXPECT_EQ(art_->Picture("m.next", 400, 500).w, 400);
+  EXPECT_EQ(art_->Footprint().pictures, 0u);
 }
 }  // namespace
 }  // namespace frontend

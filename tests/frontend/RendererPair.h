@@ -93,7 +93,7 @@ class RendererPair {
     engine::Vec2 logical = e.ScreenSize();
     frontend::View view = frontend::View::Fit(w_, h_, logical.x, logical.y);
     for (Side* s : {&gl_, &soft_}) {
-      s->art->Prefetch(s->drawer->PictureIds(e, view).shown);
+      s->art->PrefetchDrawn(s->drawer->PictureIds(e, view).sized);
       s->drawer->Build(e, view);
       s->drawer->Execute(s->renderer);
       s->art->EndFrame();
