@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Packs the web page's files in parts for web/hexfray-page.js to bring in order.
 
-Usage: web-parts.py STAGE SITE WASM PART=LIST... [rest]
+Usage: web-parts.py STAGE SITE WASM SCRIPT PART=LIST... [rest]
 
 STAGE holds the files as the game reads them (its /assets and /art); each PART=LIST names a
 part and a file of paths (relative to STAGE, one a line, as the game's file trace writes them
 under art/) that go in it, first part first; whatever no earlier part took goes in the last
 one, "rest". Each part is written plain and, where gzip makes it smaller by a tenth or more,
-gzip too; the code (WASM) likewise. SITE gets the parts and hexfray-parts.js, their index.
+gzip too; the code (WASM) and the script that starts it (SCRIPT) likewise. SITE gets the parts
+and hexfray-parts.js, their index, and its index.html asks for the first frame's files at once.
 """
 import gzip
 import json
@@ -33,10 +34,10 @@ def write_entry(site, name, data):
 
 
 def main(argv):
-    if len(argv) < 4:
+    if len(argv) < 5:
         print(__doc__, file=sys.stderr)
         return 2
-    stage, site, wasm = argv[1], argv[2], argv[3]
+    stage, site, wasm, script = argv[1], argv[2], argv[3], argv[4]
     everything = []
     for folder, _, names in os.walk(stage):
         for name in names:
@@ -44,7 +45,7 @@ def main(argv):
     everything.sort()
     taken = set()
     parts = []
-    for spec in argv[4:]:
+    for spec in argv[5:]:
         name, _, listing = spec.partition("=")
         wanted = []
         if listing:
@@ -66,8 +67,9 @@ def main(argv):
         parts.append((name, files))
 
     index = {"parts": []}
-    with open(wasm, "rb") as f:
-        index["wasm"] = write_entry(site, os.path.basename(wasm), f.read())
+    for key, path in (("wasm", wasm), ("script", script)):
+        with open(path, "rb") as f:
+            index[key] = write_entry(site, os.path.basename(path), f.read())
     for name, files in parts:
         data = bytearray()
         listed = []
@@ -82,9 +84,18 @@ def main(argv):
     with open(os.path.join(site, "hexfray-parts.js"), "w") as f:
         f.write("// Written by tools/web-parts.py: the game's files in the order the page brings them.\n")
         f.write("window.hexfrayParts = " + json.dumps(index, separators=(",", ":")) + ";\n")
-    for entry in [index["wasm"]] + index["parts"]:
+    # The browser asks for them while it reads the page's head; the page's own fetches find them.
+    page = os.path.join(site, "index.html")
+    with open(page) as f:
+        html = f.read()
+    marker = "<!-- the first frame's files, asked for at once (tools/web-parts.py) -->"
+    links = "\n".join('<link rel="preload" href="%s" as="fetch" crossorigin>' % e.get("gzip", e["plain"])
+                      for e in (index["wasm"], index["script"], index["parts"][0]))
+    with open(page, "w") as f:
+        f.write(html.replace(marker, links))
+    for entry in [index["wasm"], index["script"]] + index["parts"]:
         print("web: %s %d bytes%s, %d files" % (
-            entry.get("name", "code"), entry["plainBytes"],
+            entry.get("name", entry["plain"]), entry["plainBytes"],
             " (%d gzip)" % entry["gzipBytes"] if "gzip" in entry else "",
             len(entry.get("files", [1]))), file=sys.stderr)
     return 0

@@ -139,15 +139,14 @@ sed 's#^#art/#' "$traces/battle.art" >"$traces/battle.txt"
 site="$build/site"
 rm -rf "$site"
 mkdir -p "$site"
-python3 "$root/tools/web-parts.py" "$stage" "$site" "$build/game/app/hexfray.wasm" \
-  "first=$traces/first.txt" "battle=$traces/battle.txt" rest
-cp "$build/game/app/hexfray.js" "$site/"
 cp "$root/web/index.html" "$root/web/hexfray-page.js" "$root/web/hexfray.css" "$site/"
+python3 "$root/tools/web-parts.py" "$stage" "$site" "$build/game/app/hexfray.wasm" \
+  "$build/game/app/hexfray.js" "first=$traces/first.txt" "battle=$traces/battle.txt" rest
 cp "$root/LICENSE" "$site/LICENSE.txt"
 bash "$root/tools/web-credits.sh" "$art_root" "$build/art-files.txt" >"$site/credits.html"
 
 # For a host that sends a file's gzip copy beside it when the browser takes gzip.
-for file in index.html hexfray.js hexfray-page.js hexfray-parts.js hexfray.css; do
+for file in index.html hexfray-page.js hexfray-parts.js hexfray.css; do
   gzip -9 -n -c "$site/$file" >"$site/$file.gz"
 done
 echo "web: page in $site, $(wc -l <"$build/art-files.txt") art files" >&2

@@ -59,7 +59,7 @@
   // shown. A part is gzip where that makes it smaller, inflated here, so any static host sends
   // it small; a browser that cannot inflate takes the plain copy. A host that inflated it on
   // its way is taken at its word: only bytes that start as gzip are inflated.
-  var listed = window.hexfrayParts || { wasm: {}, parts: [] };
+  var listed = window.hexfrayParts || { wasm: {}, script: {}, parts: [] };
   var canInflate = typeof DecompressionStream === 'function';
   function urlOf(entry) {
     return canInflate && entry.gzip ? entry.gzip : entry.plain;
@@ -113,7 +113,7 @@
 
   // The loading bar follows the bytes the first frame waits for: the code and the first part.
   var firstPart = listed.parts[0];
-  var waitedFor = sizeOf(listed.wasm) + (firstPart ? sizeOf(firstPart) : 0);
+  var waitedFor = sizeOf(listed.wasm) + sizeOf(listed.script) + (firstPart ? sizeOf(firstPart) : 0);
   var received = 0;
   function counted(bytes) {
     received += bytes;
@@ -131,11 +131,21 @@
     });
   }
 
-  // Both are asked for at once; the code compiles while it comes.
+  // All are asked for at once (the page's head asks the browser for them even before this
+  // runs); the code compiles while it comes. The script that starts the code is run once it is
+  // here: it comes as gzip too.
   var wasmCame = fetchStream(listed.wasm, counted).then(function (stream) {
     return new Response(stream, { headers: { 'Content-Type': 'application/wasm' } });
   });
   var firstCame = firstPart ? fetchBytes(firstPart, counted) : Promise.resolve(null);
+  fetchBytes(listed.script, counted).then(function (bytes) {
+    var script = document.createElement('script');
+    script.src = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
+    document.body.appendChild(script);
+  }).catch(function (error) {
+    fail('The game could not be loaded: check the connection and reload the page.');
+    console.warn('hexfray: the code could not be loaded:', error);
+  });
 
   // The other parts, one after the other once the first screens' bytes are in, each tried a
   // few times; one that never comes is given up, and its pictures are drawn as missing.
@@ -178,7 +188,8 @@
       });
       return {};
     },
-    preRun: [function () {
+    // Before the code has come: the save is read from the page's storage meanwhile.
+    preInit: [function () {
       // "?redraw=1" draws every frame, changed or not: the worst case, for measuring.
       var query = new URLSearchParams(location.search);
       if (query.get('redraw') === '1') {
@@ -192,16 +203,6 @@
       if (query.get('level')) {
         Module.ENV.HEXFRAY_LEVEL = query.get('level');
       }
-      // The first screens' files are in place before the game starts.
-      Module.addRunDependency('hexfray-first');
-      firstCame.then(function (bytes) {
-        if (bytes) writePart(firstPart, bytes);
-        fsReady();
-        Module.removeRunDependency('hexfray-first');
-      }, function (error) {
-        fail('The game could not be loaded: check the connection and reload the page.');
-        console.warn('hexfray: the first files could not be loaded:', error);
-      });
       // The save folder comes back from the page's storage before the game opens its save.
       var FS = Module.FS;
       FS.mkdir(saveDir);
@@ -231,6 +232,19 @@
       if (navigator.storage && navigator.storage.persist) {
         navigator.storage.persist().catch(function () {});
       }
+    }],
+    // Once the code is in: files are written into its memory's file system from now on, the
+    // first screens' before the game starts.
+    preRun: [function () {
+      Module.addRunDependency('hexfray-first');
+      firstCame.then(function (bytes) {
+        if (bytes) writePart(firstPart, bytes);
+        fsReady();
+        Module.removeRunDependency('hexfray-first');
+      }, function (error) {
+        fail('The game could not be loaded: check the connection and reload the page.');
+        console.warn('hexfray: the first files could not be loaded:', error);
+      });
     }],
     print: function (line) { console.log(line); },
     printErr: function (line) { console.warn(line); },

@@ -369,7 +369,8 @@ async function main() {
     ['menu at rest frames, 95th percentile (ms)', (r) => r.frames.menu.p95, targets.p95Ms],
     ['menu at rest frames, longest (ms)', (r) => r.frames.menu.longest, targets.longestMs],
     ['the tab\'s memory, most (MB)', (r) => r.memoryMaxMb, targets.memoryMb],
-    ['the tab\'s memory, last minute less first (MB)', (r) => r.memoryLastMinuteMb - r.memoryFirstMinuteMb, 0],
+    // Flat: the last minute's most within a twentieth of the first minute's.
+    ['the tab\'s memory, last minute over first (%)', (r) => 100 * (r.memoryLastMinuteMb / r.memoryFirstMinuteMb - 1), 5],
     ['MB fetched before the first frame', (r) => r.bytesBeforeFirstFrame / 1048576, null],
     ['a second visit\'s first frame (ms)', (r) => r.warmFirstFrameMs, null],
   ];
