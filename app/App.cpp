@@ -264,12 +264,13 @@ int WriteBalance(const std::string& runsFile, const std::optional<std::string>& 
 
 // The kill and the dump of a resume test, at the end of a battle frame, after its commit.
 void WatchBattleFrames(engine::Engine& engine, const Options& options, std::ostream& out) {
-  if (!options.killAtFrame && options.dumpAtFrames.empty()) return;
+  BattleJournal* watched = BattleJournal::Of(engine);
+  if (!watched || (!options.killAtFrame && options.dumpAtFrames.empty())) return;
   const long last = options.dumpAtFrames.empty() ? -1
                                                  : *std::max_element(options.dumpAtFrames.begin(),
                                                                      options.dumpAtFrames.end());
   engine.AddEndOfFrameHook(
-      [&engine, &out, kill = options.killAtFrame, dumps = options.dumpAtFrames, last] {
+      *watched, [&engine, &out, kill = options.killAtFrame, dumps = options.dumpAtFrames, last] {
         BattleJournal* journal = BattleJournal::Of(engine);
         if (!journal || !journal->Recording()) return;
         const auto frame = static_cast<long>(journal->Frame());

@@ -85,6 +85,17 @@ void Engine::Destroy(GameObject* object, double delay) {
 
 namespace {
 
+// A hook whose owner is gone is dropped before the others run. They run from a copy, so a hook
+// may add hooks or remove an owner while the list is being walked.
+template <class Hook, class... Args>
+void RunHooks(std::vector<Hook>& hooks, const Args&... args) {
+  std::erase_if(hooks, [](const Hook& hook) { return !hook.Alive(); });
+  if (hooks.empty()) return;
+  const std::vector<Hook> now = hooks;
+  for (const Hook& hook : now)
+    hook(args...);
+}
+
 bool Matches(const GameObject& o, std::string_view path, bool includeInactive) {
   if (o.IsRemoved() || (!includeInactive && !o.ActiveInHierarchy())) return false;
   size_t slash = path.find('/');
@@ -293,8 +304,7 @@ void Engine::UnloadScene() {
 
 void Engine::BuildScene(int index) {
   SceneEntry& entry = scenes_.at(index);
-  for (auto& hook : sceneBuild_)
-    hook(entry.name);
+  RunHooks(sceneBuild_, entry.name);
   activeScene_ = entry.name;
   activeSceneIndex_ = index;
   ++building_;
@@ -336,8 +346,7 @@ void Engine::Step(double realSeconds) {
     BuildScene(index);
   }
   prefs_->CommitFrame();
-  for (auto& hook : endOfFrame_)
-    hook();
+  RunHooks(endOfFrame_);
   inFrame_ = false;
   std::vector<std::function<void()>> work;
   work.swap(afterFrame_);

@@ -168,11 +168,14 @@ class Engine {
   Vec2 ScreenSize() const { return screen_; }
   void SetScreenSize(Vec2 size) { screen_ = size; }
 
-  // Called at the end of every frame, after the game's own work (the front end hooks here).
-  void AddEndOfFrameHook(std::function<void()> hook) { endOfFrame_.push_back(std::move(hook)); }
-  // Called with the scene's name just before a scene is built, whoever asked for it.
-  void AddSceneBuildHook(std::function<void(const std::string&)> hook) {
-    sceneBuild_.push_back(std::move(hook));
+  // Called at the end of every frame, after the game's own work, while `owner` lives.
+  void AddEndOfFrameHook(const Lifetime& owner, std::function<void()> hook) {
+    endOfFrame_.emplace_back(owner, std::move(hook));
+  }
+  // Called with the scene's name just before a scene is built, whoever asked for it, while
+  // `owner` lives.
+  void AddSceneBuildHook(const Lifetime& owner, std::function<void(const std::string&)> hook) {
+    sceneBuild_.emplace_back(owner, std::move(hook));
   }
   // Runs once after the current frame has ended, outside any frame, so it may step the engine
   // itself (a recorded battle caught up at full speed); called outside a frame, it runs now.
@@ -219,8 +222,8 @@ class Engine {
   std::string activeScene_;
   int activeSceneIndex_ = -1;
   std::optional<int> pendingScene_;
-  std::vector<std::function<void()>> endOfFrame_;
-  std::vector<std::function<void(const std::string&)>> sceneBuild_;
+  std::vector<OwnedFunction<>> endOfFrame_;
+  std::vector<OwnedFunction<const std::string&>> sceneBuild_;
   std::vector<std::function<void()>> afterFrame_;
   bool inFrame_ = false;
   bool sceneAwaitsStart_ = false;

@@ -32,22 +32,24 @@ class Lifetime {
 
 // A callback registered by an object: it runs only while that owner lives and is dropped with
 // it, as timed calls are, so a callback that captures its owner never runs on a removed one.
-class OwnedCallback {
+template <class... Args>
+class OwnedFunction {
  public:
-  OwnedCallback() = default;
-  OwnedCallback(const Lifetime& owner, std::function<void()> fn)
+  OwnedFunction() = default;
+  OwnedFunction(const Lifetime& owner, std::function<void(Args...)> fn)
       : owner_(owner.Token()), fn_(std::move(fn)) {}
 
   bool Alive() const { return fn_ && owner_ && owner_->alive; }
   // Runs the callback unless its owner is gone.
-  void operator()() const {
-    if (Alive()) fn_();
+  void operator()(Args... args) const {
+    if (Alive()) fn_(args...);
   }
 
  private:
   std::shared_ptr<LifeToken> owner_;
-  std::function<void()> fn_;
+  std::function<void(Args...)> fn_;
 };
+using OwnedCallback = OwnedFunction<>;
 
 // A reference that knows when its target has been removed: it compares equal to nullptr from
 // the moment the target is removed.

@@ -58,10 +58,10 @@ std::string GameVersion() {
 
 BattleJournal& BattleJournal::Install(engine::Engine& engine) {
   if (BattleJournal* journal = Of(engine)) return *journal;
-  engine.CreateObject("BattleJournal").AddComponent<BattleJournal>();
+  auto& installed = engine.CreateObject("BattleJournal").AddComponent<BattleJournal>();
   engine.FlushAwake();
   engine::Engine* owner = &engine;
-  engine.AddSceneBuildHook([owner](const std::string& scene) {
+  engine.AddSceneBuildHook(installed, [owner](const std::string& scene) {
     if (BattleJournal* journal = Of(*owner)) journal->OnSceneBuild(scene);
   });
   engine.Events().SetInputListener([owner](const Input& input) {

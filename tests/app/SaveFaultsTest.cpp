@@ -253,7 +253,8 @@ TEST_F(SaveFaultsTest, ABattleOnASmallDiskIsSavedToItsEnd) {
       std::uintmax_t longest = 0;
       std::uint64_t recorded = 0;
       bool failed = false;
-      engine.AddEndOfFrameHook([&] {
+      const engine::Lifetime watcher;
+      engine.AddEndOfFrameHook(watcher, [&] {
         std::error_code ec;
         longest = std::max(longest, fs::exists(wal) ? fs::file_size(wal, ec) : 0);
         failed = failed || engine.Prefs().SavingFails();

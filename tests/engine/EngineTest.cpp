@@ -170,6 +170,31 @@ TEST_F(EngineTest, ASceneAwaitsItsStartUntilTheNextFrame) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "Arrival.Start"), 1);
 }
 
+// A hook lives as long as its owner: a scene object's hooks go with its scene, a persistent
+// object's stay.
+TEST_F(EngineTest, FrameAndSceneHooksEndWithTheirOwner) {
+  engine.RegisterScene(0, "First", [](Engine& e) {
+    e.CreateObject("Keeper").DontDestroyOnLoad();
+    e.CreateObject("Scenery");
+  });
+  engine.RegisterScene(1, "Second", [](Engine&) {});
+  ASSERT_TRUE(engine.LoadSceneNow("First"));
+  std::vector<std::string> heard;
+  for (const char* name : {"Keeper", "Scenery"}) {
+    GameObject& owner = *engine.Find(name);
+    engine.AddEndOfFrameHook(owner,
+                             [&heard, name] { heard.push_back(name + std::string(" frame")); });
+    engine.AddSceneBuildHook(owner, [&heard, name](const std::string& scene) {
+      heard.push_back(name + std::string(" build ") + scene);
+    });
+  }
+  engine.Step(kFrame);
+  ASSERT_TRUE(engine.LoadScene(1));
+  engine.Step(kFrame);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Keeper frame", "Scenery frame", "Keeper build Second",
+                                             "Keeper frame"}));
+}
+
 TEST_F(EngineTest, ReferencesReadNullOnceTheObjectIsRemoved) {
   GameObject& o = engine.Instantiate(EnemyTemplate());
   Ref<GameObject> object = &o;
@@ -261,8 +286,10 @@ class AfterFrameAsker : public Behaviour {
 TEST(EngineFrameTest, WorkAfterTheFrameRunsOutsideItAndMayStepTheEngine) {
   Engine engine;
   std::vector<std::string> order;
-  engine.AddEndOfFrameHook(
-      [&] { order.push_back("end of frame " + std::to_string(engine.GameClock().FrameCount())); });
+  const Lifetime watcher;
+  engine.AddEndOfFrameHook(watcher, [&] {
+    order.push_back("end of frame " + std::to_string(engine.GameClock().FrameCount()));
+  });
   engine.AfterFrame([&] { order.push_back("asked outside a frame: now"); });
   engine.CreateObject("Asker").AddComponent<AfterFrameAsker>().order = &order;
   engine.Step(kFrame);
