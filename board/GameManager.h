@@ -260,7 +260,7 @@ class GameManager : public engine::Behaviour {
   void NextTut(float Delay);
   void ShowTut();
   void EnemybarTut();  // the step-3 control: on to step 4 without a move
-  // The lesson panels' close control: the panel, its blocker and its dimming go.
+  // The lesson panels' close control: the panel, its blocker and its dimming go, and play opens.
   void CloseLessonPanel();
   // Play has not opened yet (the opening dialog), or a lesson panel covers the board until its
   // control is pressed: the player reads, and cannot play.

@@ -185,11 +185,17 @@ void GameManager::ShowBombTut() {
   ShowLessonPanel(BombTutPanel, true, {TileCode::TapBomb, TileCode::TimeBomb});
 }
 
+// Closing the lesson opens play; a press with no lesson panel up opens nothing (the dialog
+// levels open play at the dialog's end).
 void GameManager::CloseLessonPanel() {
-  for (auto panel : kLessonPanels)
+  bool shown = false;
+  for (auto panel : kLessonPanels) {
+    shown = shown || Shown(this->*panel);
     Show(this->*panel, false);
+  }
   Show(TutBackDisable, false);
   ResetColors();
+  if (shown) GameStarted = true;
 }
 
 // Level 1's step 3 covers the board too, until its control moves the lesson on.

@@ -264,6 +264,8 @@ void GameManager::OpenLessons() {
     default:
       return;
   }
-  GameStarted = true;
+  // The lesson is read before the fight: play opens when its panel is closed, so no chain is on
+  // its way while the panel stands and nothing can end the battle under it.
+  GameStarted = false;
   Invoke(lesson, kLessonDelay);
 }

@@ -168,18 +168,18 @@ TEST_F(BattleEndTest, ATournamentEndsOnceHoweverItEnds) {
   }
 }
 
-// The countdown is the player's time at the board: it holds while a lesson panel covers it
-// (until its control closes it) and while the opening dialog keeps play closed.
+// The countdown is the player's time at the board: it holds while a lesson keeps the board shut
+// (from the start until the lesson panel's control closes it) and while the opening dialog
+// keeps play closed.
 TEST_F(BattleEndTest, TheTournamentCountdownHoldsWhileALessonKeepsTheBoardClosed) {
   struct Case {
     int level;
     const char* lesson;
-    double opensAt;       // seconds after the start at which the board opens for the countdown
-    double countedFirst;  // seconds counted before the hold
+    double opensAt;  // seconds after the start at which the board opens for the countdown
   };
   const Case cases[] = {
-      {3, "MageTut", 20, 2.5},  // the panel comes 2.5 s in; the player reads it until 20 s
-      {4, nullptr, 8.7, 0},     // the dialog's three steps of 2.9 s
+      {3, "MageTut", 20},  // the panel comes 2.5 s in; the player reads it until 20 s
+      {4, nullptr, 8.7},   // the dialog's three steps of 2.9 s
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
@@ -187,13 +187,13 @@ TEST_F(BattleEndTest, TheTournamentCountdownHoldsWhileALessonKeepsTheBoardClosed
     engine.RunFor(c.opensAt);
     ASSERT_TRUE(Time_Manager::instance);
     Time_Manager& countdown = *Time_Manager::instance;
-    EXPECT_NEAR(countdown.timeIsRemaining, 120 - c.countedFirst, 0.05);
+    EXPECT_NEAR(countdown.timeIsRemaining, 120, 0.05);
     if (c.lesson) {
       EXPECT_TRUE(Shown(c.lesson));
       Click(std::string("Canvas/") + c.lesson + "/Control");
     }
     EXPECT_FALSE(gm.LessonHoldsBoard());
-    engine.RunFor(120 - c.countedFirst - 0.1);
+    engine.RunFor(120 - 0.1);
     EXPECT_FALSE(gm.GameFinished);
     engine.RunFor(0.2);
     EXPECT_TRUE(gm.GameFinished);

@@ -298,15 +298,14 @@ TEST_F(LessonsTest, ADialogOnAnotherLevelShowsTheBubblesOwnTexts) {
   EXPECT_EQ(Shown(), std::set<std::string>{"D02"});
 }
 
+// The levels that open with a one-time lesson panel, and their panels.
+constexpr std::pair<int, const char*> kLessonPanels[] = {
+    {2, "SoldierTut"}, {3, "MageTut"}, {5, "DragonTut"}, {8, "KeyTutPanel"}, {12, "BombTutPanel"}};
+
 // Each panel opens 2.5 s in over a dimmed board and closes by its control, which lights the
 // board again; the key and bomb lessons also keep every other press off until then.
 TEST_F(LessonsTest, TheLessonPanelsOpenAtTwoAndAHalfSecondsAndCloseByTheirControls) {
-  const std::pair<int, const char*> panels[] = {{2, "SoldierTut"},
-                                                {3, "MageTut"},
-                                                {5, "DragonTut"},
-                                                {8, "KeyTutPanel"},
-                                                {12, "BombTutPanel"}};
-  for (auto [level, panel] : panels) {
+  for (auto [level, panel] : kLessonPanels) {
     SCOPED_TRACE(panel);
     GameManager& gm = Start(level);
     bool blocks = level == 8 || level == 12;
@@ -329,6 +328,65 @@ TEST_F(LessonsTest, TheLessonPanelsOpenAtTwoAndAHalfSecondsAndCloseByTheirContro
     Run(std::string("tap Canvas/") + panel + "/Control");
     EXPECT_EQ(Shown(), std::set<std::string>{});
     EXPECT_EQ(Lit(), "all");
+  }
+}
+
+// A lesson is read before the fight. Its panel opens 2.5 s in, when the hero has long arrived: a
+// board open until then let a chain drawn at once fell the soldier of level 2 (a hero with every
+// power upgrade needs one chain of six swords), and the lesson opened over the dead enemy and
+// stayed under the win panel. The board stays shut until the panel is closed.
+TEST_F(LessonsTest, FromTheMapALessonPanelKeepsTheBoardShutUntilItIsClosed) {
+  // Six sword tiles up the first column: the upgraded hero's one chain fells level 2's soldier.
+  const std::string swords =
+      "board 1 1 1 1 1 1 / 0 3 2 4 3 2 / 0 4 3 2 4 3 / 4 3 2 4 3 2 / 2 4 3 2 4 3 / 4 3 2 4 3 2 / "
+      "2 4 3 2 4 3";
+  const std::string chain = "drag tile:0,0 tile:0,1 tile:0,2 tile:0,3 tile:0,4 tile:0,5";
+  for (auto [level, panel] : kLessonPanels) {
+    SCOPED_TRACE(panel);
+    const bool soldier = level == 2;
+    Run("pref PlayCount int 2");  // an even count: no advert before the level
+    Run("pref LastLevel int " + std::to_string(level - 1));
+    Run("pref HeroPowerLevel int 10");
+    Run("scene Start");
+    Run("frames 2");
+    Run("wait 2.1");
+    Run("tap HouseAdvert/Panel");
+    Run("tap Canvas/HomePage/Play");
+    Run("wait 3");
+    Run("tap Canvas/Map/Content/Level" + std::to_string(level));
+    Run("tap Canvas/LevelInfo/Play");
+    engine.RunFrames(1);
+    ASSERT_TRUE(GameManager::Instance) << "the map opened no battle";
+    GameManager& gm = *GameManager::Instance;
+    const std::string control = std::string("tap Canvas/") + panel + "/Control";
+    bool tried = false;
+    for (int frame = 0; frame < 600 && !Shown().contains(panel); ++frame) {
+      engine.RunFrames(1);
+      ASSERT_FALSE(gm.GameStarted) << "frame " << frame;
+      ASSERT_TRUE(gm.DisablePuzzle->ActiveSelf()) << "frame " << frame;
+      // The first moment a player could have drawn: the hero has walked up.
+      if (soldier && !tried && !GameManager::IsMoving && gm.StopedMoving) {
+        Run(swords);
+        Run(chain);
+        tried = true;
+      }
+    }
+    ASSERT_THAT(Shown(), Contains(panel));
+    EXPECT_EQ(tried, soldier);
+    engine.RunFor(3);  // read
+    EXPECT_EQ(gm.DoneTurns, 0);
+    EXPECT_FALSE(gm.GameStarted);
+    Run(control);
+    engine.RunFrames(1);
+    EXPECT_TRUE(gm.GameStarted);
+    EXPECT_FALSE(gm.DisablePuzzle->ActiveSelf());
+    if (!soldier) continue;
+    Run(swords);
+    Run(chain);
+    engine.RunFor(5);
+    EXPECT_EQ(gm.DoneTurns, 1);
+    EXPECT_TRUE(gm.WinPanel->ActiveSelf());
+    EXPECT_EQ(Shown(), std::set<std::string>{}) << "the win panel stands alone";
   }
 }
 

@@ -198,11 +198,12 @@ TEST_F(LevelStartTest, TheSavedChoiceOfHeroDecidesWhichHeroFights) {
   }
 }
 
-TEST_F(LevelStartTest, LessonLevelsOpenPlayAtOnceAndTheTutorialToo) {
+// Level 1's lesson is played on the open board; a lesson panel is read first (LessonsTest).
+TEST_F(LevelStartTest, TheTutorialOpensPlayAtOnceAndALessonPanelLevelOnlyAfterItsPanel) {
   for (int index : {1, 2, 3, 5, 8, 12}) {
     SCOPED_TRACE(index);
     GameManager& gm = Start(index);
-    EXPECT_TRUE(gm.GameStarted);
+    EXPECT_EQ(gm.GameStarted, index == 1);
     EXPECT_EQ(gm.TutNumber, index == 1 ? 1 : 0);
   }
 }
