@@ -1,5 +1,6 @@
 #include "level/LevelDataHolder.h"
 
+#include "engine/Engine.h"
 #include "level/TouranmentManager.h"
 
 engine::Ref<LevelDataHolder> LevelDataHolder::Instance;
@@ -22,8 +23,14 @@ void LevelDataHolder::Reflect(engine::Reflection& r) {
   r.Value("ActiveLevel", [this] { return LevelJson(ActiveLevel); });
 }
 
+// Every visit of the menu brings a copy. One that would never count goes at once: kept, the
+// copies would pile up over a session.
 void TouranmentManager::Awake() {
-  if (!instance) instance = this;
+  if (instance && instance.Get() != this) {
+    engine().Destroy(&gameObject());
+    return;
+  }
+  instance = this;
   gameObject().DontDestroyOnLoad();
 }
 

@@ -3,8 +3,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
 
-// The mode of play chosen on the map; lives for the whole run. Each menu scene brings a copy,
-// and only the first one alive counts.
+// The mode of play chosen on the map; lives for the whole run. Each menu scene brings a copy;
+// only the first one alive counts, and a copy made while it lives removes itself.
 class TouranmentManager : public engine::Behaviour {
  public:
   bool IsTournament = false;

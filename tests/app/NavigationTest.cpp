@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/Harness.h"
 #include "app/Scenes.h"
 #include "board/GameManager.h"
+#include "combat/NpcControl.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "engine/Ui.h"
@@ -219,6 +223,89 @@ TEST_F(NavigationTest, AnEndPanelTakesOneChoice) {
   EXPECT_EQ(engine.ActiveSceneName(), "MenuAncient");
   EXPECT_EQ(Prefs().GetInt(SaveKeys::LevelNumber), 4);
   EXPECT_EQ(Prefs().GetInt(SaveKeys::LoadFromGame), 1);
+}
+
+// Every visit of the menu brings its tournament holder and only the first one alive counts: a
+// session of many visits by each way back (the next level after a win, the win panel's Map after
+// a tournament, the pause panel's Map) keeps one, and the menu holds as many objects at every
+// visit.
+TEST_F(NavigationTest, ASessionOfManyMenuVisitsKeepsOneTournamentHolder) {
+  engine.Platform().Network().SetOverride(true);
+  Prefs().SetInt(SaveKeys::AdsOff, 1);
+  Prefs().SetInt(SaveKeys::PlayCount, 2);
+  Prefs().SetInt(SaveKeys::LastLevel, 20);  // past the lessons and the dialogs
+  auto click = [&](const std::string& path) {
+    engine::GameObject* o = engine.FindIncludingInactive(path);
+    ASSERT_NE(o, nullptr) << path;
+    o->GetComponent<engine::Button>()->Click();
+  };
+  auto awaitBattle = [&] {
+    for (int i = 0; i < 600 && !(GameManager::Instance && GameManager::Instance->IsInitialized);
+         ++i)
+      engine.RunFrames(1);
+    ASSERT_TRUE(GameManager::Instance);
+  };
+  auto awaitMenu = [&] {
+    for (int i = 0; i < 600 && !MainMenu::Instance; ++i)
+      engine.RunFrames(1);
+    engine.RunFrames(2);
+    ASSERT_TRUE(MainMenu::Instance);
+  };
+  auto fromTheMap = [&] {
+    click("Canvas/Map/Content/Level" + std::to_string(Prefs().GetInt(SaveKeys::LastLevel) + 1));
+    click("Canvas/LevelInfo/Play");
+    awaitBattle();
+  };
+  auto win = [&] {
+    engine.RunFor(2);
+    for (const auto& enemy : GameManager::Instance->Enemies)
+      enemy->Health = 0;
+    engine.RunFor(5);
+    ASSERT_TRUE(GameManager::Instance->WinPanel->ActiveSelf());
+  };
+  struct Way {
+    const char* name;
+    std::function<void()> back;
+  };
+  const Way ways[] = {
+      {"the next level after a win",
+       [&] {
+         fromTheMap();
+         win();
+         click("WinPanel/NextButton");
+       }},
+      {"the win panel's Map after a tournament",
+       [&] {
+         click("Home");
+         click("Tournament");
+         awaitBattle();
+         win();
+         click("WinPanel/MapButton");
+       }},
+      {"the pause panel's Map",
+       [&] {
+         fromTheMap();
+         engine.RunFor(1);
+         click("PauseButton");
+         click("PausePanel/Map");
+       }},
+  };
+  ASSERT_TRUE(engine.LoadSceneNow("Start"));
+  awaitMenu();
+  click("Canvas/HomePage/Play");
+  size_t objects = 0;  // at the first visit
+  for (int round = 0; round < 4; ++round) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(testing::Message() << way.name << ", round " << round);
+      way.back();
+      awaitMenu();
+      std::vector<TouranmentManager*> holders = engine.FindObjectsOfType<TouranmentManager>(true);
+      ASSERT_EQ(holders.size(), 1u);
+      EXPECT_EQ(holders[0], TouranmentManager::instance.Get());
+      if (!objects) objects = engine.AllObjects().size();
+      EXPECT_EQ(engine.AllObjects().size(), objects);
+    }
+  }
 }
 
 }  // namespace

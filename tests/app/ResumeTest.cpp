@@ -387,11 +387,6 @@ TEST_F(ResumeTest, ABattleOpenedAnyWayIsOfferedAfterAKillAndResumesAsNeverKilled
       for (json* journal : {&got["journal"], &expected["journal"]})
         journal->erase("rows");
       EXPECT_EQ(got["journal"], expected["journal"]);
-      // Each visit of the menu leaves a copy of the tournament holder (only the first counts):
-      // the run with a visit more has one more.
-      json& behaviours = expected["behaviours"];
-      for (auto it = behaviours.begin(); it != behaviours.end();)
-        it = it.key().starts_with("TouranmentManager#") ? behaviours.erase(it) : std::next(it);
       for (const char* section : {"hero", "enemies", "board", "prefs", "level", "lesson", "record",
                                   "ui", "animators", "behaviours"})
         EXPECT_EQ(got[section], expected[section]) << section;

@@ -15,11 +15,13 @@ TouranmentManager& MakeManager(engine::Engine& e) {
   return m;
 }
 
+// A copy made while the first lives would never count: it removes itself.
 TEST(TouranmentManagerTest, TheFirstStaysUntilItsObjectIsRemoved) {
   engine::Engine e;
   TouranmentManager& first = MakeManager(e);
   MakeManager(e);
   EXPECT_EQ(TouranmentManager::instance.Get(), &first);
+  EXPECT_EQ(e.FindObjectsOfType<TouranmentManager>(true).size(), 1u);
   e.Destroy(&first.gameObject());
   TouranmentManager& third = MakeManager(e);
   EXPECT_EQ(TouranmentManager::instance.Get(), &third);
