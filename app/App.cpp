@@ -69,12 +69,6 @@ AppSetup SetUpEngine(engine::Engine& engine, const Options& options) {
   engine.Seed(options.seed ? *options.seed
                            : (options.script || options.headless ? 1 : std::random_device{}()));
   if (options.online) engine.Platform().Network().SetOverride(*options.online);
-  // The two mixers the volume settings drive; effects play through the master as well.
-  auto& master = engine.Audio().Mixer("Master");
-  master.ExposeVolume("MasterVol");
-  auto& sfx = engine.Audio().Mixer("SFX");
-  sfx.ExposeVolume("SFXVol");
-  sfx.SetOutput(&master);
   engine::Faults errors;
   std::optional<std::filesystem::path> levelSet;
   if (options.levels) levelSet = *options.levels;

@@ -7,6 +7,7 @@
 #include "app/scenes/Puzzle3dScenes.h"
 #include "app/scenes/ResumePanel.h"
 #include "board/BoardScript.h"
+#include "engine/Audio.h"
 #include "level/LevelScript.h"
 #include "match3/Match3Script.h"
 #include "objectives/ObjectivesScript.h"
@@ -14,6 +15,10 @@
 #include "puzzle3d/TubeScript.h"
 
 void RegisterGameScenes(engine::Engine& engine) {
+  // The two mixers the volume settings drive, side by side: the music slider governs the music
+  // alone and the sound slider every effect.
+  engine.Audio().Mixer("Master").ExposeVolume("MasterVol");
+  engine.Audio().Mixer("SFX").ExposeVolume("SFXVol");
   RegisterMenuScenes(engine);
   RegisterBattleScenes(engine);
   RegisterPuzzle3dScenes(engine);

@@ -391,7 +391,8 @@ FightCast BuildFightView(Engine& e, const std::string& environment, std::string_
 
 void BuildBattleWorld(Engine& e, GameManager& gm, const std::string& environment) {
   float cameraX = kHeroStartX + kLookAhead;
-  ViewCamera(e, cameraX).AddComponent<CameraControler>();
+  GameObject& camera = ViewCamera(e, cameraX);
+  camera.AddComponent<CameraControler>();
   BuildBackdrop(e, environment, cameraX);
 
   gm.HeroPrefab = &HeroTemplate(e, "Hero");
@@ -402,12 +403,19 @@ void BuildBattleWorld(Engine& e, GameManager& gm, const std::string& environment
   Spot(e, "Player", {kHeroStartX, kGroundY + kCharacterSize / 2, 0});
   gm.EnemyGenPos = &Spot(e, "EnemyGenPos", {kFirstEnemyX, kGroundY + kCharacterSize / 2, 0});
 
+  // One source cannot go to two mixers: the music plays on the camera's source (the level end
+  // stops it for the end sound) through "Master", and the controller's own source, on which
+  // every battle effect plays, has no clip and goes through "SFX".
   auto& audio = e.Audio();
-  auto& music = gm.gameObject().AddComponent<engine::AudioSource>();
+  auto& music = camera.AddComponent<engine::AudioSource>();
   music.clip = audio.LoadClip("Music");
   music.loop = true;
-  music.playOnAwake = false;
   music.outputMixer = &audio.Mixer("Master");
+  music.outputGroup = "Master";
+  auto& effects = gm.gameObject().AddComponent<engine::AudioSource>();
+  effects.playOnAwake = false;
+  effects.outputMixer = &audio.Mixer("SFX");
+  effects.outputGroup = "SFX";
   gm.Master = &audio.Mixer("Master");
   gm.SFX = &audio.Mixer("SFX");
 }

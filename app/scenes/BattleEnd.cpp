@@ -225,6 +225,8 @@ void BuildBattleEnd(Engine& e, GameObject& canvas, GameManager& gm) {
   GameObject& sound = e.CreateObject("WinLoseAUS");
   auto& source = sound.AddComponent<engine::AudioSource>();
   source.playOnAwake = false;
+  source.outputMixer = e.Audio().FindMixer("SFX");
+  source.outputGroup = "SFX";
   gm.WinLoseAUS = &source;
   gm.WinSFX = e.Audio().LoadClip("Sounds/WinSFX");
   gm.LoseSFX = e.Audio().LoadClip("Sounds/LoseSFX");

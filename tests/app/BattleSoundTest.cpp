@@ -2,6 +2,8 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/Harness.h"
 #include "board/GameManager.h"
@@ -36,6 +38,17 @@ class BattleSoundTest : public GameTest {
   }
 
   engine::SilentAudioBackend& Sound() { return *engine.Audio().Recorder(); }
+  // The battle's music plays on the camera's own source.
+  engine::AudioSource& Music() {
+    return *engine.Find("FXCamera")->GetComponent<engine::AudioSource>();
+  }
+  // The voice the clip was last started on.
+  engine::VoiceId VoiceOf(std::string_view clip) {
+    const auto& log = Sound().Log();
+    for (auto it = log.rbegin(); it != log.rend(); ++it)
+      if (it->clip == clip) return it->voice;
+    return 0;
+  }
   int Deaths() {
     return Sound().PlayCount("SoldierDead") + Sound().PlayCount("DragonDead") +
            Sound().PlayCount("MageDead");
@@ -94,7 +107,7 @@ TEST_F(BattleSoundTest, EachEnemyIsMournedOnceAtItsOwnDeathAndNoneBeforeItsStats
 
 TEST_F(BattleSoundTest, TheMusicPlaysThroughTheLevelAndTheStepsOnlyWhileTheHeroWalks) {
   GameManager& gm = PlayFromTheMap(7);  // a Soldier, then a Mage further on
-  engine::AudioSource& music = *gm.AUS;
+  engine::AudioSource& music = Music();
   engine::AudioSource& steps = Steps(gm);
   ASSERT_NE(&music, &steps);
   EXPECT_EQ(music.clip->Name(), "Music");
@@ -127,6 +140,70 @@ TEST_F(BattleSoundTest, TheMusicPlaysThroughTheLevelAndTheStepsOnlyWhileTheHeroW
   engine.RunFrames(1);
   EXPECT_TRUE(steps.isPaused());
   EXPECT_TRUE(music.isPlaying());
+}
+
+// The pause panel's two sliders, pressed at their ends as a finger would: "Sound" governs every
+// battle effect (the blows, the steps, the end sounds) and "Music" the music alone.
+TEST_F(BattleSoundTest, TheSoundSliderGovernsTheEffectsAndTheMusicSliderTheMusic) {
+  GameManager& gm = PlayFromTheMap(7);
+  engine::AudioSource& music = Music();
+  UntilArrived(gm);
+  // A slider's end, a pixel inside its bar: silent at the left, (nearly) full at the right.
+  auto setSlider = [&](const char* name, bool full) {
+    Run("tap Canvas/PauseButton");
+    engine::GameObject* bar =
+        engine.FindIncludingInactive(std::string("Canvas/PausePanel/") + name);
+    ASSERT_NE(bar, nullptr);
+    engine::Vec3 at = bar->Position();
+    const float half = 299;  // the bar is 600 wide
+    Run("tap " + std::to_string(static_cast<int>(at.x + (full ? half : -half))) + "," +
+        std::to_string(static_cast<int>(at.y)));
+    Run("tap Canvas/PausePanel/Resume");
+  };
+  const engine::VoiceId musicVoice = VoiceOf("Music");
+  auto musicGain = [&] { return Sound().GainOf(musicVoice); };
+  // The gains of the effects a chain of three swords sets off.
+  auto chainGains = [&] {
+    Sound().ClearLog();
+    Run("board 1 4 3 2 4 3 / 1 3 2 4 3 2 / 1 4 3 2 4 3 / 4 3 2 4 3 2 / 2 4 3 2 4 3 / 4 3 2 4 3 2 / "
+        "2 4 3 2 4 3");
+    Run("drag tile:0,0 tile:1,0 tile:2,0");
+    engine.RunFor(1.5);
+    std::vector<float> gains;
+    for (const auto& played : Sound().Log())
+      if (played.oneShot) gains.push_back(played.gain);
+    EXPECT_FALSE(gains.empty()) << "the chain made no sound";
+    return gains;
+  };
+  const float silent = 0.001f, full = 0.98f;
+
+  setSlider("SFXSlider", false);
+  for (float gain : chainGains())
+    EXPECT_LT(gain, silent) << "an effect under a silent sound slider";
+  EXPECT_FLOAT_EQ(musicGain(), 1);  // as the battle began
+  EXPECT_LT(Steps(gm).EffectiveGain(), silent);
+
+  setSlider("SFXSlider", true);
+  setSlider("MusicSlider", false);
+  UntilArrived(gm);
+  for (float gain : chainGains())
+    EXPECT_GT(gain, full) << "an effect under a silent music slider";
+  EXPECT_LT(musicGain(), silent);
+  EXPECT_GT(Steps(gm).EffectiveGain(), full * Steps(gm).volume);
+
+  // The win's fanfare is an effect too; the music stops for it.
+  setSlider("SFXSlider", false);
+  Sound().ClearLog();
+  for (const auto& enemy : gm.Enemies)
+    enemy->Health = 0;
+  engine.RunFor(3);
+  ASSERT_TRUE(gm.WinPanel->ActiveSelf());
+  ASSERT_EQ(Sound().PlayCount("WinSFX"), 1);
+  for (const auto& played : Sound().Log())
+    if (played.oneShot) {
+      EXPECT_LT(played.gain, silent) << played.clip;
+    }
+  EXPECT_FALSE(music.isPlaying());
 }
 
 }  // namespace

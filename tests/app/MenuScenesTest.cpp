@@ -27,15 +27,13 @@ namespace {
 // the rates of the anchors below, one frame's step is less than this many pixels.
 constexpr float kScrollStep = 200;
 
-// Online, with the mixers' volumes exposed as the menu's sliders move them.
+// Online; the game's scenes bring the mixers the menu's sliders move.
 class MenuScenesTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
     if (HasFatalFailure()) return;
     engine.Platform().Network().SetOverride(true);
-    engine.Audio().Mixer("Master").ExposeVolume("MasterVol");
-    engine.Audio().Mixer("SFX").ExposeVolume("SFXVol");
   }
 
   engine::Vec2 At(const std::string& path) {
