@@ -5,9 +5,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <thread>
+#include <tuple>
 
 #include "frontend/Browser.h"
 
@@ -280,44 +282,53 @@ void ArtCache::Prefetch(const std::vector<std::string>& now,
 }
 
 void ArtCache::PrefetchDrawn(const std::vector<Shown>& now, const std::vector<std::string>& later) {
-  struct Job {
-    std::string key;
-    std::future<Composed> made;
-    Shown what;  // size {0, 0}: the picture at its own size
-  };
-  std::vector<Job> jobs;
+  StartPrefetch(now, later);
+  FinishPrefetch();
+}
+
+void ArtCache::StartPrefetch(const std::vector<Shown>& now, const std::vector<std::string>& later) {
+  FinishPrefetch();
   std::set<std::string> seen, named;
   std::vector<std::string> ids;
   for (const Shown& s : now)
     ids.push_back(s.id);
   LeaveBehind(ids, later);
+  auto add = [&](const std::string& key, const Shown& want) {
+    if (!seen.insert(key + "@" + std::to_string(want.size.x) + "x" + std::to_string(want.size.y))
+             .second)
+      return;
+    auto aside = composing_.find(want.id);
+    if (want.size.x == 0 && !want.mirrored && aside != composing_.end()) {
+      prefetching_.push_back({key, std::move(aside->second), want});
+      composing_.erase(aside);
+    } else {
+      prefetching_.push_back({key, ComposeAside(want.id, kAside, want.size, want.mirrored), want});
+    }
+  };
   for (Shown want : now) {
     const PictureSpec* recipe = manifest_.Picture(want.id);
     if (!recipe) continue;
     named.insert(want.id);
-    // A big painted picture is made only at the size the frame draws it at, turned as drawn;
-    // a mirrored small one is turned from the picture when drawn.
-    bool drawnSize = DrawnSizeOnly(recipe);
-    SDL_Point& size = want.size;
-    if (!drawnSize || size.x <= 0 || size.y <= 0 || size.x > 4096 || size.y > 4096 ||
-        (size.x == recipe->width && size.y == recipe->height))
-      size = {0, 0};
-    if (!drawnSize) want.mirrored = false;
-    std::string key = want.mirrored ? want.id + "|mirrored" : want.id;
-    auto made = pictures_.find(key);
-    if (made != pictures_.end() && (size.x == 0 ? made->second.texture != nullptr
-                                                : made->second.scaled.contains({size.x, size.y})))
+    SDL_Point size = want.size;
+    bool otherSize = size.x > 0 && size.y > 0 && size.x <= 4096 && size.y <= 4096 &&
+                     (size.x != recipe->width || size.y != recipe->height);
+    auto made = pictures_.find(want.id);
+    if (DrawnSizeOnly(recipe)) {
+      // A big painted picture is made only at the size the frame draws it at, turned as drawn.
+      if (!otherSize) want.size = {0, 0};
+      std::string key = want.mirrored ? want.id + "|mirrored" : want.id;
+      auto entry = pictures_.find(key);
+      bool done = entry != pictures_.end() &&
+                  (want.size.x == 0 ? entry->second.texture != nullptr
+                                    : entry->second.scaled.contains({size.x, size.y}));
+      if (!done) add(key, want);
       continue;
-    if (!drawnSize && made != pictures_.end()) continue;
-    if (!seen.insert(key + "@" + std::to_string(size.x) + "x" + std::to_string(size.y)).second)
-      continue;
-    auto aside = composing_.find(want.id);
-    if (size.x == 0 && !want.mirrored && aside != composing_.end()) {
-      jobs.push_back({key, std::move(aside->second), want});
-      composing_.erase(aside);
-    } else {
-      jobs.push_back({key, ComposeAside(want.id, kAside, size, want.mirrored), want});
     }
+    // A small one is made at its own size (turned from it when drawn so) and, painted, at the
+    // size the frame draws it at too, so the first frame scales none.
+    if (made == pictures_.end()) add(want.id, {want.id});
+    bool copied = made != pictures_.end() && made->second.scaled.contains({size.x, size.y});
+    if (otherSize && !recipe->pixelArt && !want.mirrored && !copied) add(want.id, {want.id, size});
   }
   waiting_.clear();  // a scene left behind keeps nothing waiting
   // A big painted picture not shown yet waits until it is drawn, to be made at that size.
@@ -325,7 +336,11 @@ void ArtCache::PrefetchDrawn(const std::vector<Shown>& now, const std::vector<st
     if (const PictureSpec* recipe = manifest_.Picture(id);
         recipe && !DrawnSizeOnly(recipe) && !pictures_.contains(id) && named.insert(id).second)
       waiting_.push_back(id);
-  for (Job& job : jobs) {
+}
+
+void ArtCache::FinishPrefetch() {
+  // In the order started: a small picture's own comes before its copy.
+  for (Prefetching& job : prefetching_) {
     auto [surface, missing] = job.made.get();
     const Shown& want = job.what;
     if (want.size.x == 0 && !want.mirrored) {
@@ -334,15 +349,17 @@ void ArtCache::PrefetchDrawn(const std::vector<Shown>& now, const std::vector<st
     }
     const PictureSpec* recipe = manifest_.Picture(want.id);
     auto it = pictures_.find(job.key);
+    if (it == pictures_.end() && !DrawnSizeOnly(recipe)) continue;
     Entry& e = it != pictures_.end() ? it->second : AddUnmade(pictures_, job.key, recipe);
     e.mirrored = want.mirrored;
     if (Unread(missing, want.id + " (")) e.awaiting = true;
-    if (!surface) continue;
+    if (!surface || !e.recipe) continue;
     if (want.size.x == 0)
       SetPixels(e, std::move(surface));
     else
       AddCopy(e, {want.size.x, want.size.y}, std::move(surface), false, {});
   }
+  prefetching_.clear();
 }
 
 void ArtCache::LeaveBehind(const std::vector<std::string>& now,
@@ -772,6 +789,60 @@ void ArtCache::EndFrame() {
   };
   dropBig(pictures_);
   dropBig(tinted_);
+  KeepWithinBudget();
+}
+
+void ArtCache::KeepWithinBudget() {
+  Held h = Footprint();
+  size_t held = h.pictures + h.own + h.copies + h.mirrored + h.tinted + h.frames + h.texts;
+  if (held <= kHeldBytes) return;
+  auto px = [](int w, int h) { return 4 * static_cast<size_t>(w) * static_cast<size_t>(h); };
+  auto drawnNow = [&](std::uint64_t lastUse) { return lastUse + 1 >= frame_; };
+  // Labels and copies first, oldest first; then whole pictures, which cost more to make again.
+  std::vector<std::tuple<std::uint64_t, size_t, std::function<void()>>> loose;
+  for (auto it = texts_.begin(); it != texts_.end(); ++it)
+    if (!drawnNow(it->second.lastUse))
+      loose.emplace_back(it->second.lastUse, px(it->second.w, it->second.h),
+                         [this, it] { texts_.erase(it); });
+  auto copies = [&](auto& entries) {
+    for (auto& entry : entries) {
+      Entry* e = &entry.second;
+      for (auto it = e->scaled.begin(); it != e->scaled.end(); ++it)
+        if (!drawnNow(it->second.lastUse))
+          loose.emplace_back(it->second.lastUse, px(it->first.first, it->first.second),
+                             [e, it] { e->scaled.erase(it); });
+    }
+  };
+  copies(pictures_);
+  copies(frames_);
+  copies(tinted_);
+  auto shed = [&](auto& list) {
+    std::sort(list.begin(), list.end(),
+              [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    for (auto& [lastUse, bytes, drop] : list) {
+      if (held <= kHeldBytes) return;
+      drop();
+      held -= std::min(held, bytes);
+    }
+  };
+  shed(loose);
+  if (held <= kHeldBytes) return;
+  std::vector<std::tuple<std::uint64_t, size_t, std::function<void()>>> whole;
+  auto entries = [&](auto& map) {
+    for (auto it = map.begin(); it != map.end(); ++it) {
+      const Entry& e = it->second;
+      if (drawnNow(e.lastUse) || !e.pending.empty()) continue;
+      size_t bytes = (e.texture ? px(e.w, e.h) : 0) +
+                     (e.base ? static_cast<size_t>(e.base->pitch) * e.base->h : 0);
+      for (const auto& [size, copy] : e.scaled)
+        bytes += px(size.first, size.second);
+      whole.emplace_back(e.lastUse, bytes, [&map, it] { map.erase(it); });
+    }
+  };
+  entries(pictures_);
+  entries(frames_);
+  entries(tinted_);
+  shed(whole);
 }
 
 }  // namespace frontend

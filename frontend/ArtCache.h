@@ -35,6 +35,10 @@ struct Sprite {
 // that size, so the renderer blits it without scaling.
 class ArtCache {
  public:
+  // Past this many bytes of pixels, what was drawn longest ago goes first: a long session comes
+  // to every scene, and the cache would otherwise hold them all.
+  static constexpr size_t kHeldBytes = 32 << 20;
+
   ArtCache(SDL_Renderer* renderer, const Manifest& manifest, std::string root);
   ~ArtCache();
   ArtCache(const ArtCache&) = delete;
@@ -52,6 +56,9 @@ class ArtCache {
   // drawn); `later` is made in the background once frames are drawn, a few at a time, and
   // taken as it finishes or when first drawn. Big pictures neither list names are let go.
   void PrefetchDrawn(const std::vector<Shown>& now, const std::vector<std::string>& later = {});
+  // The same in two halves: the frame's text can be made while its pictures are composed.
+  void StartPrefetch(const std::vector<Shown>& now, const std::vector<std::string>& later = {});
+  void FinishPrefetch();
   void Prefetch(const std::vector<std::string>& now, const std::vector<std::string>& later = {});
   // Never null: a missing picture gives a drawn placeholder.
   // Mirrored: the picture flipped left to right, made once (drawn as a plain copy).
@@ -84,7 +91,8 @@ class ArtCache {
   // Once more of the files have come (or none are on their way any more), drops the pictures
   // made without them, to be made again, and says true.
   bool TakeArrivedFiles();
-  // Called once per drawn frame: drops scaled copies that were not used for a while.
+  // Called once per drawn frame: drops scaled copies that were not used for a while, and past
+  // a budget of pixels what was drawn longest ago.
   void EndFrame();
   const std::string& Root() const { return composer_.Root(); }
   // Bytes of pixels held, by what they are for; a texture counts four bytes a pixel, wherever
@@ -149,6 +157,7 @@ class ArtCache {
   // the new scene's are not made beside them.
   void LeaveBehind(const std::vector<std::string>& now, const std::vector<std::string>& later);
   void TakeFinished();
+  void KeepWithinBudget();
   void StartWaiting();
   Sprite Sized(Entry& e, int w, int h);
   std::future<Surface> CopyAside(const Entry& e, int w, int h);
@@ -165,7 +174,13 @@ class ArtCache {
   Composer composer_;
   std::map<std::string, Entry, std::less<>> pictures_;
   std::map<std::string, std::future<Composed>, std::less<>> composing_;  // made aside
-  std::vector<std::string> waiting_;  // to be made aside, in this order
+  struct Prefetching {
+    std::string key;
+    std::future<Composed> made;
+    Shown what;  // size {0, 0}: the picture at its own size
+  };
+  std::vector<Prefetching> prefetching_;  // a scene's first frame waits for these
+  std::vector<std::string> waiting_;      // to be made aside, in this order
   std::map<std::string, Entry, std::less<>> frames_;
   std::map<std::string, Entry, std::less<>> tinted_;             // by id and colour
   std::map<std::string, std::uint64_t, std::less<>> tintAsked_;  // last frame asked, plus one

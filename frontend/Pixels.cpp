@@ -222,10 +222,9 @@ float Coverage(float d, float px) {
 }  // namespace
 
 Surface MakeSurface(int w, int h) {
-  Surface s(SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
-                                           SDL_PIXELFORMAT_ARGB8888));
-  if (s) SDL_FillRect(s.get(), nullptr, 0);
-  return s;
+  // The library clears a new surface's pixels itself.
+  return Surface(SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
+                                                SDL_PIXELFORMAT_ARGB8888));
 }
 
 Surface LoadSurface(const std::string& path) {
@@ -347,6 +346,11 @@ static void TraceRead(const std::string& file) {
 }
 
 Surface Composer::Load(const std::string& file) {
+  SDL_Surface* s = Cached(file);
+  return s ? Surface(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) : nullptr;
+}
+
+SDL_Surface* Composer::Cached(const std::string& file) {
   // The files a scene's pictures share (a sheet of frames, a tile) are read once; past a few
   // megabytes the ones read for scenes left behind are let go.
   constexpr size_t kKeepDecodedBytes = 4 << 20;
@@ -361,8 +365,7 @@ Surface Composer::Load(const std::string& file) {
     if (s) decoded_ += static_cast<size_t>(s->pitch) * s->h;
     it = files_.emplace(file, std::move(s)).first;
   }
-  if (!it->second) return nullptr;
-  return Surface(SDL_ConvertSurfaceFormat(it->second.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  return it->second.get();
 }
 
 void Composer::ForgetUnread() {
@@ -423,22 +426,23 @@ Surface Composer::Compose(const PictureSpec& recipe, std::vector<std::string>& m
 
 void Composer::DrawLayer(SDL_Surface& dst, const Layer& l, bool pixelArt,
                          std::vector<std::string>& missing) {
-  Surface src = Load(l.file);
+  Surface src;
+  if (l.crop) {
+    // The part is copied straight from the file read, not from a copy of all of it.
+    SDL_Surface* whole = Cached(l.file);
+    auto [cx, cy, cw, ch] = *l.crop;
+    if (whole) src = MakeSurface(cw, ch);
+    if (src) {
+      SDL_Rect r{cx, cy, cw, ch};
+      SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(whole, &r, src.get(), nullptr);
+    }
+  } else {
+    src = Load(l.file);
+  }
   if (!src) {
     missing.push_back(l.file);
     return;
-  }
-  if (l.crop) {
-    auto [cx, cy, cw, ch] = *l.crop;
-    Surface part = MakeSurface(cw, ch);
-    if (!part) {
-      missing.push_back(l.file);
-      return;
-    }
-    SDL_Rect r{cx, cy, cw, ch};
-    SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(src.get(), &r, part.get(), nullptr);
-    src = std::move(part);
   }
   if (!l.team.empty()) teams_.Recolor(*src, l.team);
 
@@ -491,7 +495,11 @@ void Composer::DrawLayer(SDL_Surface& dst, const Layer& l, bool pixelArt,
     SDL_Rect clip{static_cast<int>(rx), static_cast<int>(ry), static_cast<int>(std::ceil(rw)),
                   static_cast<int>(std::ceil(rh))};
     SDL_SetClipRect(&dst, &clip);
-    SDL_SetSurfaceBlendMode(src.get(), l.blend == "add" ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    // An opaque layer at full strength (a backdrop's photograph) is copied, not blended.
+    bool copied = l.blend != "add" && l.tint.a >= 1 && Opaque(*src);
+    SDL_SetSurfaceBlendMode(src.get(), copied             ? SDL_BLENDMODE_NONE
+                                       : l.blend == "add" ? SDL_BLENDMODE_ADD
+                                                          : SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceAlphaMod(src.get(), static_cast<Uint8>(engine::Clamp01(l.tint.a) * 255 + 0.5f));
     float stepX = l.tile > 0 ? static_cast<float>(sw) : rw + 1,
           stepY = l.tile > 0 ? static_cast<float>(sh) : rh + 1;

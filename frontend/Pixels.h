@@ -66,7 +66,8 @@ class Composer {
   void ForgetUnread();
 
  private:
-  Surface Load(const std::string& file);
+  Surface Load(const std::string& file);         // a copy to change
+  SDL_Surface* Cached(const std::string& file);  // the file as read; null when it cannot be
   void DrawLayer(SDL_Surface& dst, const Layer& layer, bool pixelArt,
                  std::vector<std::string>& missing);
 

@@ -542,6 +542,21 @@ SceneDrawer::SceneArt SceneDrawer::PictureIds(const engine::Engine& engine, cons
   return art;
 }
 
+void SceneDrawer::PrepareTexts(const engine::Engine& engine, const View& view) {
+  BeginFrame(engine, view);
+  const std::vector<engine::DrawItem>& items = drawList_.Build(engine);
+  for (size_t i = CoverIndex(items, false); i < items.size(); ++i) {
+    if (static_cast<Kind>(items[i].kind) != Kind::Text) continue;
+    SetItem(items[i]);
+    DrawText(static_cast<const engine::Text&>(*items[i].renderable));
+  }
+  itemObject_ = nullptr;
+  itemPose_ = nullptr;
+  cmds_.clear();
+  vertices_.clear();
+  indices_.clear();
+}
+
 size_t SceneDrawer::CoverIndex(const std::vector<engine::DrawItem>& items, bool opaqueKnown) {
   // Opaque pictures the whole height of the view, side by side, can hide it together (the
   // home page's drifting backdrop, two copies meeting edge to edge); where bars show beside the

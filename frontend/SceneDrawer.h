@@ -53,6 +53,9 @@ class SceneDrawer {
     std::vector<ArtCache::Shown> sized;  // the shown ones at the sizes drawn, turned as drawn
   };
   SceneArt PictureIds(const engine::Engine& engine, const View& view);
+  // Makes the frame's text, and draws nothing: a scene's first frame has it made while its
+  // pictures are composed.
+  void PrepareTexts(const engine::Engine& engine, const View& view);
   std::uint64_t Hash() const;
   // Draws the frame. Commands that have not changed for a while are kept drawn in a cached
   // picture, so a busy frame redraws only what changes; where a changing command lies beneath

@@ -467,7 +467,9 @@ class WindowLoop {
       if (first_) firstParts_.drawStart = Clock::now();
       // The frame waits only for what it shows; closed panels' art is made after it.
       SceneDrawer::SceneArt art = p_.drawer->PictureIds(engine_, view);
-      p_.art->PrefetchDrawn(art.sized, art.hidden);
+      p_.art->StartPrefetch(art.sized, art.hidden);
+      p_.drawer->PrepareTexts(engine_, view);
+      p_.art->FinishPrefetch();
       if (first_) firstParts_.artMade = Clock::now();
     }
     // A screenshot shows the frame as it looks once steady: pictures drawn at a size they keep

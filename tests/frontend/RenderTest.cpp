@@ -632,5 +632,37 @@ TEST_F(MemoryTest, ABigPaintedPictureIsMadeOnlyAtTheSizeItIsDrawnAt) {
   EXPECT_EQ(art_->Picture("m.next", 400, 500).w, 400);
   EXPECT_EQ(art_->Footprint().pictures, 0u);
 }
+// A long session comes to every scene: what the cache holds stays within its budget, the
+// pictures drawn longest ago going first and the one drawn now staying.
+TEST(ArtBudget, ASessionOfManyScenesStaysWithinTheBudget) {
+  std::string art = R"({"pictures": {)";
+  constexpr int kPictures = 40;  // 1.4 MB each: well past the budget together
+  for (int i = 0; i < kPictures; ++i)
+    art += (i ? "," : "") + std::string("\"p.") + std::to_string(i) +
+           R"(": {"size": [600, 600], "layers": [{"shape": "rect", "color": "#336699ff"}]})";
+  art += "}}";
+  Manifest manifest;
+  std::string error;
+  ASSERT_TRUE(manifest.Parse(art, "art.json", error)) << error;
+  Surface target = MakeSurface(64, 64);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.get());
+  {
+    ArtCache cache(renderer, manifest, "");
+    auto held = [&] {
+      ArtCache::Held h = cache.Footprint();
+      return h.pictures + h.own + h.copies + h.mirrored + h.tinted + h.frames + h.texts;
+    };
+    for (int frame = 0; frame < 240; ++frame) {  // swept every 60 frames: the last is one
+      cache.Picture("p." + std::to_string(frame % kPictures), 0, 0);
+      cache.EndFrame();
+    }
+    EXPECT_LE(held(), ArtCache::kHeldBytes);
+    EXPECT_GT(held(), ArtCache::kHeldBytes / 2) << "only as much goes as must";
+    cache.Picture("p.0", 0, 0);
+    EXPECT_TRUE(cache.KnownOpaque("p.0")) << "made again when drawn again";
+  }
+  SDL_DestroyRenderer(renderer);
+}
+
 }  // namespace
 }  // namespace frontend
