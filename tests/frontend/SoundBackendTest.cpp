@@ -132,14 +132,16 @@ class SoundRetryTest : public ::testing::Test {
                                 "test manifest", error))
         << error;
   }
-  engine::VoiceId Play(SoundBackend& sound, engine::AudioClip& clip) {
-    sound.Play({++voice_, &clip, false, false, 1});
-    return voice_;
+  // A free function of the test's own voice counter: inside NoFreeHandle the sanitizers cannot
+  // check a member call on a type they have not seen yet (their check needs a free handle).
+  static engine::VoiceId Play(SoundBackend& sound, engine::AudioClip& clip) {
+    static engine::VoiceId voice = 0;
+    sound.Play({++voice, &clip, false, false, 1});
+    return voice;
   }
 
   ScopedTempDir root_{"hexfray-sound"};
   Manifest manifest_;
-  engine::VoiceId voice_ = 0;
 };
 
 TEST_F(SoundRetryTest, ASoundThatCouldNotBeHadJustNowIsTriedAgainWhenPlayed) {
