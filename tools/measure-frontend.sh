@@ -3,7 +3,7 @@
 # (the floor), all in one run so that the figures share the machine's load:
 #   - real play: chains drawn with the mouse (bursts, falls, refills), every frame drawn, and
 #     as played (unchanged frames skipped); the move count is checked, so the chains happened;
-#   - an idle board holding special tiles (key, star, bombs) that pulse: CPU per frame;
+#   - an idle board holding special tiles (key, star, bombs) that pulse: share of one core;
 #   - an idle plain board, the free hint used so that nothing on the screen moves: share of
 #     one core; and the same with the free hint unused, its button pulsing: CPU per frame.
 #   - the menu's home page at rest (its backdrop drifts) and the menu with its map open: share
@@ -396,7 +396,8 @@ for run in app:"real chains, every frame drawn" played:"real chains, as played";
   ms=$(cpu "$work/${run%%:*}.txt")
   line "${run#*:}" "$(ratio "$ms" "$floor_cpu")" "x the floor" 1.3 "" " ($ms ms CPU per frame, the floor $floor_cpu)"
 done
-line "idle, special tiles pulsing" "$(cpu "$work/special.txt")" "ms CPU per frame" 1
+line "idle, special tiles pulsing" "$(core "$work/special.txt")" "% of a core" 0.5 "" \
+  " (the window's thread $(own "$work/special.txt") %, $(cpu "$work/special.txt") ms CPU per frame)"
 line "idle, hint button pulsing" "$(core "$work/hint.txt")" "% of a core" 0.5 "" \
   " (the window's thread $(own "$work/hint.txt") %, the rest is the music)"
 line "idle, plain board" "$(core "$work/plain.txt")" "% of a core" 0.5
