@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cassert>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 namespace engine {
@@ -51,8 +51,12 @@ class OwnedFunction {
 };
 using OwnedCallback = OwnedFunction<>;
 
+// Stops the game with the type's name: reading through a reference to a removed object would
+// read freed memory once the frame has ended, wherever the fault shows, in every build.
+[[noreturn]] void UseOfRemoved(const std::type_info& type);
+
 // A reference that knows when its target has been removed: it compares equal to nullptr from
-// the moment the target is removed.
+// the moment the target is removed, and going through it then stops the game (UseOfRemoved).
 template <class T>
 class Ref {
  public:
@@ -64,7 +68,8 @@ class Ref {
 
   T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
   T* operator->() const {
-    assert(Get() && "use of a removed or empty reference");
+    if (!token_ || !token_->alive) [[unlikely]]
+      UseOfRemoved(typeid(T));
     return ptr_;
   }
   T& operator*() const { return *operator->(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,21 @@ TEST_F(EngineTest, ReferencesReadNullOnceTheObjectIsRemoved) {
   EXPECT_EQ(object, nullptr);
   EXPECT_EQ(log.back(), "Enemy.OnDestroy");
   EXPECT_TRUE(engine.AllObjects().empty());
+}
+
+// Going through a reference to a removed object stops the game at once, naming the type, in
+// every build: before the end of the frame it would read a removed object, after it freed memory.
+TEST(RefDeathTest, UseOfARemovedObjectStopsTheGameWithItsType) {
+  const auto readAfter = [](int frames) {
+    Engine engine;
+    Ref<Lifecycle> behaviour = &engine.CreateObject("Enemy").AddComponent<Lifecycle>();
+    engine.Destroy(&behaviour->gameObject());
+    engine.RunFrames(frames);
+    std::fprintf(stderr, "%d\n", behaviour->value);
+  };
+  EXPECT_DEATH(readAfter(0), "removed or empty reference to engine::.*Lifecycle");
+  EXPECT_DEATH(readAfter(1), "removed or empty reference to engine::.*Lifecycle");
+  EXPECT_DEATH(std::fprintf(stderr, "%d\n", Ref<Lifecycle>()->value), "reference to engine::");
 }
 
 TEST_F(EngineTest, DelayedRemovalWaitsInGameTime) {
