@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <streambuf>
+#include <variant>
 
 #include "app/Autoplay.h"
 #include "app/BalanceReport.h"
@@ -17,6 +18,7 @@
 #include "app/Demo.h"
 #include "app/Harness.h"
 #include "app/Match3Autoplay.h"
+#include "app/RunPlan.h"
 #include "app/Scenes.h"
 #include "app/StopSignal.h"
 #include "app/scenes/MenuScenes.h"
@@ -61,35 +63,38 @@ std::string DefaultScene() {
   return level ? level->Map : std::string(Levels::Maps.front());
 }
 
-AppSetup SetUpEngine(engine::Engine& engine, const Options& options) {
+AppSetup SetUpEngine(engine::Engine& engine, const Options& options, const EngineSetUp& how) {
   AppSetup setup;
   RegisterGameScenes(engine);
   RegisterScriptHooks(engine.Hooks());
-  // Scripts and the demo replay the same way every time unless a seed is given.
-  engine.Seed(options.seed ? *options.seed
-                           : (options.script || options.headless ? 1 : std::random_device{}()));
+  engine.Seed(how.seed ? *how.seed : std::random_device{}());
   if (options.online) engine.Platform().Network().SetOverride(*options.online);
-  engine::Faults errors;
-  std::optional<std::filesystem::path> levelSet;
-  if (options.levels) levelSet = *options.levels;
-  GameData data = LoadGameData(AssetDir(), levelSet, errors);
-  if (!errors.Empty()) {
-    // Refused before the save is opened, so a bad set never touches it.
-    for (auto& e : errors.Lines())
-      setup.fatal.push_back("hexfray: the levels cannot be played: " + e);
-    return setup;
+  std::optional<GameData> read;
+  if (!how.levels) {
+    engine::Faults errors;
+    std::optional<std::filesystem::path> levelSet;
+    if (options.levels) levelSet = *options.levels;
+    read = LoadGameData(AssetDir(), levelSet, errors);
+    if (!errors.Empty()) {
+      // Refused before the save is opened, so a bad set never touches it.
+      for (auto& e : errors.Lines())
+        setup.fatal.push_back("hexfray: the levels cannot be played: " + e);
+      return setup;
+    }
   }
-  LevelLibrary::Install(engine, std::move(data));
+  LevelLibrary::Install(engine, how.levels ? *how.levels : std::move(*read));
   engine.Platform().SetDataFolder(DataDir());
   engine::Faults settingsFaults;
   if (!engine.Platform().LoadSettings(AssetDir() / "settings.json", settingsFaults))
     for (auto& e : settingsFaults.Lines())
       setup.notices.push_back(e);
-  const SaveLocation location = SaveLocationOf(options);
   engine.Prefs().SetKindRule(SaveKeys::DeclaredKind);
-  engine::AttachResult save = engine::AttachSave(engine.Prefs(), location.file, location.place);
-  if (!save.message.empty()) setup.notices.push_back(save.message);
-  setup.saveRefused = save.refused;
+  if (!how.saveInMemory) {
+    const SaveLocation location = SaveLocationOf(options);
+    engine::AttachResult save = engine::AttachSave(engine.Prefs(), location.file, location.place);
+    if (!save.message.empty()) setup.notices.push_back(save.message);
+    setup.saveRefused = save.refused;
+  }
   BattleJournal::Install(engine);
   if (options.speed) GameSpeed::Choose(engine.Prefs(), *options.speed);
   return setup;
@@ -107,6 +112,10 @@ SaveLocation SaveLocationOf(const Options& options) {
 }
 
 namespace {
+
+using Mode = RunPlan::Mode;
+using Driver = RunPlan::Driver;
+using Opening = RunPlan::Opening;
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   namespace fs = std::filesystem;
@@ -192,68 +201,43 @@ std::string ScriptName(const Options& options) {
   return *options.script == "-" ? "<stdin>" : *options.script;
 }
 
-// The window and the browser page open the game where a player's does, at the start scene; the
-// headless demo goes straight to the default level.
-bool LoadStartScene(engine::Engine& engine, const Options& options, std::ostream& err,
-                    bool fromTheStart = false) {
-  if (!options.scene && !options.level && fromTheStart) return engine.LoadSceneNow(kStartSceneName);
-  if (options.scene) {
-    if (engine.LoadSceneNow(*options.scene)) return true;
-    err << "hexfray: there is no scene \"" << *options.scene << "\".\n";
-    return false;
+// Loads what the run opens with; false (after a message) when it cannot be had.
+bool Open(engine::Engine& engine, Opening opening, const Options& options, std::ostream& err) {
+  switch (opening) {
+    case Opening::Nothing:
+      return true;
+    case Opening::StartScene:
+      return engine.LoadSceneNow(kStartSceneName);
+    case Opening::Scene:
+      if (engine.LoadSceneNow(*options.scene)) return true;
+      err << "hexfray: there is no scene \"" << *options.scene << "\".\n";
+      return false;
+    case Opening::Level: {
+      std::string error;
+      if (StartLevel(engine, options.level.value_or(kDefaultLevel), options.tournament, true,
+                     error))
+        return true;
+      err << "hexfray: " << error << ".\n";
+      return false;
+    }
   }
-  std::string error;
-  if (StartLevel(engine, options.level.value_or(kDefaultLevel), options.tournament, true, error))
-    return true;
-  err << "hexfray: " << error << ".\n";
   return false;
 }
 
-// The bot of the loaded scene's board plays it to the end.
-int RunSceneAutoplay(engine::Engine& engine, std::ostream& out, std::ostream& err) {
-  if (engine.FindObjectOfType<GameSystem>()) return RunMatch3Autoplay(engine, out);
-  err << "hexfray: --autoplay plays the swap board (--scene Match3); \"" << engine.ActiveSceneName()
-      << "\" has none.\n";
-  return Harness::kScriptError;
+// A run that a signal stopped ends as one, after the frame it was in; it did not do its work.
+int Stopped(int code, std::ostream& err) {
+  const int signal = StopSignal::Received();
+  if (!signal) return code;
+  err << "hexfray: stopped by signal " << signal << " before the run was done.\n";
+  return StopSignal::ExitCode(signal);
 }
 
-#ifdef HEXFRAY_HAS_FRONTEND
-// Draws the scene offscreen at the asked game time (or now, when a script went past it).
-int HeadlessScreenshot(engine::Engine& engine, const Options& options) {
-  frontend::WindowOptions window;
-  window.screenshotPath = *options.screenshot;
-  window.screenshotAt = options.screenshotAt;
-  return frontend::RunHeadlessScreenshot(engine, window);
-}
-#endif
-
-AutoplayPlan PlanOf(const Options& options) {
-  AutoplayPlan plan;
-  if (!options.allLevels) plan.levels.push_back(options.level.value_or(kDefaultLevel));
-  plan.seed = options.seed.value_or(1);
-  plan.runs = options.runs;
-  plan.speed = options.speed.value_or(GameSpeed::kChoices.front());
-  if (options.levels) plan.levelSet = *options.levels;
-  return plan;
-}
-
-// The balance page from a file of the bot's lines, on standard output.
-int WriteBalance(const std::string& runsFile, const std::optional<std::string>& levelSet,
-                 std::ostream& out, std::ostream& err) {
-  std::ifstream runs(runsFile);
-  if (!runs) {
-    err << "hexfray: cannot read the runs \"" << runsFile << "\".\n";
-    return Harness::kScriptError;
-  }
-  engine::Faults dataFaults;
-  GameData data = LoadGameData(AssetDir(), levelSet, dataFaults);
-  std::vector<std::string> errors = dataFaults.Lines();
-  auto rows = BalanceReport::Collect(runs, errors);
-  for (auto& e : errors)
-    err << "hexfray: " << runsFile << ": " << e << "\n";
-  if (!errors.empty()) return Harness::kScriptError;
-  BalanceReport::Write(out, rows, data.levels, kBalanceCommand);
-  return 0;
+// Values that could not be saved are lost when the process ends: that is never a success.
+int FinalCommit(engine::Engine& engine, int code, std::ostream& err) {
+  engine::PlayerPrefs& prefs = engine.Prefs();
+  if (prefs.Commit()) return code;
+  err << prefs.StorageError() << " The last changes are lost.\n";
+  return code == Harness::kOk ? kSaveFailed : code;
 }
 
 // The kill and the dump of a resume test, at the end of a battle frame, after its commit.
@@ -285,68 +269,149 @@ void WatchBattleFrames(engine::Engine& engine, const Options& options, std::ostr
       });
 }
 
+// ---- one function per mode -------------------------------------------------------------------
+
+int PrintUsage(std::ostream& out) {
+  out << UsageText();
+  return 0;
+}
+
+// The balance page from a file of the bot's lines, on standard output.
+int WriteBalance(const Options& options, std::ostream& out, std::ostream& err) {
+  const std::string& runsFile = *options.balance;
+  std::ifstream runs(runsFile);
+  if (!runs) {
+    err << "hexfray: cannot read the runs \"" << runsFile << "\".\n";
+    return Harness::kScriptError;
+  }
+  engine::Faults dataFaults;
+  GameData data = LoadGameData(AssetDir(), options.levels, dataFaults);
+  std::vector<std::string> errors = dataFaults.Lines();
+  auto rows = BalanceReport::Collect(runs, errors);
+  for (auto& e : errors)
+    err << "hexfray: " << runsFile << ": " << e << "\n";
+  if (!errors.empty()) return Harness::kScriptError;
+  BalanceReport::Write(out, rows, data.levels, kBalanceCommand);
+  return 0;
+}
+
+// The battle bot makes a fresh game for every run.
+int RunBotRuns(const RunPlan& run, const Options& options, std::ostream& out, std::ostream& err) {
+  AutoplayPlan plan;
+  if (!options.allLevels) plan.levels.push_back(options.level.value_or(kDefaultLevel));
+  plan.seed = run.seed.value_or(kReplaySeed);
+  plan.runs = options.runs.value_or(1);
+  plan.speed = options.speed.value_or(GameSpeed::kChoices.front());
+  plan.tournament = options.tournament;
+  if (options.levels) plan.levelSet = *options.levels;
+  return Stopped(RunAutoplay(plan, out, err), err);
+}
+
+// The scene's own bot plays the loaded scene to its end.
+int RunSceneBot(engine::Engine& engine, std::ostream& out, std::ostream& err) {
+  if (engine.FindObjectOfType<GameSystem>()) return Stopped(RunMatch3Autoplay(engine, out), err);
+  err << "hexfray: --autoplay plays the swap board (--scene Match3); \"" << engine.ActiveSceneName()
+      << "\" has none.\n";
+  return Harness::kScriptError;
+}
+
+// Draws the scene offscreen at the asked game time (or now, when a script went past it).
+int TakePicture(engine::Engine& engine, const Options& options, std::ostream& err) {
+#ifdef HEXFRAY_HAS_FRONTEND
+  (void)err;
+  frontend::WindowOptions window;
+  window.screenshotPath = *options.screenshot;
+  if (options.screenshotAt) window.screenshotAt = *options.screenshotAt;
+  return frontend::RunHeadlessScreenshot(engine, window);
+#else
+  (void)engine, (void)options;
+  err << "hexfray: this build has no front end to draw a screenshot with.\n";
+  return Harness::kScriptError;
+#endif
+}
+
+// A script's verdict is the exit code; its picture is taken once it has passed.
+int RunHeadlessScript(engine::Engine& engine, const RunPlan& plan, const Options& options,
+                      std::istream& script, std::ostream& out, std::ostream& err) {
+  Harness harness(engine, out, err);
+  const int code = Stopped(harness.Run(script, ScriptName(options)), err);
+  return code == Harness::kOk && plan.picture ? TakePicture(engine, options, err) : code;
+}
+
 // Headless and unscripted, a bot shows the scene: the battle's demo, or the swap board's own.
 int RunHeadlessShow(engine::Engine& engine, std::ostream& out, std::ostream& err) {
-  if (SceneHasBattle(engine)) return RunDemo(engine, out);
-  if (engine.FindObjectOfType<GameSystem>()) return RunMatch3Autoplay(engine, out);
+  if (SceneHasBattle(engine)) return Stopped(RunDemo(engine, out), err);
+  if (engine.FindObjectOfType<GameSystem>()) return Stopped(RunMatch3Autoplay(engine, out), err);
   err << "hexfray: \"" << engine.ActiveSceneName()
       << "\" has no bot to show it without a window; drive it with --script or draw it with "
          "--screenshot.\n";
   return Harness::kScriptError;
 }
 
-// A run that a signal stopped ends as one, after the frame it was in; it did not do its work.
-int Stopped(int code, std::ostream& err) {
-  const int signal = StopSignal::Received();
-  if (!signal) return code;
-  err << "hexfray: stopped by signal " << signal << " before the run was done.\n";
-  return StopSignal::ExitCode(signal);
+int RunHeadlessPicture(engine::Engine& engine, const Options& options, std::ostream& err) {
+  const int code = Stopped(Harness::kOk, err);
+  return code == Harness::kOk ? TakePicture(engine, options, err) : code;
 }
 
-// Values that could not be saved are lost when the process ends: that is never a success.
-int FinalCommit(engine::Engine& engine, int code, std::ostream& err) {
-  engine::PlayerPrefs& prefs = engine.Prefs();
-  if (prefs.Commit()) return code;
-  err << prefs.StorageError() << " The last changes are lost.\n";
-  return code == Harness::kOk ? kSaveFailed : code;
-}
-
-}  // namespace
-
-int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err) {
-  std::string error;
-  auto options = ParseOptions(args, error);
-  if (!options) {
-    err << "hexfray: " << error << "\n" << UsageText();
-    return Harness::kScriptError;
-  }
-  if (options->help) {
-    out << UsageText();
-    return 0;
-  }
-  if (options->balance) return WriteBalance(*options->balance, options->levels, out, err);
 #ifdef HEXFRAY_HAS_FRONTEND
-  const bool windowed = !options->headless && frontend::HasDisplay();
-#else
-  const bool windowed = false;
+// The window runs the frames; a script or the bot, if any, plays before each of them.
+int RunInWindow(engine::Engine& engine, const RunPlan& plan, const Options& options,
+                std::istream* script, std::ostream& out, std::ostream& err) {
+  frontend::WindowOptions window;
+  window.stepFrame = GameSpeed::StepFrame;
+  if (plan.picture) {
+    window.screenshotPath = *options.screenshot;
+    if (options.screenshotAt) window.screenshotAt = *options.screenshotAt;
+  }
+  std::unique_ptr<Harness> harness;
+  std::unique_ptr<Bot::Player> bot;
+  if (plan.driver == Driver::Script) {
+    harness = std::make_unique<Harness>(engine, out, err);
+    harness->SetSource(ScriptName(options));
+    harness->UseWindowClock();
+    auto lineNumber = std::make_shared<int>(0);
+    auto done = std::make_shared<bool>(false);
+    window.beforeFrame = [&harness, script, lineNumber, done](engine::Engine&) {
+      if (harness->Holding()) return true;
+      std::string line;
+      if (*done || !std::getline(*script, line)) {
+        *done = true;
+        return true;  // the script is done; keep the window
+      }
+      return harness->RunLine(line, ++*lineNumber);
+    };
+    window.wantsEveryFrame = [done] { return !*done; };
+  }
+  if (plan.driver == Driver::Bot) {
+    bot = std::make_unique<Bot::Player>(engine);
+    window.beforeFrame = [&bot](engine::Engine&) {
+      bot->BeforeFrame();
+      return true;
+    };
+  }
+  const int code = frontend::RunWindow(engine, window);
+  return harness && harness->ExitStatus() != 0 ? harness->ExitStatus() : code;
+}
 #endif
-  if (!windowed) StopSignal::Install();
-  // The battle bot makes a fresh game for every run; a scene's own bot plays the scene below.
-  if (options->autoplay && !options->scene && !options->script && !windowed)
-    return Stopped(RunAutoplay(PlanOf(*options), out, err), err);
+
+// Every mode that plays a game: the engine set up, what it said before its first frame (in a
+// message box too when it opens a window), the opening scene, then the mode's own frames.
+int RunGame(const RunPlan& plan, const Options& options, std::istream& in, std::ostream& out,
+            std::ostream& err) {
+  const bool windowed = plan.mode == Mode::Window;
+  if (plan.stopSignals) StopSignal::Install();
   KeptOutput kept(err);
   std::ostream said(&kept);  // standard error until the first frame
   const auto cannotStart = [&] {
     ShowInWindow(windowed, true, kept.Kept());
     return Harness::kScriptError;
   };
-  if (auto fault = PictureOverData(*options)) {
+  if (auto fault = plan.picture ? PictureOverData(options) : std::nullopt) {
     said << "hexfray: " << *fault << "\n";
     return cannotStart();
   }
   engine::Engine engine;
-  AppSetup setup = SetUpEngine(engine, *options);
+  AppSetup setup = SetUpEngine(engine, options, {.seed = plan.seed});
   for (auto& fault : setup.fatal)
     said << fault << "\n";
   if (!setup.fatal.empty()) return cannotStart();
@@ -356,82 +421,73 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
   engine.Prefs().SetNoticeHandler([&err](const std::string& notice) { err << notice << "\n"; });
   if (BattleJournal* journal = BattleJournal::Of(engine))
     journal->SetNoticeHandler([&err](const std::string& notice) { err << notice << "\n"; });
-  WatchBattleFrames(engine, *options, out);
-
+  WatchBattleFrames(engine, options, out);
   std::ifstream scriptFile;
   std::istream* script = nullptr;
-  if (options->script && !(script = OpenScript(*options, in, scriptFile, said))) {
-    return cannotStart();
-  }
-  // A script starts in the scene it loads itself, unless a scene or level is asked for.
-  const bool startScene = options->scene || options->level || !options->script;
-  if (startScene && !LoadStartScene(engine, *options, said, windowed && !options->autoplay)) {
-    return cannotStart();
-  }
+  if (options.script && !(script = OpenScript(options, in, scriptFile, said))) return cannotStart();
+  if (!Open(engine, plan.opening, options, said)) return cannotStart();
   ShowInWindow(windowed, false, kept.Kept());
   // A relaunch after a kill: the battle that was neither finished nor left is offered again.
-  if (windowed && !options->autoplay && !options->script && !options->scene && !options->level)
-    OfferResume(engine);
-  int code = Harness::kOk;
-  if (options->autoplay && options->scene && !script) {
-    return FinalCommit(engine, Stopped(RunSceneAutoplay(engine, out, err), err), err);
-  }
+  if (plan.offerResume) OfferResume(engine);
+  int code = kInternalError;
+  switch (plan.mode) {
+    case Mode::SceneBot:
+      code = RunSceneBot(engine, out, err);
+      break;
+    case Mode::Window:
 #ifdef HEXFRAY_HAS_FRONTEND
-  if (windowed) {
-    frontend::WindowOptions window;
-    window.stepFrame = GameSpeed::StepFrame;
-    if (options->screenshot) {
-      window.screenshotPath = *options->screenshot;
-      window.screenshotAt = options->screenshotAt;
-    }
-    std::unique_ptr<Harness> harness;
-    if (script) {
-      harness = std::make_unique<Harness>(engine, out, err);
-      harness->SetSource(ScriptName(*options));
-      harness->UseWindowClock();
-      auto lineNumber = std::make_shared<int>(0);
-      auto done = std::make_shared<bool>(false);
-      window.beforeFrame = [&harness, script, lineNumber, done](engine::Engine&) {
-        if (harness->Holding()) return true;
-        std::string line;
-        if (*done || !std::getline(*script, line)) {
-          *done = true;
-          return true;  // the script is done; keep the window
-        }
-        return harness->RunLine(line, ++*lineNumber);
-      };
-      window.wantsEveryFrame = [done] { return !*done; };
-    }
-    std::unique_ptr<Bot::Player> bot;
-    if (options->autoplay && !script) {
-      bot = std::make_unique<Bot::Player>(engine);
-      window.beforeFrame = [&bot](engine::Engine&) {
-        bot->BeforeFrame();
-        return true;
-      };
-    }
-    code = frontend::RunWindow(engine, window);
-    if (harness && harness->ExitStatus() != 0) code = harness->ExitStatus();
-    return FinalCommit(engine, code, err);
-  }
+      code = RunInWindow(engine, plan, options, script, out, err);
 #endif
-  // No window: a script or a picture runs headless all the same, and its verdict is the exit code.
-  if (script) {
-    Harness harness(engine, out, err);
-    code = harness.Run(*script, ScriptName(*options));
-  } else if (!options->screenshot) {
-    code = RunHeadlessShow(engine, out, err);
-  }
-  code = Stopped(code, err);
-  if (code == Harness::kOk && options->screenshot) {
-#ifdef HEXFRAY_HAS_FRONTEND
-    code = HeadlessScreenshot(engine, *options);
-#else
-    err << "hexfray: this build has no front end to draw a screenshot with.\n";
-    code = Harness::kScriptError;
-#endif
+      break;
+    case Mode::Script:
+      code = RunHeadlessScript(engine, plan, options, *script, out, err);
+      break;
+    case Mode::Show:
+      code = RunHeadlessShow(engine, out, err);
+      break;
+    case Mode::Picture:
+      code = RunHeadlessPicture(engine, options, err);
+      break;
+    case Mode::Usage:
+    case Mode::Balance:
+    case Mode::BotRuns:
+      break;  // these make no game of their own
   }
   return FinalCommit(engine, code, err);
+}
+
+}  // namespace
+
+int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err) {
+  std::string error;
+  const auto options = ParseOptions(args, error);
+  if (!options) {
+    err << "hexfray: " << error << "\n" << UsageText();
+    return Harness::kScriptError;
+  }
+#ifdef HEXFRAY_HAS_FRONTEND
+  const bool display = MayOpenWindow(*options) && frontend::HasDisplay();
+#else
+  const bool display = false;
+#endif
+  const auto planned = PlanRun(*options, display);
+  if (const auto* refused = std::get_if<std::string>(&planned)) {
+    err << "hexfray: " << *refused << "\n";
+    return Harness::kScriptError;
+  }
+  const RunPlan& plan = std::get<RunPlan>(planned);
+  switch (plan.mode) {
+    case Mode::Usage:
+      return PrintUsage(out);
+    case Mode::Balance:
+      return WriteBalance(*options, out, err);
+    case Mode::BotRuns:
+      StopSignal::Install();
+      return RunBotRuns(plan, *options, out, err);
+    default:
+      return RunGame(plan, *options, in, out, err);
+  }
 }
 
 #ifdef __EMSCRIPTEN__
@@ -475,8 +531,9 @@ int RunBrowserApp() {
   std::string dropped;
   // A page that was closed in the middle of a battle asks about it instead of opening a new one.
   const bool unfinished = journal && journal->HasBattleToResume(dropped);
-  if (unfinished ? !engine.LoadSceneNow(kStartSceneName)
-                 : !LoadStartScene(engine, options, std::cerr, true))
+  if (unfinished
+          ? !engine.LoadSceneNow(kStartSceneName)
+          : !Open(engine, options.level ? Opening::Level : Opening::StartScene, options, std::cerr))
     return 2;
   if (unfinished) OfferResume(engine);
   frontend::WindowOptions window;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,16 @@ struct AppSetup {
   // Faults that stop the run before anything is played or saved (a refused level set).
   std::vector<std::string> fatal;
 };
-AppSetup SetUpEngine(engine::Engine& engine, const Options& options);
+struct GameData;
+// What a run's set-up takes beside its options.
+struct EngineSetUp {
+  std::optional<std::uint64_t> seed;  // nothing: a random one
+  // The bot's games: the levels read once for all of them, and a save that lives in memory
+  // only, so that the bot never touches the player's progress.
+  const GameData* levels = nullptr;  // null: read from --levels or the shipped set
+  bool saveInMemory = false;
+};
+AppSetup SetUpEngine(engine::Engine& engine, const Options& options, const EngineSetUp& how = {});
 
 // Where a run keeps its save: the file --save names, or the game's own (in a browser, the page's).
 struct SaveLocation {
@@ -45,7 +56,8 @@ inline constexpr const char* kBalanceCommand = "bash tools/balance.sh";
 inline constexpr int kSaveFailed = 3;  // the last changes could not be saved at exit
 inline constexpr int kInternalError = 70;
 
-// The process: window when there is a display, the harness with --script, the demo otherwise.
+// The process: decides its plan once from the arguments and the display (app/RunPlan.h), then
+// runs that plan.
 int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err);
 

@@ -5,33 +5,29 @@
 
 #include "app/App.h"
 #include "app/Bot.h"
-#include "app/Scenes.h"
 #include "app/StopSignal.h"
 #include "engine/PlayerPrefs.h"
-#include "engine/Services.h"
 #include "level/GameData.h"
-#include "level/GameSpeed.h"
 #include "level/LevelLibrary.h"
 #include "progression/SaveKeys.h"
 
 namespace {
 
-// A fresh game for every run, with a save of its own that lives in memory only: the bot never
-// touches the player's progress.
-Bot::Result PlayOnce(const GameData& data, int level, std::uint64_t seed, int speed,
-                     std::string& error) {
+// A fresh game for every run, set up as the player's is, with a save of its own that lives in
+// memory only: the bot never touches the player's progress. Its notices are the set-up's, the
+// same for every run.
+Bot::Result PlayOnce(const GameData& data, const AutoplayPlan& plan, int level, std::uint64_t seed,
+                     std::vector<std::string>& notices, std::string& error) {
   engine::Engine engine;
-  RegisterGameScenes(engine);
-  engine::Faults ignored;
-  engine.Platform().SetDataFolder(DataDir());
-  engine.Platform().LoadSettings(AssetDir() / "settings.json", ignored);
-  engine.Platform().Network().SetOverride(false);
+  Options options;
+  options.online = false;
+  options.speed = plan.speed;
+  notices =
+      SetUpEngine(engine, options, {.seed = seed, .levels = &data, .saveInMemory = true}).notices;
+  // An advert would hold up the bot's battles.
   engine.Prefs().SetInt(SaveKeys::AdsOff, 1);
-  GameSpeed::Choose(engine.Prefs(), speed);
-  LevelLibrary::Install(engine, data);
-  engine.Seed(seed);
   Bot::Result r;
-  if (!StartLevel(engine, level, false, true, error)) return r;
+  if (!StartLevel(engine, level, plan.tournament, true, error)) return r;
   // On the speed beat, so that --speed changes the frames a battle takes and nothing else.
   r = Bot::PlayBattle(engine, 900, Bot::kSpeedBeat);
   r.level = level;
@@ -53,11 +49,17 @@ int RunAutoplay(const AutoplayPlan& plan, std::ostream& out, std::ostream& err) 
   if (levels.empty())
     for (const LevelData& level : data.levels.levels)
       levels.push_back(level.Index);
+  bool told = false;  // the set-up's notices, once rather than once per run
   for (int level : levels) {
     for (int k = 0; k < plan.runs && !StopSignal::Received(); ++k) {
       std::string error;
+      std::vector<std::string> notices;
       Bot::Result r =
-          PlayOnce(data, level, plan.seed + static_cast<std::uint64_t>(k), plan.speed, error);
+          PlayOnce(data, plan, level, plan.seed + static_cast<std::uint64_t>(k), notices, error);
+      if (!told)
+        for (auto& notice : notices)
+          err << notice << "\n";
+      told = true;
       if (!error.empty()) {
         err << "hexfray: " << error << "\n";
         return 2;

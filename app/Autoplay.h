@@ -12,6 +12,7 @@ struct AutoplayPlan {
   std::uint64_t seed = 1;                         // the first run's seed; run k plays seed + k
   int runs = 1;                                   // runs per level
   int speed = 1;                                  // "GameSpeed" of every run
+  bool tournament = false;                        // every run in tournament mode
   std::optional<std::filesystem::path> levelSet;  // instead of the shipped levels
 };
 

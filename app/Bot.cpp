@@ -13,6 +13,7 @@
 #include "engine/Services.h"
 #include "level/GameSpeed.h"
 #include "level/LessonFinger.h"
+#include "level/TouranmentManager.h"
 #include "progression/SaveKeys.h"
 
 namespace Bot {
@@ -211,6 +212,7 @@ Result Player::Outcome() const {
   r.level = engine_.Prefs().GetInt(SaveKeys::LevelNumber);
   GameManager* gm = GameManager::Instance.Get();
   r.timedOut = !gm || !gm->GameFinished;
+  r.tournament = TouranmentManager::instance && TouranmentManager::instance->IsTournament;
   if (!gm) return r;
   r.won = Won(*gm);
   r.stars = r.won ? gm->StarRate : 0;
@@ -256,6 +258,7 @@ nlohmann::json ToJson(const Result& r) {
                       {"heroLowestHealth", r.heroLowestHealth},
                       {"frames", r.frames}};
   if (r.timedOut) j["timedOut"] = true;
+  if (r.tournament) j["tournament"] = true;
   return j;
 }
 

@@ -28,8 +28,9 @@ struct Result {
   // The lowest the hero's health fell during the battle: how close the fight came, which the
   // health left at a win hides once the hero has healed.
   float heroLowestHealth = 0;
-  bool timedOut = false;  // the battle did not end within the time limit
-  long frames = 0;        // shown frames it took; each runs the game speed's steps
+  bool timedOut = false;    // the battle did not end within the time limit
+  bool tournament = false;  // the battle was the tournament's
+  long frames = 0;          // shown frames it took; each runs the game speed's steps
 };
 
 // A beat of one shown frame at the fastest game speed.
@@ -75,6 +76,7 @@ std::vector<engine::Vec2> FingerPath(engine::Engine& engine);
 // Plays the battle scene that is loaded now until it ends or `limitSeconds` of game time pass.
 Result PlayBattle(engine::Engine& engine, double limitSeconds = 900, int beat = 1);
 
+// One run as the bot's JSON line; `timedOut` and `tournament` only when they hold.
 nlohmann::json ToJson(const Result& r);
 
 }  // namespace Bot

@@ -18,7 +18,7 @@ bool ParseLevel(const std::string& s, int& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool ParseSeconds(const std::string& s, double& out) {
+bool ParseSeconds(const std::string& s, std::optional<double>& out) {
   double seconds = 0;
   if (!engine::ParseReal(s, seconds) || !(seconds >= 0 && seconds <= kMaxPictureSeconds)) {
     return false;
@@ -70,10 +70,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--runs") {
       auto v = value("a number of runs");
       if (!v) return std::nullopt;
-      if (!ParseLevel(*v, o.runs) || o.runs < 1) {
+      int runs = 0;
+      if (!ParseLevel(*v, runs) || runs < 1) {
         error = "--runs needs a number of runs from 1 up, not \"" + *v + "\".";
         return std::nullopt;
       }
+      o.runs = runs;
     } else if (a == "--balance") {
       auto v = value("a file of the bot's JSON lines");
       if (!v) return std::nullopt;
@@ -145,14 +147,6 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
   }
-  if (o.allLevels && !o.autoplay) {
-    error = "--level all is for --autoplay; a window or a script opens one level.";
-    return std::nullopt;
-  }
-  if (o.scene && (o.level || o.tournament)) {
-    error = "--scene opens a scene without a level; use --level or --scene, not both.";
-    return std::nullopt;
-  }
   return o;
 }
 
@@ -160,9 +154,9 @@ std::string UsageText() {
   return "usage: hexfray [--level N [--tournament]] [--levels FILE] [--scene NAME|INDEX]\n"
          "               [--seed N] [--save FILE] [--offline|--online] [--speed 1|2|4]\n"
          "               [--headless] [--script FILE|-] [--screenshot FILE.png --at SECONDS]\n"
-         "       hexfray [--headless] --autoplay [--level N|all] [--seed S] [--runs K]\n"
-         "               [--levels FILE] [--speed 1|2|4]\n"
-         "       hexfray --balance RUNS.jsonl\n"
+         "       hexfray [--headless] --autoplay [--level N|all [--tournament]] [--seed S]\n"
+         "               [--runs K] [--levels FILE] [--speed 1|2|4]\n"
+         "       hexfray --balance RUNS.jsonl [--levels FILE]\n"
          "With a display the game opens a window at the start scene, which leads to the menu and\n"
          "its map; without one (or with --headless) the bot plays a demo battle and prints what\n"
          "happens. --script drives a scene line by line, headless when there is no display; its\n"
@@ -175,13 +169,16 @@ std::string UsageText() {
          "--autoplay: the bot plays through the pointer, as a finger would. Headless it plays\n"
          "every asked level K times (seeds S, S+1, ...) as fast as it can, from a save of its own\n"
          "in memory, and prints one JSON line per run: level, seed, won, stars, moves, game\n"
-         "seconds, hero health left. In the window it plays the one level at the window's pace.\n"
+         "seconds, hero health left (and tournament, in one). In the window it plays the one\n"
+         "level at the window's pace.\n"
          "--balance turns such lines into the balance table (docs/balance.md).\n"
          "--autoplay --scene Match3 plays the swap board to the end without a window.\n"
          "A battle that was neither finished nor left is offered again at the next start (in a\n"
          "script: resume). For tests of that, --kill-at-frame N kills the game (SIGKILL) once\n"
          "frame N of a battle is saved; --dump-at-frame N (again for more frames) prints the\n"
          "dump at frame N and ends after the last one.\n"
+         "Arguments that would do nothing together (--autoplay with --script, --balance with\n"
+         "anything but --levels, ...) are refused with a sentence that says why.\n"
          "Bounds: --at 0 to " +
          std::to_string(kMaxPictureSeconds) + " s; in a script, wait 0 to " +
          std::to_string(Harness::kMaxWaitSeconds) + " s and frames 0 to " +

@@ -17,13 +17,13 @@ struct Options {
   std::optional<std::string> scene;
   std::optional<int> level;            // opens this level as the map would
   bool allLevels = false;              // --level all: every level of the set (autoplay)
-  int runs = 1;                        // autoplay runs per level, seeds S, S+1, ...
+  std::optional<int> runs;             // autoplay runs per level, seeds S, S+1, ... (1)
   std::optional<std::string> balance;  // the bot's JSON lines to summarise as the balance page
   bool tournament = false;             // ... in tournament mode
   std::optional<int> speed;            // sets "GameSpeed" as the settings panels do
   std::optional<std::string> levels;   // a level set file in place of the shipped one
   std::optional<std::string> screenshot;
-  double screenshotAt = 1.0;
+  std::optional<double> screenshotAt;  // --at; nothing: the picture's own default time
   // A bot plays: the battle bot a level, headless or in the window; the swap board's own bot
   // a --scene Match3, headless.
   bool autoplay = false;
@@ -34,6 +34,7 @@ struct Options {
   bool help = false;
 };
 
-// Parses argv; on a bad argument returns nothing and sets `error` to one sentence.
+// Parses argv; on a bad argument returns nothing and sets `error` to one sentence. Which
+// arguments go together is the run plan's to say (app/RunPlan.h).
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();

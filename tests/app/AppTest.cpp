@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/ScopedEnv.h"
 #include "tests/TestTemp.h"
 
 namespace {
@@ -284,6 +285,41 @@ TEST_F(AppTest, BadArgumentsAndUnknownScenesAreRefused) {
   EXPECT_EQ(Run({"--frobnicate"}), 2);
   EXPECT_EQ(Run({"--headless", "--scene", "Atlantis"}), 2);
   EXPECT_NE(err.str().find("Atlantis"), std::string::npos);
+}
+
+// The play command as the CI types it, with no display and no --headless: the demo it plays is
+// the same battle every time, or a fault it shows once would never show again.
+TEST_F(AppTest, WithoutADisplayThePlainCommandReplaysTheSameDemo) {
+  const ScopedEnv noX("DISPLAY", std::nullopt), noWayland("WAYLAND_DISPLAY", std::nullopt);
+  std::string told[2];
+  for (std::string& demo : told) {
+    fs::remove(dir / "save.db");
+    out.str("");
+    ASSERT_EQ(Run({}), 0) << err.str();
+    demo = out.str();
+  }
+  EXPECT_NE(told[0].find("Move 1: a chain of"), std::string::npos) << told[0];
+  EXPECT_EQ(told[0], told[1]);
+}
+
+// Arguments a run would drop without a word end it before anything is played, drawn or saved.
+TEST_F(AppTest, ArgumentsThatWouldDoNothingStopTheRunBeforeItStarts) {
+  const fs::path shot = dir / "shot.png";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--headless", "--autoplay", "--screenshot", shot.string()}, "--screenshot has nothing"},
+      {{"--headless", "--autoplay", "--script", "-"}, "give one of them"},
+      {{"--balance", (dir / "runs.jsonl").string(), "--level", "3"}, "--level has nothing"},
+  };
+  for (const auto& [args, reason] : cases) {
+    SCOPED_TRACE(args[1]);
+    out.str("");
+    err.str("");
+    EXPECT_EQ(Run(args, "scene Forest\n"), 2);
+    EXPECT_NE(err.str().find(reason), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(fs::exists(shot));
+    EXPECT_FALSE(fs::exists(dir / "save.db"));
+  }
 }
 
 }  // namespace
