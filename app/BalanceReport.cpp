@@ -1,5 +1,6 @@
 #include "app/BalanceReport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <istream>
 #include <map>
@@ -118,9 +119,13 @@ std::vector<LevelRow> Collect(std::istream& lines, std::vector<std::string>& err
 
 void Write(std::ostream& out, const std::vector<LevelRow>& rows, const LevelSet& levels,
            const std::string& command) {
+  int most = 0;
+  for (const LevelRow& row : rows)
+    most = std::max(most, row.runs);
   out << "# Balance of the levels\n\n"
       << "Generated; do not edit. Regenerate with:\n\n    " << command << "\n\n"
-      << "The autoplay bot plays every level on a row of seeds from a fresh save (no upgrades, no "
+      << "The autoplay bot plays every level on a row of " << most
+      << " seeds from a fresh save (no upgrades, no "
          "sword). *Win rate*: share of the seeds won. *Moves*: mean counted moves of the won "
          "battles, against the level's star budget. *1/2/3 stars*: share of the wins. *Health "
          "left*: the hero's mean health at the end of a win, as a share of its maximum; *lowest "
