@@ -96,7 +96,8 @@ AppSetup SetUpEngine(engine::Engine& engine, const Options& options, const Engin
     setup.saveRefused = save.refused;
   }
   BattleJournal::Install(engine);
-  if (options.speed) GameSpeed::Choose(engine.Prefs(), *options.speed);
+  // The options admit only the game's choices, so the save takes it.
+  if (options.speed) (void)GameSpeed::Choose(engine.Prefs(), *options.speed);
   return setup;
 }
 

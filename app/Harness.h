@@ -37,11 +37,11 @@ class Harness {
   Harness(engine::Engine& engine, std::ostream& out, std::ostream& err);
 
   // Runs every line; returns the process exit code.
-  int Run(std::istream& script, const std::string& sourceName);
+  [[nodiscard]] int Run(std::istream& script, const std::string& sourceName);
   // The name messages give the script's lines (Run sets it too).
   void SetSource(std::string name) { source_ = std::move(name); }
   // Runs one line; false when the run must stop (exitCode() tells why).
-  bool RunLine(const std::string& line, int lineNumber);
+  [[nodiscard]] bool RunLine(const std::string& line, int lineNumber);
   int ExitStatus() const { return exit_; }
 
   // In a window the window's loop steps the engine, with the real frame time: the frames a

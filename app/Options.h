@@ -36,5 +36,6 @@ struct Options {
 
 // Parses argv; on a bad argument returns nothing and sets `error` to one sentence. Which
 // arguments go together is the run plan's to say (app/RunPlan.h).
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+[[nodiscard]] std::optional<Options> ParseOptions(const std::vector<std::string>& args,
+                                                  std::string& error);
 std::string UsageText();

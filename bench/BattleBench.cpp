@@ -29,16 +29,19 @@ const GameData& Data() {
   return data;
 }
 
-// A fresh game with the shipped levels, a save in memory and no adverts, on `level`.
+// A fresh game with the shipped levels, a save in memory and no adverts, on `level`; a level
+// that does not start skips the benchmark (`started` false), which would measure no battle.
 struct Game {
   engine::Engine engine;
-  explicit Game(int level, std::uint64_t seed = 1) {
+  bool started = false;
+  Game(benchmark::State& state, int level, std::uint64_t seed = 1) {
     RegisterGameScenes(engine);
     engine.Prefs().SetInt(SaveKeys::AdsOff, 1);
     LevelLibrary::Install(engine, Data());
     engine.Seed(seed);
     std::string error;
-    StartLevel(engine, level, false, true, error);
+    started = StartLevel(engine, level, false, true, error);
+    if (!started) state.SkipWithError(error.c_str());
   }
 };
 
@@ -49,8 +52,12 @@ struct Game {
 // The second argument is the game speed: a shown frame at x4 runs four game steps and must still
 // fit the frame's budget.
 void BM_BattleFrame(benchmark::State& state) {
-  Game game(static_cast<int>(state.range(0)));
-  GameSpeed::Choose(game.engine.Prefs(), static_cast<int>(state.range(1)));
+  Game game(state, static_cast<int>(state.range(0)));
+  if (!game.started) return;
+  if (!GameSpeed::Choose(game.engine.Prefs(), static_cast<int>(state.range(1)))) {
+    state.SkipWithError("no such game speed");
+    return;
+  }
   game.engine.RunFor(0.1);  // the level start stands the enemies
   for (auto& enemy : GameManager::Instance->Enemies)
     enemy->Health = enemy->tempHealth = 1e9f;
@@ -88,7 +95,8 @@ void BM_BotBattle(benchmark::State& state) {
   int won = 0, battles = 0, moves = 0;
   std::uint64_t seed = 1;
   for (auto _ : state) {
-    Game game(static_cast<int>(state.range(0)), seed++);
+    Game game(state, static_cast<int>(state.range(0)), seed++);
+    if (!game.started) return;
     Bot::Result r = Bot::PlayBattle(game.engine);
     won += r.won;
     moves += r.moves;

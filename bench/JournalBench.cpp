@@ -57,7 +57,7 @@ std::vector<std::string> SixtyMoveJournal(std::uint64_t pausedFrames = 0) {
   engine->Prefs().SetInt(SaveKeys::HealthLevel("Hero"), 10);
   engine->Prefs().SetInt(SaveKeys::DefLevel("Hero"), 10);
   std::string error;
-  StartLevel(*engine, kLevel, false, true, error);
+  if (!StartLevel(*engine, kLevel, false, true, error)) return {};
   Bot::Player bot(*engine);
   bot.LimitChains(3);
   engine->RunFor(2);
@@ -80,7 +80,7 @@ std::vector<std::string> SixtyMoveJournal(std::uint64_t pausedFrames = 0) {
 // What a resume costs the player: the whole battle caught up, silently, to its last frame.
 void Resume(benchmark::State& state, const std::vector<std::string>& rows) {
   if (rows.empty()) {
-    state.SkipWithError("the battle ended before its 60th move");
+    state.SkipWithError("the battle did not start or ended before its 60th move");
     return;
   }
   int moves = 0;

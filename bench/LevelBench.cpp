@@ -24,7 +24,10 @@ void LevelStart(benchmark::State& state, int index) {
   std::string error;
   int enemies = 0;
   for (auto _ : state) {
-    StartLevel(engine, index, false, true, error);
+    if (!StartLevel(engine, index, false, true, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
     engine.Step(kFrame);
     enemies = GameManager::Instance ? GameManager::Instance->AllEnemies : 0;
   }

@@ -35,15 +35,23 @@ std::vector<std::string> MakeKeys(int count) {
   return keys;
 }
 
+// A set-up step of a benchmark; false, the benchmark skipped, when the save cannot be opened or
+// written: it would measure a store that does nothing.
+bool OpenSave(benchmark::State& state, engine::PlayerPrefs& prefs, const fs::path& file) {
+  const std::string message = engine::AttachSave(prefs, file).message;
+  if (!message.empty()) state.SkipWithError(message.c_str());
+  return message.empty();
+}
+bool CommitSetUp(benchmark::State& state, engine::PlayerPrefs& prefs) {
+  if (!prefs.Commit()) state.SkipWithError(prefs.StorageError().c_str());
+  return !prefs.SavingFails();
+}
+
 // One frame's worth of writes: every key changes, then one commit.
 void BM_CommitBurst(benchmark::State& state) {
   TempSave save;
   engine::PlayerPrefs prefs;
-  const std::string message = engine::AttachSave(prefs, save.File()).message;
-  if (!message.empty()) {
-    state.SkipWithError(message.c_str());
-    return;
-  }
+  if (!OpenSave(state, prefs, save.File())) return;
   const std::vector<std::string> keys = MakeKeys(static_cast<int>(state.range(0)));
   int round = 0;
   for (auto _ : state) {
@@ -60,9 +68,9 @@ BENCHMARK(BM_CommitBurst)->Arg(1)->Arg(10)->Arg(100);
 void BM_CommitClean(benchmark::State& state) {
   TempSave save;
   engine::PlayerPrefs prefs;
-  engine::AttachSave(prefs, save.File());
+  if (!OpenSave(state, prefs, save.File())) return;
   prefs.SetInt("LastC", 1);
-  prefs.Commit();
+  if (!CommitSetUp(state, prefs)) return;
   for (auto _ : state) {
     prefs.SetInt("LastC", 1);
     benchmark::DoNotOptimize(prefs.Commit());
@@ -74,10 +82,10 @@ void BM_OpenSave(benchmark::State& state) {
   TempSave save;
   {
     engine::PlayerPrefs prefs;
-    engine::AttachSave(prefs, save.File());
+    if (!OpenSave(state, prefs, save.File())) return;
     for (const std::string& key : MakeKeys(300))
       prefs.SetInt(key, 3);
-    prefs.Commit();
+    if (!CommitSetUp(state, prefs)) return;
   }
   for (auto _ : state) {
     engine::PlayerPrefs prefs;
@@ -91,9 +99,9 @@ BENCHMARK(BM_OpenSave)->Unit(benchmark::kMillisecond);
 void BM_CommitWhileLocked(benchmark::State& state) {
   TempSave save;
   engine::PlayerPrefs prefs;
-  engine::AttachSave(prefs, save.File());
+  if (!OpenSave(state, prefs, save.File())) return;
   prefs.SetInt("LastC", 1);
-  prefs.Commit();
+  if (!CommitSetUp(state, prefs)) return;
   sqlite3* other = nullptr;
   sqlite3_open(save.File().c_str(), &other);
   sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);

@@ -29,11 +29,13 @@ class AdService {
   AdService(const AdService&) = delete;
   AdService& operator=(const AdService&) = delete;
 
-  // Close after their time (a setting) or on a tap. False when refused.
+  // Close after their time (a setting) or on a tap. False when refused: only while another
+  // advert is showing, whose panel over the whole screen takes every press meant for the scene.
   bool ShowInterstitial();
   bool ShowAppOpen();
-  // onCompleted runs once the countdown has ended, unless its owner is gone by then.
-  bool ShowRewarded(const Lifetime& owner, std::function<void()> onCompleted);
+  // onCompleted runs once the countdown has ended, unless its owner is gone by then; refused,
+  // it never runs.
+  [[nodiscard]] bool ShowRewarded(const Lifetime& owner, std::function<void()> onCompleted);
 
   // A tap on the panel: closes it, or skips a rewarded advert without its reward.
   void Tap();

@@ -129,7 +129,7 @@ class AudioMixer {
   void ExposeVolume(std::string parameter, float decibels = 0);
   // False, and nothing changes, for a parameter that was not exposed.
   bool SetFloat(std::string_view parameter, float decibels);
-  bool GetFloat(std::string_view parameter, float& decibels) const;
+  [[nodiscard]] bool GetFloat(std::string_view parameter, float& decibels) const;
 
   // Sends this mixer's output through another one; a loop is refused.
   bool SetOutput(AudioMixer* parent);

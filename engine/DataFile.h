@@ -59,8 +59,8 @@ class DataFile {
   static DataFile Failed(std::string name, std::string error);
   // The checked parse under every data file: bounded nesting, members named once, and a syntax
   // fault told with its line and column. False, with `error` set, otherwise.
-  static bool ParseJson(const std::string& name, std::string_view text, nlohmann::json& out,
-                        std::string& error);
+  [[nodiscard]] static bool ParseJson(const std::string& name, std::string_view text,
+                                      nlohmann::json& out, std::string& error);
 
   static constexpr int kMaxDepth = 32;
 

@@ -16,8 +16,8 @@ std::string FloatText(float x);
 // A whole text read as a decimal number, as the standard's from_chars reads it: no leading
 // space or '+', no hexadecimal, nothing left over, nothing out of range. False leaves `out` as it
 // was. The same in every build, whatever its library has.
-bool ParseReal(std::string_view text, double& out);
-bool ParseReal(std::string_view text, float& out);
+[[nodiscard]] bool ParseReal(std::string_view text, double& out);
+[[nodiscard]] bool ParseReal(std::string_view text, float& out);
 
 // Decimal with at least `width` digits, zero-padded ("Line" + Pad(1, 3) -> "Line001").
 std::string Pad(int value, int width);

@@ -195,7 +195,8 @@ bool PlayerPrefs::Commit() {
 void PlayerPrefs::CommitFrame() {
   if (!AnythingToCommit()) return;
   if (failing_ && --framesUntilRetry_ > 0) return;
-  Commit();
+  // A failed commit has told the player and keeps its keys dirty for the next try.
+  (void)Commit();
 }
 
 std::optional<PrefKind> PlayerPrefs::DeclaredKind(std::string_view key) const {

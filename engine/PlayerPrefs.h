@@ -49,7 +49,7 @@ class PrefsStorage {
   // The journal's rows by index; a row that cannot be read comes back as an empty text.
   virtual std::vector<std::string> LoadJournal() { return {}; }
   // All changes or none: a failed save leaves the stored values as they were.
-  virtual bool SaveAll(const PrefChanges& changes) = 0;
+  [[nodiscard]] virtual bool SaveAll(const PrefChanges& changes) = 0;
   virtual std::string LastError() const = 0;
   // How the player knows this storage ("the save file \"...\""); shown when saving recovers.
   virtual std::string Name() const { return "the save"; }
@@ -74,7 +74,7 @@ class PlayerPrefs {
   PlayerPrefs();
 
   // Loads the stored values; keys written before and not yet committed keep their new value.
-  bool Attach(std::unique_ptr<PrefsStorage> storage);
+  [[nodiscard]] bool Attach(std::unique_ptr<PrefsStorage> storage);
   bool HasStorage() const { return storage_ != nullptr; }
   // Values read from a save that cannot be written: shown, never written back.
   void Restore(std::vector<PrefRecord> records);
@@ -101,7 +101,7 @@ class PlayerPrefs {
   const KeySet& DirtyKeys() const { return dirty_; }
 
   // On failure the keys stay dirty, so the next commit tries them again.
-  bool Commit();
+  [[nodiscard]] bool Commit();
   // The end-of-frame commit: while saving fails it tries only every kRetryFrames frames.
   void CommitFrame();
   // Why the last Attach() or Commit() failed; empty after a successful commit.

@@ -19,9 +19,9 @@ void to_json(nlohmann::json& j, const Vec2& v);
 void to_json(nlohmann::json& j, const Vec3& v);
 void to_json(nlohmann::json& j, const Quat& q);
 void to_json(nlohmann::json& j, const Color& c);
-bool FromJson(const nlohmann::json& j, Vec2& v);
-bool FromJson(const nlohmann::json& j, Vec3& v);
-bool FromJson(const nlohmann::json& j, Color& c);
+[[nodiscard]] bool FromJson(const nlohmann::json& j, Vec2& v);
+[[nodiscard]] bool FromJson(const nlohmann::json& j, Vec3& v);
+[[nodiscard]] bool FromJson(const nlohmann::json& j, Color& c);
 
 // What a script may give a number field or argument unless the field says otherwise: far beyond
 // any count or index the game reaches, and far enough from the type's limits that the game's

@@ -51,7 +51,7 @@ class Services {
 
   // Reads settings.json; false with `errors` naming file and field when anything is wrong
   // (what could be read is still used).
-  bool LoadSettings(const std::filesystem::path& file, Faults& errors);
+  [[nodiscard]] bool LoadSettings(const std::filesystem::path& file, Faults& errors);
   const AppSettings& Settings() const { return settings_; }
   void SetSettings(AppSettings settings) { settings_ = std::move(settings); }
 

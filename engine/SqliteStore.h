@@ -51,8 +51,8 @@ class SqliteStore final : public PrefsStorage {
   // save) is moved aside, never deleted, for a fresh one; a single unreadable row is dropped and
   // the rest kept. Anything else is left untouched and refused, and nothing is created beside it.
   // A log that would not be replayed in full is copied, with the save, before it is opened.
-  static SaveOpenResult Open(const std::filesystem::path& file,
-                             const SaveOpenOptions& options = {});
+  [[nodiscard]] static SaveOpenResult Open(const std::filesystem::path& file,
+                                           const SaveOpenOptions& options = {});
 
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
@@ -103,8 +103,9 @@ struct AttachResult {
 };
 
 // Opens the save at `file` into `prefs`, dropping rows that contradict prefs.Kinds().
-AttachResult AttachSave(PlayerPrefs& prefs, const std::filesystem::path& file,
-                        SavePlace place = SavePlace::Named, const char* vfs = nullptr);
+[[nodiscard]] AttachResult AttachSave(PlayerPrefs& prefs, const std::filesystem::path& file,
+                                      SavePlace place = SavePlace::Named,
+                                      const char* vfs = nullptr);
 
 // The save file and the files SQLite keeps beside it: nothing but the store may write them.
 std::vector<std::filesystem::path> SaveFiles(const std::filesystem::path& save);

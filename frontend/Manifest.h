@@ -91,8 +91,8 @@ struct SoundSpec {
 class Manifest {
  public:
   // False with a message naming the file and the field when the manifest is broken.
-  bool Load(const std::string& path, std::string& error);
-  bool Parse(const std::string& text, const std::string& name, std::string& error);
+  [[nodiscard]] bool Load(const std::string& path, std::string& error);
+  [[nodiscard]] bool Parse(const std::string& text, const std::string& name, std::string& error);
 
   const PictureSpec* Picture(const std::string& id) const;
   const SpriteSetSpec* SpriteSet(const std::string& id) const;

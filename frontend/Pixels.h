@@ -31,9 +31,9 @@ Surface ScaleSurface(const SDL_Surface& src, int w, int h, bool nearest);
 class TeamColors {
  public:
   // Reads the package's colour file; false when it is missing or has no key palette.
-  bool Load(const std::string& path);
+  [[nodiscard]] bool Load(const std::string& path);
   // Parses the text of such a file.
-  bool Parse(const std::string& text);
+  [[nodiscard]] bool Parse(const std::string& text);
   // Replaces every key colour in place by the named team's shade of the same brightness.
   void Recolor(SDL_Surface& s, const std::string& team) const;
   bool Has(const std::string& team) const { return ranges_.contains(team); }

@@ -46,7 +46,7 @@ int RunHeadlessScreenshot(engine::Engine& engine, const WindowOptions& options);
 
 // Draws the engine's current scene offscreen at the given size and writes a PNG; false with a
 // one-sentence reason in `error`.
-bool RenderScenePng(engine::Engine& engine, const std::string& path, int width, int height,
-                    const WindowOptions& options, std::string& error);
+[[nodiscard]] bool RenderScenePng(engine::Engine& engine, const std::string& path, int width,
+                                  int height, const WindowOptions& options, std::string& error);
 
 }  // namespace frontend

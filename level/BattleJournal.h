@@ -31,11 +31,11 @@ class BattleJournal : public engine::Behaviour {
 
   // What the save holds from an earlier run: a battle to offer, or nothing. A journal that
   // cannot be played again is cleared here and `dropped` says why in one line.
-  bool HasBattleToResume(std::string& dropped);
+  [[nodiscard]] bool HasBattleToResume(std::string& dropped);
   // Plays the journal's battle again, silently and at full speed, to its last frame; the
   // journal then goes on. Must be called outside a frame. False, the journal cleared and
   // `dropped` set, when it cannot be played again as it was.
-  bool Resume(std::string& dropped);
+  [[nodiscard]] bool Resume(std::string& dropped);
   void GiveUp();
 
   // Told the one line that says a journal was dropped (standard error, a message box).

@@ -23,6 +23,7 @@ nlohmann::json DescribeLevels(const GameData& data);
 nlohmann::json DescribeEnemyTypes(const GameData& data);
 
 // Writes both files into `folder` (made when missing); false with `error` naming the file.
-bool Write(const GameData& data, const std::filesystem::path& folder, std::string& error);
+[[nodiscard]] bool Write(const GameData& data, const std::filesystem::path& folder,
+                         std::string& error);
 
 }  // namespace DataFiles

@@ -183,8 +183,9 @@ void GameManager::DoubleReward() {
     GetReward();
     return;
   }
-  // The advert's reward goes with this controller: a battle left meanwhile gets nothing.
-  engine().Platform().Ads().ShowRewarded(*this, [this] {
+  // The advert's reward goes with this controller: a battle left meanwhile gets nothing. It is
+  // refused only while another advert covers the screen, and so the button that got here.
+  (void)engine().Platform().Ads().ShowRewarded(*this, [this] {
     if (Rewarded) return;
     Prefs().SetInt(SaveKeys::DoubleTimes, DoublingsToday() + 1);
     GetReward();

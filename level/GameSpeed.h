@@ -23,7 +23,7 @@ bool IsChoice(int speed);
 // "GameSpeed" as stored; absent or any value that is not a choice reads as 1.
 int Setting(const engine::PlayerPrefs& prefs);
 // Keeps a choice in the save; anything else is refused (false) and the setting stays.
-bool Choose(engine::PlayerPrefs& prefs, int speed);
+[[nodiscard]] bool Choose(engine::PlayerPrefs& prefs, int speed);
 
 // The steps the next shown frame runs: the setting during a battle, 1 elsewhere. A tournament
 // always runs at 1, because its countdown is game time: a faster game would leave the player a

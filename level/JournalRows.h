@@ -75,7 +75,7 @@ std::string CheckRow(const Check& check);
 bool IsGameTimeScale(float scale);
 
 // The journal the rows hold, or nothing with `why` set to what is wrong with them.
-std::optional<Journal> Parse(const std::vector<std::string>& rows, std::string& why);
+[[nodiscard]] std::optional<Journal> Parse(const std::vector<std::string>& rows, std::string& why);
 
 // Changes whenever any level of the set plays differently.
 std::string Fingerprint(const LevelSet& levels);

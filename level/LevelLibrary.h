@@ -36,4 +36,5 @@ const LevelData* ChooseLevel(engine::Engine& engine, int index, bool tournament,
 // save store, and the battle scene of the level's map, or the tournament's. `now` loads the scene
 // at once (start-up, harness) instead of at the end of the frame. False with `error` when the run
 // has no such level.
-bool StartLevel(engine::Engine& engine, int index, bool tournament, bool now, std::string& error);
+[[nodiscard]] bool StartLevel(engine::Engine& engine, int index, bool tournament, bool now,
+                              std::string& error);

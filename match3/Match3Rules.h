@@ -73,6 +73,7 @@ std::vector<std::pair<TilePoint, TilePoint>> GravitySwaps(const TypeGrid& grid);
 // Empty, "1" to "6" for Red to Gold), the way the harness writes and reads it.
 std::vector<std::string> RowsOf(const TypeGrid& grid);
 // False with `error` set when the rows are not eight words of eight digits from 0 to 6.
-bool ParseRows(const std::vector<std::string>& rows, TypeGrid& out, std::string& error);
+[[nodiscard]] bool ParseRows(const std::vector<std::string>& rows, TypeGrid& out,
+                             std::string& error);
 
 }  // namespace Match3Rules

@@ -324,7 +324,8 @@ void BuildHomePage(Engine& e, MenuParts& m) {
              [&e] { e.LoadScene("Game1"); });
   TextButton(e, home, "FreeCoins", "Free coins", {-280, -780, 0}, {400, 110}, m.menu, [menu, &e] {
     if (!menu) return;
-    e.Platform().Ads().ShowRewarded(*menu, [menu] {
+    // Refused only while another advert covers the screen, and so this button.
+    (void)e.Platform().Ads().ShowRewarded(*menu, [menu] {
       if (!menu) return;
       menu->RewardCoin();
       if (menu->LogConfirm) menu->LogConfirm->SetActive(true);

@@ -89,7 +89,7 @@ class SpeedInScenesTest : public GameTest {
     if (HasFatalFailure()) return;
     engine.Platform().Network().SetOverride(false);
     engine.Prefs().SetInt(SaveKeys::AdsOff, 1);
-    GameSpeed::Choose(engine.Prefs(), 4);
+    ASSERT_TRUE(GameSpeed::Choose(engine.Prefs(), 4));
   }
   int StepsOfOneFrame() {
     std::uint64_t before = engine.GameClock().FrameCount();
@@ -187,7 +187,7 @@ TEST_F(SpeedInScenesTest, EachSettingsPanelChoosesAndShowsTheSpeed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GameSpeed::Choose(engine.Prefs(), 4);
+    ASSERT_TRUE(GameSpeed::Choose(engine.Prefs(), 4));
     c.open();
     engine.FindIncludingInactive(c.panel)->SetActive(true);
     engine.RunFrames(1);

@@ -38,7 +38,7 @@ class RecordInBattleTest : public GameTest {
 // counts nothing. It is written every ten seconds and when the battle is left.
 TEST_F(RecordInBattleTest, CountsThePlayersTimeAtAnySpeedAndKeepsItWhenTheBattleIsLeft) {
   Start(3, false);
-  GameSpeed::Choose(engine.Prefs(), 4);
+  ASSERT_TRUE(GameSpeed::Choose(engine.Prefs(), 4));
   Play(9.5);
   EXPECT_EQ(Kept(), 0) << "nothing written before ten seconds";
   Play(1);

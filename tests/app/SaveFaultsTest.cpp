@@ -272,7 +272,7 @@ TEST_F(SaveFaultsTest, ABattleOnASmallDiskIsSavedToItsEnd) {
       }
     }
     engine::PlayerPrefs again;
-    engine::AttachSave(again, save);
+    if (!engine::AttachSave(again, save).message.empty()) faults += "the save did not open again; ";
     if (again.GetInt(SaveKeys::LevelStars(5)) == 0) faults += "the win was not saved; ";
     return faults;
   });

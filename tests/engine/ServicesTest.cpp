@@ -80,7 +80,7 @@ TEST(SettingsTest, ShippedSettingsHoldEveryIdentifierAndTiming) {
   EXPECT_EQ(s.rewardedSeconds, 5);
   EXPECT_FALSE(s.advertLines.empty());
   // The advert service reads the loaded values.
-  engine.Platform().Ads().ShowRewarded(engine.CreateObject("Owner"), nullptr);
+  ASSERT_TRUE(engine.Platform().Ads().ShowRewarded(engine.CreateObject("Owner"), nullptr));
   EXPECT_EQ(engine.Platform().Ads().LastUnit(), s.rewardedUnit);
 }
 

@@ -664,7 +664,7 @@ TEST_F(SqliteStoreTest, OnASmallDiskTheLogStaysBoundedAndSavingRecoversOnceThere
         std::vector<std::string> rows = prefs.JournalRows();
         prefs = PlayerPrefs();
         PlayerPrefs again;
-        AttachSave(again, save);
+        if (!AttachSave(again, save).message.empty()) faults += "the save did not open again; ";
         if (again.JournalRows() != rows) faults += "the journal is not whole; ";
       }
       return faults;
