@@ -61,7 +61,9 @@ void ConnectBrowserPage(engine::Engine& engine) {
 // The page calls this when it is hidden or left: a phone may end a hidden page without warning,
 // so what the journal held back goes now too.
 extern "C" EMSCRIPTEN_KEEPALIVE void hexfray_page_hidden() {
-  if (frontend::pageEngine) frontend::pageEngine->Prefs().Commit();
+  // A failed commit has told the player and keeps its keys for the next frame's; the copy
+  // still takes what is on disk.
+  if (frontend::pageEngine) (void)frontend::pageEngine->Prefs().Commit();
   frontend::copyPacer.CopyingAnyway(emscripten_get_now());
   frontend::CopySaveOut();
 }
