@@ -8,7 +8,6 @@
 #include <iostream>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <streambuf>
 #include <variant>
 
@@ -16,6 +15,7 @@
 #include "app/BalanceReport.h"
 #include "app/Bot.h"
 #include "app/Demo.h"
+#include "app/Dump.h"
 #include "app/Harness.h"
 #include "app/Match3Autoplay.h"
 #include "app/RunPlan.h"
@@ -260,11 +260,7 @@ void WatchBattleFrames(engine::Engine& engine, const Options& options, std::ostr
           std::raise(SIGKILL);
         if (std::find(dumps.begin(), dumps.end(), frame) != dumps.end()) {
           engine.StartNow();  // as the harness's own dump finds the scene
-          std::ostringstream ignored;
-          out << Harness(engine, ignored, ignored)
-                     .Dump()
-                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-              << std::endl;
+          out << DumpText(DumpState(engine)) << std::endl;
           if (frame == last) std::_Exit(Harness::kOk);
         }
       });
@@ -550,9 +546,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hexfray_probe() {
   static std::string text;
   if (!browserEngine) return "{}";
   engine::Engine& engine = *browserEngine;
-  std::ostringstream ignored;
-  Harness harness(engine, ignored, ignored);
-  nlohmann::json state = harness.Dump();
+  nlohmann::json state = DumpState(engine);
   nlohmann::json tiles = nlohmann::json::object();
   if (auto* address = engine.Hooks().FindAddress("tile")) {
     if (state.contains("board") && state["board"].contains("columns")) {
@@ -567,11 +561,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hexfray_probe() {
   }
   nlohmann::json buttons = ButtonsShown(engine);
   engine::Vec2 screen = engine.ScreenSize();
-  text = nlohmann::json{{"state", state},
-                        {"tiles", tiles},
-                        {"buttons", buttons},
-                        {"screen", {screen.x, screen.y}}}
-             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  text = DumpText(nlohmann::json{
+      {"state", state}, {"tiles", tiles}, {"buttons", buttons}, {"screen", {screen.x, screen.y}}});
   return text.c_str();
 }
 

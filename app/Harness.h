@@ -19,14 +19,20 @@
 // and set, and a target, may also be an object address a subsystem registers ("hero",
 // "enemy:2") or a behaviour's class name, for the first object that carries one
 // ("set PcControl.Health 40"). Subsystems add commands of their own ("board ...",
-// "level N [tournament]", "levels FILE"). `frames` counts shown frames, which run as many game
-// steps as the game speed asks during a battle; `wait` counts game time at any speed.
-// Every command but scene, seed, pref, wait and frames first starts the behaviours that await
-// their Start, as the next frame would. A `set` therefore lands after its object's Start: an
-// editor value that only Start reads (GameManager.totalCols, EnemyGenPos, a template) changes
-// nothing built from it, and belongs in the scene instead. What a Start makes (the battle's
-// enemies) starts at the next command or frame, and its own Start then overwrites a value set
-// before: `frames 1` first.
+// "level N [tournament]", "levels FILE").
+// Time: `frames N` runs N shown frames, each as many game steps as the game speed asks during a
+// battle. `wait SECONDS` runs the game on until its steps have covered that much time (the
+// unscaled clock, to the nearest 1/60 s frame): headless SECONDS x 60 fixed steps, in a window
+// as many of the window's frames as their steps take. Neither the time scale nor the game speed
+// changes that time: a wait returns during the battle's pause too, where the scaled clock stands
+// still, and at a game speed above 1 it passes in fewer shown frames.
+// A command that looks at the scene (all but those that set up what comes or only run time; the
+// table in app/HarnessCommands.cpp marks them) first starts the behaviours that await their
+// Start, as the next frame would. A `set` therefore lands after its object's Start: an editor
+// value that only Start reads (GameManager.totalCols, EnemyGenPos, a template) changes nothing
+// built from it, and belongs in the scene instead. What a Start makes (the battle's enemies)
+// starts at the next command or frame, and its own Start then overwrites a value set before:
+// `frames 1` first.
 class Harness {
  public:
   enum ExitCode { kOk = 0, kExpectFailed = 1, kScriptError = 2 };
@@ -56,10 +62,24 @@ class Harness {
 
  private:
   using Words = std::vector<std::string>;
+  // A command of the script: its handler, and whether it looks at the scene.
+  struct Command {
+    const char* name;
+    bool (*run)(Harness&, const Words& words, const std::string& line);
+    bool looksAtScene;
+  };
+  static const std::vector<Command>& Commands();
 
   bool Fail(const std::string& reason);
   bool Execute(const Words& words, const std::string& line);
+  // The game's own time: one shown frame, and a wait for a span of the unscaled clock.
+  void Frame();
+  void WaitFor(engine::Ticks span);
+  bool Waiting() const;
+
+  // The commands (app/HarnessCommands.cpp).
   bool Scene(const Words& w);
+  bool Seed(const Words& w);
   bool Pref(const Words& w, const std::string& line);
   bool WaitSeconds(const Words& w);
   bool Frames(const Words& w);
@@ -68,14 +88,15 @@ class Harness {
   bool Key(const Words& w);
   bool Call(const Words& w, const std::string& line);
   bool Set(const Words& w, const std::string& line);
+  bool DumpCommand(const Words& w);
   bool Expect(const Words& w, const std::string& line);
+  bool Quit(const Words& w);
 
   // The target's point, kept on the screen; nothing (after a message) when it has none.
   std::optional<engine::Vec2> Resolve(const std::string& target);
   std::optional<engine::Vec2> ResolveAnywhere(const std::string& target);
   engine::Vec2 OnScreen(engine::Vec2 p) const;
   engine::GameObject* FindObject(const std::string& path, std::string& error) const;
-  void Frame();
 
   engine::Engine& engine_;
   std::ostream& out_;
@@ -86,10 +107,5 @@ class Harness {
   engine::Vec2 pointer_{};
   bool windowClock_ = false;
   long heldFrames_ = 0;
-  double holdUntil_ = 0;  // game time, seconds
+  engine::Ticks waitUntil_ = 0;  // on the unscaled clock
 };
-
-// The line without its comment: a line starting with '#', or the text after " #".
-std::string StripComment(const std::string& line);
-// Text after the first `count` words of a line, with its inner spaces kept.
-std::string RestOfLine(const std::string& line, int count);

@@ -223,19 +223,31 @@ TEST_F(HarnessTest, DumpSurvivesTextThatIsNotUtf8) {
   EXPECT_NE(out.str().find("bad"), std::string::npos);
 }
 
-TEST_F(HarnessTest, WaitFollowsTheTimeScale) {
-  engine.LoadSceneNow("Lab");
-  engine.GameClock().SetTimeScale(0.5f);
-  EXPECT_EQ(Run("wait 1\nexpect /time 0.5\nexpect /timeScale 0.5\n"), Harness::kOk) << err.str();
-}
-
-TEST(HarnessLine, CommentsAndRestOfLine) {
-  EXPECT_EQ(StripComment("# all comment"), "");
-  EXPECT_EQ(StripComment("wait 1 # a second"), "wait 1");
-  EXPECT_EQ(StripComment("expect /ui/Tile001#2/active true"), "expect /ui/Tile001#2/active true");
-  EXPECT_EQ(StripComment("pref T text \"a #b \\\" #c\" #d"), "pref T text \"a #b \\\" #c\"");
-  EXPECT_EQ(RestOfLine("pref Name text  Sir  Hex  ", 3), "Sir  Hex");
-  EXPECT_EQ(RestOfLine("dump", 1), "");
+// A wait runs the game on for its span of the steps' own time, headless or in a window alike:
+// the time scale only decides how much scaled game time passes meanwhile, so a wait during the
+// battle's pause returns too.
+TEST_F(HarnessTest, AWaitRunsItsSpanOfStepsHeadlessOrInAWindowAtAnyTimeScale) {
+  for (bool window : {false, true}) {
+    for (float scale : {1.0f, 0.5f, 0.0f}) {
+      SCOPED_TRACE(std::string(window ? "window" : "headless") + " at time scale " +
+                   std::to_string(scale));
+      Engine e;
+      e.RegisterScene(7, "Lab", BuildTestScene);
+      e.LoadSceneNow("Lab");
+      e.GameClock().SetTimeScale(scale);
+      std::ostringstream said, failed;
+      Harness h(e, said, failed);
+      if (window) h.UseWindowClock();
+      ASSERT_TRUE(h.RunLine("wait 0.5", 1)) << failed.str();
+      int held = 0;
+      for (; h.Holding() && held < 1000; ++held)
+        e.Step(1.0 / 60.0);  // the window's frame
+      EXPECT_EQ(e.GameClock().FrameCount(), 30u);
+      EXPECT_EQ(held, window ? 30 : 0);
+      EXPECT_NEAR(e.GameClock().Time(), 0.5 * scale, 1e-9);
+      ASSERT_TRUE(h.RunLine("expect /timeScale " + std::to_string(scale), 2)) << failed.str();
+    }
+  }
 }
 
 }  // namespace
