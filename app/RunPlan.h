@@ -41,7 +41,7 @@ struct RunPlan {
 };
 
 // The plan, or one sentence saying why these options would do nothing or contradict each other.
-std::variant<RunPlan, std::string> PlanRun(const Options& options, bool display);
+[[nodiscard]] std::variant<RunPlan, std::string> PlanRun(const Options& options, bool display);
 
 // Asking whether there is a display starts the video system: only a run that could open a
 // window asks.

@@ -26,7 +26,7 @@ std::string RestOfLine(const std::string& line, int count);
 
 // A whole number or a real one, and nothing else: no sign of trailing text.
 template <class T>
-bool ParseNumber(const std::string& s, T& out) {
+[[nodiscard]] bool ParseNumber(const std::string& s, T& out) {
   if constexpr (std::is_floating_point_v<T>) {
     return engine::ParseReal(s, out);
   } else {
@@ -39,7 +39,7 @@ bool ParseNumber(const std::string& s, T& out) {
 // out of stack.
 inline constexpr int kMaxNesting = 64;
 // A script value: JSON when it parses as JSON, the plain text otherwise; nothing when too deep.
-std::optional<nlohmann::json> ParseValue(const std::string& text);
+[[nodiscard]] std::optional<nlohmann::json> ParseValue(const std::string& text);
 
 // The longest stretch of a script's own text that a message repeats.
 inline constexpr std::size_t kEchoLength = 60;
