@@ -315,11 +315,10 @@ int RunSceneBot(engine::Engine& engine, std::ostream& out, std::ostream& err) {
 // Draws the scene offscreen at the asked game time (or now, when a script went past it).
 int TakePicture(engine::Engine& engine, const Options& options, std::ostream& err) {
 #ifdef HEXFRAY_HAS_FRONTEND
-  (void)err;
   frontend::WindowOptions window;
   window.screenshotPath = *options.screenshot;
   if (options.screenshotAt) window.screenshotAt = *options.screenshotAt;
-  return frontend::RunHeadlessScreenshot(engine, window);
+  return frontend::RunHeadlessScreenshot(engine, window, err);
 #else
   (void)engine, (void)options;
   err << "hexfray: this build has no front end to draw a screenshot with.\n";

@@ -909,7 +909,7 @@ bool RenderScenePng(engine::Engine& engine, const std::string& path, int width, 
   return ok;
 }
 
-int RunHeadlessScreenshot(engine::Engine& engine, const WindowOptions& options) {
+int RunHeadlessScreenshot(engine::Engine& engine, const WindowOptions& options, std::ostream& err) {
   if (!options.screenshotPath) return 0;
   // At least one step: a scene builds its board when it first runs, and a picture of the frame
   // before that shows none.
@@ -925,7 +925,7 @@ int RunHeadlessScreenshot(engine::Engine& engine, const WindowOptions& options) 
   std::string error;
   if (!RenderScenePng(engine, *options.screenshotPath, static_cast<int>(logical.x),
                       static_cast<int>(logical.y), options, error)) {
-    std::cerr << "hexfray: " << error << "\n";
+    err << "hexfray: " << error << "\n";
     return kFrontendError;
   }
   return 0;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/Engine.h"
@@ -41,8 +42,9 @@ bool HasDisplay();
 int RunWindow(engine::Engine& engine, const WindowOptions& options);
 
 // Without a window: steps the engine in 1/60 s frames up to the screenshot time, then draws
-// the scene into an offscreen 1080 x 1920 picture and writes it. Returns the exit code.
-int RunHeadlessScreenshot(engine::Engine& engine, const WindowOptions& options);
+// the scene into an offscreen 1080 x 1920 picture and writes it. Returns the exit code; what
+// went wrong goes to `err`.
+int RunHeadlessScreenshot(engine::Engine& engine, const WindowOptions& options, std::ostream& err);
 
 // Draws the engine's current scene offscreen at the given size and writes a PNG; false with a
 // one-sentence reason in `error`.

@@ -156,7 +156,7 @@ TEST_F(AppTest, ARunNeverPassesWithoutDoingWhatItWasAsked) {
     std::vector<std::string> args;
     std::string script;
     int code;
-    std::string said;
+    std::string said;  // a part of what the run says; empty: it says nothing
   };
   const Case cases[] = {
       {"a folder as the script",
@@ -204,26 +204,27 @@ TEST_F(AppTest, ARunNeverPassesWithoutDoingWhatItWasAsked) {
        0,
        ""},
 #ifdef HEXFRAY_HAS_FRONTEND
-      // The front end tells the process's own standard error.
-      {"a picture that cannot be written", {"--headless", "--screenshot", "/dev/full"}, "", 2, ""},
+      {"a picture that cannot be written",
+       {"--headless", "--screenshot", "/dev/full"},
+       "",
+       2,
+       "hexfray: /dev/full: cannot be written"},
 #endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     err.str("");
     EXPECT_EQ(Run(c.args, c.script), c.code) << err.str();
-    EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+    if (c.said.empty())
+      EXPECT_EQ(err.str(), "");
+    else
+      EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
   }
 }
 
 TEST_F(AppTest, WithoutADisplayAScriptRunsHeadlessAndDecidesTheExitCode) {
-  const char* display = std::getenv("DISPLAY");
-  const std::string saved = display ? display : "";
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
-  const int code = Run({"--script", "-"}, "scene Forest\nfly away\n");
-  if (display) setenv("DISPLAY", saved.c_str(), 1);
-  EXPECT_EQ(code, 2);
+  const ScopedEnv noX("DISPLAY", std::nullopt), noWayland("WAYLAND_DISPLAY", std::nullopt);
+  EXPECT_EQ(Run({"--script", "-"}, "scene Forest\nfly away\n"), 2);
   EXPECT_NE(err.str().find("<stdin>:2: unknown command \"fly\""), std::string::npos) << err.str();
   EXPECT_EQ(out.str().find("Move 1"), std::string::npos) << "no demo played instead";
 }

@@ -13,13 +13,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+fs::path ScriptDir() {
+  return fs::path(HEXFRAY_SOURCE_DIR) / "tests/app/scripts";
+}
+
 // Every scenario under tests/app/scripts runs headless and must end with exit code 0. A script
 // states its own expectations with `expect`.
 std::vector<std::string> Scripts() {
   std::vector<std::string> names;
-  fs::path dir = fs::path(HEXFRAY_SOURCE_DIR) / "tests/app/scripts";
-  if (!fs::exists(dir)) return names;
-  for (auto& entry : fs::directory_iterator(dir))
+  std::error_code missing;  // told by ScriptsFolderTest
+  for (auto& entry : fs::directory_iterator(ScriptDir(), missing))
     if (entry.path().extension() == ".txt") names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
@@ -28,7 +31,7 @@ std::vector<std::string> Scripts() {
 class ScenarioScript : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScenarioScript, RunsToTheEndWithEveryExpectationMet) {
-  fs::path script = fs::path(HEXFRAY_SOURCE_DIR) / "tests/app/scripts" / GetParam();
+  fs::path script = ScriptDir() / GetParam();
   ScopedTempDir temp("hexfray-script");
   fs::path save = temp / "save.db";
   std::istringstream in;
@@ -47,6 +50,11 @@ std::string NameOf(const ::testing::TestParamInfo<std::string>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScenarioScript, ::testing::ValuesIn(Scripts()), NameOf);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScenarioScript);
+
+// A folder gone or emptied would leave the scenarios above with nothing to run, and pass.
+TEST(ScriptsFolderTest, HoldsTheScenarios) {
+  ASSERT_TRUE(fs::is_directory(ScriptDir())) << ScriptDir() << " is missing";
+  EXPECT_FALSE(Scripts().empty()) << ScriptDir() << " holds no script";
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "frontend/ArtCache.h"
 #include "frontend/Manifest.h"
@@ -411,7 +412,8 @@ TEST(Render, ASceneIsFirstPicturedOnceItsBehavioursHaveStarted) {
   std::string path = (temp / "first-frame.png").string();
   o.screenshotPath = path;
   o.screenshotAt = 0;
-  ASSERT_EQ(RunHeadlessScreenshot(e, o), 0);
+  std::ostringstream err;
+  ASSERT_EQ(RunHeadlessScreenshot(e, o, err), 0) << err.str();
   EXPECT_EQ(e.ActiveSceneName(), "Shown");
   EXPECT_EQ(Shot(path).At(540, 960), 0x00FF00u) << "the panel closed at its start";
 }
