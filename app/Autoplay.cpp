@@ -11,13 +11,9 @@
 #include "level/LevelLibrary.h"
 #include "progression/SaveKeys.h"
 
-namespace {
-
-// A fresh game for every run, set up as the player's is, with a save of its own that lives in
-// memory only: the bot never touches the player's progress. Its notices are the set-up's, the
-// same for every run.
-Bot::Result PlayOnce(const GameData& data, const AutoplayPlan& plan, int level, std::uint64_t seed,
-                     std::vector<std::string>& notices, std::string& error) {
+Bot::Result PlayAutoplayRun(const GameData& data, const AutoplayPlan& plan, int level,
+                            std::uint64_t seed, std::vector<std::string>& notices,
+                            std::string& error, const std::function<void(engine::Engine&)>& watch) {
   engine::Engine engine;
   Options options;
   options.online = false;
@@ -27,6 +23,7 @@ Bot::Result PlayOnce(const GameData& data, const AutoplayPlan& plan, int level, 
   // An advert would hold up the bot's battles.
   engine.Prefs().SetInt(SaveKeys::AdsOff, 1);
   Bot::Result r;
+  if (watch) watch(engine);
   if (!StartLevel(engine, level, plan.tournament, true, error)) return r;
   // On the speed beat, so that --speed changes the frames a battle takes and nothing else.
   r = Bot::PlayBattle(engine, 900, Bot::kSpeedBeat);
@@ -34,8 +31,6 @@ Bot::Result PlayOnce(const GameData& data, const AutoplayPlan& plan, int level, 
   r.seed = seed;
   return r;
 }
-
-}  // namespace
 
 int RunAutoplay(const AutoplayPlan& plan, std::ostream& out, std::ostream& err) {
   engine::Faults errors;
@@ -54,8 +49,8 @@ int RunAutoplay(const AutoplayPlan& plan, std::ostream& out, std::ostream& err) 
     for (int k = 0; k < plan.runs && !StopSignal::Received(); ++k) {
       std::string error;
       std::vector<std::string> notices;
-      Bot::Result r =
-          PlayOnce(data, plan, level, plan.seed + static_cast<std::uint64_t>(k), notices, error);
+      Bot::Result r = PlayAutoplayRun(data, plan, level, plan.seed + static_cast<std::uint64_t>(k),
+                                      notices, error);
       if (!told)
         for (auto& notice : notices)
           err << notice << "\n";
