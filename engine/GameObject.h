@@ -132,6 +132,20 @@ class GameObject : public Lifetime {
   bool persistent_ = false;
 };
 
+// Shows or hides an object a scene may leave out: an empty reference is simply passed over.
+inline void Show(GameObject* o, bool on = true) {
+  if (o) o->SetActive(on);
+}
+inline void Show(const Ref<GameObject>& o, bool on = true) {
+  Show(o.Get(), on);
+}
+inline void Hide(GameObject* o) {
+  Show(o, false);
+}
+inline void Hide(const Ref<GameObject>& o) {
+  Show(o.Get(), false);
+}
+
 // Something attached to a scene object: pictures, labels, cameras, sounds, behaviours.
 class Component : public Lifetime {
  public:

@@ -20,10 +20,6 @@ namespace {
 
 constexpr double kDialogStep = 2.9;  // seconds between the dialog's steps
 
-void Show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 // The one-time lesson panels of the enemy and objective levels.
 constexpr engine::Ref<engine::GameObject> GameManager::*kLessonPanels[] = {
     &GameManager::SoldierTut, &GameManager::MageTut, &GameManager::DragonTut,

@@ -22,10 +22,6 @@ constexpr double kStarsAfter = 0.9;
 constexpr double kStarAnimAfter = 0.5;
 constexpr float kVideoWaitLimit = 45;
 
-void Show(const engine::Ref<engine::GameObject>& o) {
-  if (o) o->SetActive(true);
-}
-
 }  // namespace
 
 void GameManager::CountVideoWait(float dt) {

@@ -31,10 +31,6 @@ constexpr double kLessonDelay = 2.5;      // seconds until a lesson opens
 constexpr int kObjectiveCount = 3;        // keys to collect, bombs to defuse
 constexpr int kTargetFrameRate = 60;
 
-void Show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 // Keeps each colour channel and clears the alpha of whatever the overlay draws with.
 void MakeTransparent(const engine::Ref<engine::GameObject>& overlay) {
   if (!overlay) return;

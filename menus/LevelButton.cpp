@@ -22,10 +22,6 @@ std::string EnemyMissionText(int count, bool boss) {
 
 namespace {
 
-void Show(engine::GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 void SetText(engine::Text* t, const std::string& s) {
   if (t) t->text = s;
 }

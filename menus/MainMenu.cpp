@@ -30,10 +30,6 @@ constexpr int kFirstBattleScene = 2;
 constexpr float kLaunchWait = 5;
 constexpr int kFreeCoins = 500;  // a rewarded video watched in the menu
 
-void Show(engine::GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 float Step01(float dt, float rate) {
   return std::clamp(dt * rate, 0.0f, 1.0f);
 }

@@ -21,10 +21,6 @@ bool KeyOrTimeBomb(const Tile& tile) {
   return tile.GetTileType() == TileCode::Key || tile.GetTileType() == TileCode::TimeBomb;
 }
 
-void Hide(const engine::Ref<engine::GameObject>& o) {
-  if (o) o->SetActive(false);
-}
-
 }  // namespace
 
 // The tile now standing where the long chain ended takes the bomb; a key or time bomb there keeps

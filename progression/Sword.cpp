@@ -14,10 +14,6 @@
 
 namespace {
 
-void Show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 void Write(const engine::Ref<engine::Text>& label, std::string text) {
   if (label) label->text = std::move(text);
 }
