@@ -1,4 +1,6 @@
 // GameManager: releasing a chain, rating it, its effect, and the clears that refill columns.
+#include <utility>
+
 #include "board/BoardRules.h"
 #include "board/GameManager.h"
 #include "board/Glow.h"
@@ -21,10 +23,6 @@ constexpr double kEnemyRageDelay = 1.0;
 constexpr double kTimeBombDelay = 0.5;
 constexpr float kActionHold = 0.2f;
 constexpr float kBombLineKept = 1.0f;
-
-void Hide(const engine::Ref<engine::GameObject>& o) {
-  if (o) o->SetActive(false);
-}
 
 }  // namespace
 
@@ -194,6 +192,5 @@ void GameManager::SortAllColumns() {
 }
 
 engine::Routine GameManager::DelayAction(float dTime, std::function<void()> callback) {
-  co_await engine::Wait{dTime};
-  if (callback) callback();
+  return engine::WaitThenRun(dTime, std::move(callback));
 }

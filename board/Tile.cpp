@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "board/BoardRules.h"
 #include "board/GameManager.h"
@@ -162,8 +163,7 @@ engine::Routine Tile::MoveDown(Vec3 target) {
 }
 
 engine::Routine Tile::DelayAction(float dTime, std::function<void()> callback) {
-  co_await engine::Wait{dTime};
-  if (callback) callback();
+  return engine::WaitThenRun(dTime, std::move(callback));
 }
 
 void Tile::OnClickDown() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "engine/Coroutine.h"
@@ -67,5 +68,9 @@ struct NextFrame {
   void await_suspend(Routine::Handle h) const;
   void await_resume() const noexcept {}
 };
+
+// Waits `seconds` of scaled game time, then calls `callback`: what the behaviours' DelayAction
+// routines all do.
+Routine WaitThenRun(double seconds, std::function<void()> callback);
 
 }  // namespace engine

@@ -145,4 +145,9 @@ void NextFrame::await_suspend(Routine::Handle h) const {
   h.promise().scheduler->ResumeNextFrame(h.promise().id);
 }
 
+Routine WaitThenRun(double seconds, std::function<void()> callback) {
+  co_await Wait{seconds};
+  if (callback) callback();
+}
+
 }  // namespace engine

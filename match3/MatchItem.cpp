@@ -1,5 +1,7 @@
 #include "match3/MatchItem.h"
 
+#include <utility>
+
 #include "engine/Engine.h"
 #include "engine/Tween.h"
 
@@ -41,8 +43,7 @@ void MatchItem::HideChoice(float dtime) {
 }
 
 engine::Routine MatchItem::DelayAction(float dTime, std::function<void()> callback) {
-  co_await engine::Wait{dTime};
-  callback();
+  return engine::WaitThenRun(dTime, std::move(callback));
 }
 
 void MatchItem::DrawHint() {

@@ -1,6 +1,7 @@
 #include "puzzle3d/Grid.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
@@ -210,8 +211,7 @@ void Grid::ClosePointerPlay() {
 }
 
 engine::Routine Grid::DelayAction(float dTime, std::function<void()> callback) {
-  co_await engine::Wait{dTime};
-  if (callback) callback();
+  return engine::WaitThenRun(dTime, std::move(callback));
 }
 
 void Grid::Turn(float degrees) {

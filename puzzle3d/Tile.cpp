@@ -1,5 +1,7 @@
 #include "puzzle3d/Tile.h"
 
+#include <utility>
+
 #include "engine/Engine.h"
 #include "engine/Tween.h"
 #include "puzzle3d/Grid.h"
@@ -94,8 +96,7 @@ engine::Routine Tile::SettleTo(engine::Vec3 target, int settle) {
 }
 
 engine::Routine Tile::DelayAction(float dTime, std::function<void()> callback) {
-  co_await engine::Wait{dTime};
-  if (callback) callback();
+  return engine::WaitThenRun(dTime, std::move(callback));
 }
 
 void Tile::Reflect(engine::Reflection& r) {
