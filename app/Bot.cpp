@@ -20,7 +20,6 @@ namespace Bot {
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 // Keys and bombs in the bottom row are taken once a second; after this long something else holds
 // them and the bot plays on.
 constexpr int kLandingWaitFrames = 90;
@@ -236,7 +235,7 @@ Result PlayBattle(engine::Engine& engine, double limitSeconds, int beat) {
   };
   while (!over()) {
     player.BeforeFrame();
-    GameSpeed::StepFrameUntil(engine, kFrame, over);
+    GameSpeed::StepFrameUntil(engine, engine::kFixedStep, over);
     ++frames;
   }
   Result r = player.Outcome();

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 bool BotCommand(engine::Engine& engine, const std::vector<std::string>& args, std::string& error) {
   int moves = 0, longest = 0;
   auto whole = [](const std::string& text, int& out) {
@@ -34,7 +32,7 @@ bool BotCommand(engine::Engine& engine, const std::vector<std::string>& args, st
     gm = GameManager::Instance.Get();
     if (!gm || player.Done() || gm->DoneTurns >= target) return true;
     player.BeforeFrame();
-    engine.Step(kFrame);
+    engine.Step(engine::kFixedStep);
   }
   error = "the bot could not draw " + std::to_string(moves) + " chains within " +
           std::to_string(Harness::kMaxFrames) + " frames";

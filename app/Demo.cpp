@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 std::string_view KindName(int code) {
   const TileCode::Kind* kind = TileCode::KindOf(code);
   return kind ? kind->name : "special";
@@ -105,7 +103,7 @@ int RunDemo(engine::Engine& engine, std::ostream& out, double limitSeconds) {
          !StopSignal::Received()) {
     bot.BeforeFrame();
     teller.ReadStanding(GameManager::Instance.Get());
-    GameSpeed::StepFrame(engine, kFrame);
+    GameSpeed::StepFrame(engine, engine::kFixedStep);
     teller.AfterFrame(GameManager::Instance.Get(), bot);
   }
   teller.Finish(GameManager::Instance.Get());

@@ -10,9 +10,8 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 // A wait ends at the frame nearest its end: half a frame or more is one frame more.
-const engine::Ticks kHalfFrame = engine::SecondsToTicks(kFrame / 2);
+const engine::Ticks kHalfFrame = engine::SecondsToTicks(engine::kFixedStep / 2);
 
 }  // namespace
 
@@ -68,7 +67,7 @@ void Harness::Frame() {
   if (windowClock_)
     ++heldFrames_;
   else
-    GameSpeed::StepFrame(engine_, kFrame);
+    GameSpeed::StepFrame(engine_, engine::kFixedStep);
 }
 
 void Harness::WaitFor(engine::Ticks span) {

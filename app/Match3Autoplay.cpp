@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 constexpr float kSwipeLength = 60;  // pixels, well past the tap threshold
 constexpr int kReadyWaitFrames = 60 * 30;
 
@@ -30,22 +29,22 @@ void SwipeTowards(engine::Engine& engine, const MatchItem& from, TilePoint to) {
   auto& events = engine.Events();
   events.PointerMove(start);
   events.PointerDown(start);
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   events.PointerSwipe(start, end);
   events.PointerUp(end);
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
 }
 
 bool WaitUntilReady(engine::Engine& engine, const GameSystem& gs) {
   for (int i = 0; i < kReadyWaitFrames && gs.isDoing; ++i)
-    engine.Step(kFrame);
+    engine.Step(engine::kFixedStep);
   return !gs.isDoing;
 }
 
 }  // namespace
 
 int RunMatch3Autoplay(engine::Engine& engine, std::ostream& out, int maxMoves) {
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   GameSystem* gs = engine.FindObjectOfType<GameSystem>();
   if (!gs || gs->tiles.empty()) {
     out << "There is no swap board in \"" << engine.ActiveSceneName() << "\"";

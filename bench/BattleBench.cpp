@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 const GameData& Data() {
   static const GameData data = [] {
     engine::Faults errors;
@@ -70,11 +68,11 @@ void BM_BattleFrame(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     while (bot.BeforeFrame()) {
-      GameSpeed::StepFrame(game.engine, kFrame);
+      GameSpeed::StepFrame(game.engine, engine::kFixedStep);
       ++fingerFrames;
     }
     state.ResumeTiming();
-    GameSpeed::StepFrame(game.engine, kFrame);
+    GameSpeed::StepFrame(game.engine, engine::kFixedStep);
   }
   GameManager& gm = *GameManager::Instance;
   double seconds = game.engine.GameClock().Time() - start;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 // A battle scene as the game loads it, after its first frame.
 struct Battle {
   engine::Engine engine;
@@ -21,7 +19,7 @@ struct Battle {
   Battle() {
     RegisterBattleScenes(engine);
     engine.LoadSceneNow("Forest");
-    engine.Step(kFrame);
+    engine.Step(engine::kFixedStep);
     gm = GameManager::Instance.Get();
   }
   Tile* At(int c, int r) const { return gm->lineList[c]->items[r].Get(); }
@@ -86,7 +84,7 @@ void BM_ResolvedChain(benchmark::State& state) {
     battle.gm->OnEndDrag({});
     frames = 0;
     while (battle.gm->TilesAreMoving) {
-      battle.engine.Step(kFrame);
+      battle.engine.Step(engine::kFixedStep);
       ++frames;
     }
   }
@@ -106,11 +104,11 @@ void PointerSamples(benchmark::State& state) {
   events.PointerMove(tile);
   events.PointerDown(tile);
   events.PointerMove({tile.x + 20, tile.y});  // past the drag threshold
-  battle.engine.Step(kFrame);
+  battle.engine.Step(engine::kFixedStep);
   float wiggle = 5;
   for (auto _ : state) {
     state.PauseTiming();
-    battle.engine.Step(kFrame);  // a new frame: the targets are gathered again
+    battle.engine.Step(engine::kFixedStep);  // a new frame: the targets are gathered again
     state.ResumeTiming();
     for (int i = 0; i < samples; ++i) {
       wiggle = -wiggle;

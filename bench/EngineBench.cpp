@@ -51,7 +51,7 @@ void BM_FrameStep(benchmark::State& state) {
   }
   e.RunFrames(2);  // past Start, so every call and routine is pending
   for (auto _ : state) {
-    e.Step(1.0 / 60.0);
+    e.Step(engine::kFixedStep);
   }
   state.counters["pending"] = static_cast<double>(e.Schedule().PendingCount());
   state.counters["routines"] = static_cast<double>(e.Schedule().RoutineCount());
@@ -70,7 +70,7 @@ void BM_TweenFrame(benchmark::State& state) {
         .SetLoops(-1, engine::LoopType::Yoyo);
   }
   for (auto _ : state)
-    e.Step(1.0 / 60.0);
+    e.Step(engine::kFixedStep);
 }
 BENCHMARK(BM_TweenFrame)->Arg(200)->Unit(benchmark::kMicrosecond);
 

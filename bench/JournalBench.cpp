@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 constexpr int kLevel = 40;  // lasts well past 60 short chains
 constexpr int kMoves = 60;
 
@@ -44,9 +43,9 @@ std::unique_ptr<engine::Engine> FreshGame() {
 // Presses Escape as a keyboard would: it opens the pause, and closes it again.
 void PressEscape(engine::Engine& engine) {
   engine.Events().KeyDown("Escape");
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   engine.Events().KeyUp("Escape");
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
 }
 
 // The journal of 60 moves the bot draws through the pointer, three tiles each; after the first
@@ -68,11 +67,11 @@ std::vector<std::string> SixtyMoveJournal(std::uint64_t pausedFrames = 0) {
       paused = true;
       PressEscape(*engine);
       for (std::uint64_t i = 0; i < pausedFrames; ++i)
-        engine->Step(kFrame);
+        engine->Step(engine::kFixedStep);
       PressEscape(*engine);
     }
     bot.BeforeFrame();
-    engine->Step(kFrame);
+    engine->Step(engine::kFixedStep);
   }
   return engine->Prefs().JournalRows();
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 // A level start as the map makes it: the level into its holders, the battle scene loaded, and its
 // first frame, which stands the enemies, builds the board and starts every routine.
 void LevelStart(benchmark::State& state, int index) {
@@ -28,7 +26,7 @@ void LevelStart(benchmark::State& state, int index) {
       state.SkipWithError(error.c_str());
       return;
     }
-    engine.Step(kFrame);
+    engine.Step(engine::kFixedStep);
     enemies = GameManager::Instance ? GameManager::Instance->AllEnemies : 0;
   }
   // The work happened: the level's enemies stand and the start has finished.

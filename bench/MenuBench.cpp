@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 constexpr int kWon = 40;
 
 // The menu's first frame as a player back from a battle meets it: the scene built with its 120
@@ -37,7 +36,7 @@ void BM_MenuFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     prefs.SetInt(SaveKeys::LoadFromGame, 1);
     engine.LoadSceneNow("MenuAncient");
-    engine.Step(kFrame);
+    engine.Step(engine::kFixedStep);
     buttons = engine.FindObjectsOfType<LevelButton>().size();
   }
   // The work happened: every button stands, the map is open and the next level is its anchor.

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 // The tube scene as the game loads it, after its first frame.
 struct Tube {
   engine::Engine engine;
@@ -19,7 +17,7 @@ struct Tube {
   explicit Tube(const char* scene = "Game1") {
     RegisterPuzzle3dScenes(engine);
     engine.LoadSceneNow(scene);
-    engine.Step(kFrame);
+    engine.Step(engine::kFixedStep);
     grid = engine.FindObjectOfType<Puzzle3d::Grid>();
   }
   engine::Vec2 ScreenOf(int line, int slot) const {
@@ -50,7 +48,7 @@ void BM_TubeFrame(benchmark::State& state) {
   Tube tube;
   tube.engine.Events().KeyDown("Left");
   for (auto _ : state)
-    tube.engine.Step(kFrame);
+    tube.engine.Step(engine::kFixedStep);
   if (tube.grid->gameObject().localRotation == engine::Quat::Identity())
     state.SkipWithError("the board never turned");
 }
@@ -60,9 +58,9 @@ BENCHMARK(BM_TubeFrame);
 void BM_TubeFrameDragging(benchmark::State& state) {
   Tube tube;
   tube.engine.Events().PointerDown(tube.ScreenOf(0, 3));
-  tube.engine.Step(kFrame);
+  tube.engine.Step(engine::kFixedStep);
   for (auto _ : state)
-    tube.engine.Step(kFrame);
+    tube.engine.Step(engine::kFixedStep);
   if (!tube.grid->isDrag) state.SkipWithError("the drag ended");
 }
 BENCHMARK(BM_TubeFrameDragging);

@@ -17,6 +17,10 @@ inline double TicksToSeconds(Ticks t) {
   return static_cast<double>(t) / kTicksPerSecond;
 }
 
+// The step of every fixed-step driver (the harness, the bot, the demo, the tests, a journaled
+// battle, a window's picture): 1000 ticks. A journal plays again only where all of them agree.
+inline constexpr double kFixedStep = 1.0 / 60.0;
+
 class Clock {
  public:
   // Advances by one frame of the given real duration; the scaled clock follows the time scale.

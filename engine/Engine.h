@@ -125,9 +125,9 @@ class Engine {
   // One frame: input, starts, updates, timed calls and routines, tweens, late updates, then
   // removals, a pending scene load and the save-store commit.
   void Step(double realSeconds);
-  // Fixed steps of 1/60 s (by default) for a span of real time.
-  void RunFor(double seconds, double step = 1.0 / 60.0);
-  void RunFrames(int frames, double step = 1.0 / 60.0);
+  // Fixed steps (kFixedStep by default) for a span of real time.
+  void RunFor(double seconds, double step = kFixedStep);
+  void RunFrames(int frames, double step = kFixedStep);
   // While set, every frame advances by exactly this many seconds, whatever its caller measured
   // (a window's real frame time): a journaled battle must play again bit for bit.
   void SetFixedStep(std::optional<double> seconds) { fixedStep_ = seconds; }

@@ -365,7 +365,7 @@ class WindowLoop {
     ++stats_.frames;
     double dt = std::chrono::duration<double>(frameStart - last_).count();
     last_ = frameStart;
-    double step = screenshot_ ? 1.0 / 60.0 : std::clamp(dt, 0.0, maxStep_);
+    double step = screenshot_ ? engine::kFixedStep : std::clamp(dt, 0.0, maxStep_);
     if (options_.stepFrame) {
       steps_ = std::max(1, options_.stepFrame(engine_, step));
     } else {
@@ -661,7 +661,7 @@ class WindowLoop {
     bool settled = quietFrames_ >= kSettledFrames;
     if (auto due = engine_.NextDueTime()) {
       double at = engine::TicksToSeconds(*due);
-      if (!(settled && at <= now + kFrameSeconds)) until = std::min(until, at);
+      if (!(settled && at <= now + engine::kFixedStep)) until = std::min(until, at);
     }
     double scale = engine_.GameClock().TimeScale();
     double wait = settled ? kSettledWait : kMaxIdleWait;
@@ -691,7 +691,6 @@ class WindowLoop {
   static constexpr double kMaxIdleWait = 0.5;
   static constexpr int kSettledFrames = 30;  // half a second at 60 Hz without any change
   static constexpr double kSettledWait = 0.25;
-  static constexpr double kFrameSeconds = 1.0 / 60;
   bool running_ = true, hidden_ = false, dirty_ = true, first_ = true, presented_ = false;
   bool waitingForFiles_ = false;
   bool startPending_ = false;  // the last frame built a scene, to be shown by the next
@@ -918,7 +917,7 @@ int RunHeadlessScreenshot(engine::Engine& engine, const WindowOptions& options, 
           engine.GameClock().Time() + 1e-9 < options.screenshotAt) &&
          !engine.QuitRequested()) {
     if (options.beforeFrame && !options.beforeFrame(engine)) break;
-    engine.Step(1.0 / 60.0);
+    engine.Step(engine::kFixedStep);
     stepped = true;
   }
   engine::Vec2 logical = engine.ScreenSize();

@@ -30,8 +30,6 @@ engine::Ref<BattleJournal> BattleJournal::Instance;
 
 namespace {
 
-// The replay's step; a journaled battle plays at it in the window as well.
-constexpr double kStep = 1.0 / 60.0;
 // Paused frames with nothing handed in that the replay steps before it lets the rest of such a
 // stretch go by at once: what a press in the pause starts (a panel closing a frame later) is
 // over by then.
@@ -133,7 +131,7 @@ void BattleJournal::BattleCreated() {
 
 void BattleJournal::Begin(const Battle& battle, const BuildStart& start) {
   state_ = State::Recording;
-  engine().SetFixedStep(kStep);
+  engine().SetFixedStep(engine::kFixedStep);
   battle_ = battle;
   baseFrame_ = start.frame;
   JournalRows::Header header;
@@ -365,7 +363,7 @@ void BattleJournal::Replay(const JournalRows::Journal& journal) {
         next < journal.frames.size() ? journal.frames[next].frame : replayTarget_;
     const std::uint64_t until = std::min(nextInput, replayTarget_);
     if (still >= kSettleFrames && frame < until && !e.Platform().Ads().IsShowing() &&
-        clock.AdvanceStopped(until - frame, kStep)) {
+        clock.AdvanceStopped(until - frame, engine::kFixedStep)) {
       frame = until;
       continue;
     }
@@ -376,7 +374,7 @@ void BattleJournal::Replay(const JournalRows::Journal& journal) {
       fed = true;
     }
     const bool paused = clock.TimeScale() == GameSpeed::kPaused;
-    e.Step(kStep);
+    e.Step(engine::kFixedStep);
     still = paused && !fed ? still + 1 : 0;
     ++frame;
   }
@@ -397,7 +395,7 @@ bool BattleJournal::Resume(std::string& dropped) {
     return false;
   }
   state_ = State::Recording;
-  engine().SetFixedStep(kStep);
+  engine().SetFixedStep(engine::kFixedStep);
   inputFrameRow_ = 0;
   // Inputs handed in after the last frame never took effect: they leave the journal.
   if (journal->rowsInEffect != rows.size()) {

@@ -19,7 +19,6 @@ namespace {
 using nlohmann::json;
 
 constexpr int kTypes = 5;
-constexpr double kFrame = 1.0 / 60.0;
 // Longer than any turn a test needs (the tube goes round in a few seconds), short enough that the
 // command ends within a few seconds of work.
 constexpr double kMaxTurnSeconds = 60;
@@ -78,10 +77,10 @@ std::optional<engine::Vec2> HexAddress(engine::Engine& engine, std::string_view 
 
 bool Hold(engine::Engine& engine, const char* key, double seconds) {
   engine.Events().KeyDown(key);
-  for (long i = 0, n = std::lround(seconds / kFrame); i < n; ++i)
-    engine.Step(kFrame);
+  for (long i = 0, n = std::lround(seconds / engine::kFixedStep); i < n; ++i)
+    engine.Step(engine::kFixedStep);
   engine.Events().KeyUp(key);
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   return true;
 }
 

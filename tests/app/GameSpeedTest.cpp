@@ -93,7 +93,7 @@ class SpeedInScenesTest : public GameTest {
   }
   int StepsOfOneFrame() {
     std::uint64_t before = engine.GameClock().FrameCount();
-    int ran = GameSpeed::StepFrame(engine, 1.0 / 60);
+    int ran = GameSpeed::StepFrame(engine, engine::kFixedStep);
     EXPECT_EQ(engine.GameClock().FrameCount() - before, static_cast<std::uint64_t>(ran));
     return ran;
   }

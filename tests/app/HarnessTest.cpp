@@ -94,7 +94,7 @@ TEST_F(HarnessTest, UnderTheWindowClockAWaitHoldsTheScriptInstead) {
   auto windowFramesHeld = [&] {
     int frames = 0;
     for (; harness.Holding() && frames < 1000; ++frames)
-      engine.Step(1.0 / 60.0);  // the window's frame
+      engine.Step(engine::kFixedStep);  // the window's frame
     return frames;
   };
   ASSERT_TRUE(harness.RunLine("wait 0.5", 1)) << err.str();

@@ -27,8 +27,6 @@ using nlohmann::json;
 using ::testing::Contains;
 using ::testing::Not;
 
-constexpr double kFrame = 1.0 / 60.0;
-
 // Driven through the harness as a player's finger would drive it.
 class LessonsTest : public GameTest {
  protected:
@@ -96,7 +94,7 @@ class LessonsTest : public GameTest {
 
 TEST_F(LessonsTest, LevelOnesSixStepsAppearAtTheirDelaysWithTheirTilesLit) {
   GameManager& gm = Start(1);
-  Until(started, 2.5 - 2 * kFrame);
+  Until(started, 2.5 - 2 * engine::kFixedStep);
   EXPECT_THAT(Shown(), Not(Contains("IntractiveTutPanel")));
   EXPECT_EQ(Lit(), "all");
   Until(started, 2.5);
@@ -123,7 +121,7 @@ TEST_F(LessonsTest, LevelOnesSixStepsAppearAtTheirDelaysWithTheirTilesLit) {
     EXPECT_EQ(gm.TutNumber, step.number);
     EXPECT_EQ(Shown(), (std::set<std::string>{"IntractiveTutPanel"}));
     if (step.number == 5) At(3, 4)->SetTileType(TileCode::Purple);  // would lengthen step 5
-    Until(moved, step.delay - 2 * kFrame);
+    Until(moved, step.delay - 2 * engine::kFixedStep);
     EXPECT_EQ(Shown(), (std::set<std::string>{"IntractiveTutPanel"}));
     Until(moved, step.delay);
     EXPECT_EQ(Shown(), step.shown);
@@ -164,7 +162,7 @@ TEST_F(LessonsTest, TheBotPlaysLevelOnesWholeLessonToItsEnd) {
   bool sawBomb = false;
   while (engine.GameClock().Time() < started + 90 && !(sawBomb && !gm.Tut06->ActiveSelf())) {
     bot.BeforeFrame();
-    engine.Step(kFrame);
+    engine.Step(engine::kFixedStep);
     sawBomb = sawBomb || gm.Tut06->ActiveSelf();
   }
   EXPECT_TRUE(sawBomb);
@@ -214,7 +212,7 @@ TEST_F(LessonsTest, ALessonFollowedStepByStepReachesItsBombWhateverTheHeroThenTh
     Bot::Player bot(engine);
     while (engine.GameClock().Time() < started + 120 && !gm.GameFinished) {
       bot.BeforeFrame();
-      engine.Step(kFrame);
+      engine.Step(engine::kFixedStep);
     }
     EXPECT_EQ(gm.DeadEnemies, 1);
     EXPECT_TRUE(gm.WinPanel->ActiveSelf());
@@ -239,7 +237,7 @@ TEST_F(LessonsTest, AMoveDuringStepThreeBringsStepFourTwoSecondsLater) {
   double moved = engine.GameClock().Time();
   EXPECT_EQ(gm.TutNumber, 4);
   EXPECT_THAT(Shown(), Not(Contains("Tut03")));
-  Until(moved, 2.0 - 2 * kFrame);
+  Until(moved, 2.0 - 2 * engine::kFixedStep);
   EXPECT_THAT(Shown(), Not(Contains("Tut04")));
   Until(moved, 2.0);
   EXPECT_THAT(Shown(), Contains("Tut04"));
@@ -262,13 +260,13 @@ TEST_F(LessonsTest, ADialogLevelsBoardStaysLockedUntilItsThirdStepAtEightPointSe
     std::set<std::string> shown;
     bool open;
   };
-  const Moment moments[] = {{2.9 - 2 * kFrame, {}, false},
+  const Moment moments[] = {{2.9 - 2 * engine::kFixedStep, {}, false},
                             {2.9, {"D01"}, false},
-                            {5.8 - 2 * kFrame, {"D01"}, false},
+                            {5.8 - 2 * engine::kFixedStep, {"D01"}, false},
                             {5.8, {"D02"}, false},
-                            {8.7 - 2 * kFrame, {"D02"}, false},
+                            {8.7 - 2 * engine::kFixedStep, {"D02"}, false},
                             // The board's lock follows in the frame step after the opening.
-                            {8.7 + kFrame, {}, true},
+                            {8.7 + engine::kFixedStep, {}, true},
                             {20, {}, true}};
   for (const Moment& m : moments) {
     SCOPED_TRACE(m.at);
@@ -309,7 +307,7 @@ TEST_F(LessonsTest, TheLessonPanelsOpenAtTwoAndAHalfSecondsAndCloseByTheirContro
     SCOPED_TRACE(panel);
     GameManager& gm = Start(level);
     bool blocks = level == 8 || level == 12;
-    Until(started, 2.5 - 2 * kFrame);
+    Until(started, 2.5 - 2 * engine::kFixedStep);
     EXPECT_EQ(Shown(), std::set<std::string>{});
     Until(started, 2.5);
     std::set<std::string> expected{panel};

@@ -29,7 +29,7 @@ class RecordInBattleTest : public GameTest {
   // Shown frames of 1/60 s, as the player sees them.
   void Play(double seconds) {
     for (long i = 0; i < std::lround(seconds * 60); ++i)
-      GameSpeed::StepFrame(engine, 1.0 / 60);
+      GameSpeed::StepFrame(engine, engine::kFixedStep);
   }
   int Kept() { return engine.Prefs().GetInt(SaveKeys::RecordSeconds); }
 };

@@ -63,7 +63,7 @@ class RenderersTest : public GameTest {
       for (const std::string& l : visit.lines)
         ASSERT_TRUE(harness.RunLine(l, ++line)) << l << ": " << err.str();
       for (int frame = 0; frame < 30; ++frame) {
-        engine.Step(1.0 / 60.0);
+        engine.Step(engine::kFixedStep);
         pair.Draw(engine);
         std::string differs = pair.Differs(frame == 0);
         ASSERT_EQ(differs, "") << "frame " << frame;

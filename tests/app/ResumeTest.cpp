@@ -236,7 +236,7 @@ json ResumeTest::ResumedAtTheStart(const fs::path& save, std::string& err) {
   EXPECT_EQ(harness.Dump()["scene"], "MenuAncient") << "the menu opens behind the offer";
   EXPECT_FALSE(engine.Find("ResumeOffer/Question")) << "not before the start-up is over";
   for (int frame = 0; frame < 1200 && !engine.Find("ResumeOffer/Question"); ++frame)
-    engine.Step(1.0 / 60);
+    engine.Step(engine::kFixedStep);
   EXPECT_TRUE(harness.RunLine("tap ResumeOffer/Question/Panel/Resume", 2));
   json got = harness.Dump();
   EXPECT_FALSE(engine.Find("ResumeOffer"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/TileCode.h"
+#include "engine/Clock.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST(DamageRulesTest, HealsOverlaysAndFades) {
   EXPECT_EQ(DamageRules::PreviewOverlay(TileCode::Purple), Overlay::Purple);
   EXPECT_EQ(DamageRules::PreviewOverlay(TileCode::Defence), Overlay::Def);
   EXPECT_EQ(DamageRules::PreviewOverlay(TileCode::Key), Overlay::Red);
-  EXPECT_FLOAT_EQ(DamageRules::FadeAlpha(0, true, 1.0f / 60), 0.25f);
+  EXPECT_FLOAT_EQ(DamageRules::FadeAlpha(0, true, engine::kFixedStep), 0.25f);
   EXPECT_FLOAT_EQ(DamageRules::FadeAlpha(0.8f, false, 1), 0);  // the fraction is clamped to 1
 }
 

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 class TurnLoopTest : public BattleFixture {
  protected:
   // Game seconds after `start` at which each watched condition first held.
@@ -45,26 +43,27 @@ class TurnLoopTest : public BattleFixture {
 
 void ExpectAt(const std::map<std::string, double>& at, const std::string& what, double when) {
   ASSERT_TRUE(at.count(what)) << what << " never happened";
-  EXPECT_NEAR(at.at(what), when, kFrame + 1e-6) << what;
+  EXPECT_NEAR(at.at(what), when, engine::kFixedStep + 1e-6) << what;
 }
 
 TEST_F(TurnLoopTest, AnOrdinaryEnemyTurnKeepsItsTimetable) {
   StartBattle({{"Soldier", 2, 1000, 20}});
   gm->EnemyRage = 1;
-  gm->BasePlayerTurns = 0;        // the last move of the turn has just been counted
-  double start = Now() + kFrame;  // the next frame is the one that sees the turn run out
+  gm->BasePlayerTurns = 0;  // the last move of the turn has just been counted
+  double start =
+      Now() + engine::kFixedStep;  // the next frame is the one that sees the turn run out
   Moments m;
   Watch(m, start, 4);
   ExpectAt(m.at, "enemy turn", 0);
   ExpectAt(m.at, "rage cleared", 1);
   ExpectAt(m.at, "attack", 1.8);
   EXPECT_GT(m.at["guard"], 2);
-  ExpectAt(m.at, "guard", 2 + kFrame);
+  ExpectAt(m.at, "guard", 2 + engine::kFixedStep);
   EXPECT_EQ(m.at["player turn again"], m.at["guard"]);
   ExpectAt(m.at, "hero hit", 2.5);
   ExpectAt(m.at, "turns reset", 2.8);
   // The lock is renewed every frame until the stuck-turn guard gives the moves back.
-  ExpectAt(m.at, "board open", 3.5 + kFrame);
+  ExpectAt(m.at, "board open", 3.5 + engine::kFixedStep);
   EXPECT_EQ(gm->BasePlayerTurns, 2);
   EXPECT_EQ(Plays("EnemyAttack"), 1);
 }
@@ -72,7 +71,7 @@ TEST_F(TurnLoopTest, AnOrdinaryEnemyTurnKeepsItsTimetable) {
 TEST_F(TurnLoopTest, APausedEnemyTurnWaitsAndThenGoesOnWhereItStopped) {
   StartBattle({{"Soldier", 2, 1000, 20}});
   gm->BasePlayerTurns = 0;
-  double start = Now() + kFrame;
+  double start = Now() + engine::kFixedStep;
   Moments m;
   Watch(m, start, 1.0);
   engine.GameClock().SetTimeScale(0);

@@ -36,7 +36,7 @@ class AdsTest : public ::testing::Test {
   void Tap(Vec2 at = {540, 960}) {
     engine.Events().PointerDown(at, 0, true);
     engine.Events().PointerUp(at, 0, true);
-    engine.Step(1.0 / 60.0);
+    engine.Step(engine::kFixedStep);
   }
   Engine engine;
 };
@@ -86,7 +86,7 @@ TEST_F(AdsTest, PanelIsTopmostSurvivesSceneChangesAndClosesOnATap) {
   EXPECT_EQ(hits.front()->GetComponent<Image>()->sprite, "ui.panel");
 
   engine.LoadScene(0);
-  engine.Step(1.0 / 60.0);
+  engine.Step(engine::kFixedStep);
   EXPECT_TRUE(Ads().IsShowing());
   int clicks = 0;
   engine.Find("MenuCanvas/PlayButton")->GetComponent<Button>()->AddListener(Owner(), [&] {

@@ -87,10 +87,10 @@ TEST_F(AudioTest, PlayPauseStopAndVolumeFollowTheSource) {
   EXPECT_TRUE(source->isPlaying());
 
   sfx.SetFloat("SFXVol", -20);
-  engine.Step(1.0 / 60.0);  // gains follow within a frame
+  engine.Step(engine::kFixedStep);  // gains follow within a frame
   EXPECT_NEAR(Recorder().GainOf(voice), 0.1f, 1e-5f);
   source->volume = 0.5f;
-  engine.Step(1.0 / 60.0);
+  engine.Step(engine::kFixedStep);
   EXPECT_NEAR(Recorder().GainOf(voice), 0.05f, 1e-5f);
 
   source->Play();  // restarts as a new voice
@@ -128,7 +128,7 @@ TEST_F(AudioTest, SourcesPlayOnEnableAndStopWithTheirObject) {
   music.PlayOneShot(engine.Audio().LoadClip("Sounds/coin"));
   VoiceId shot = LastVoice();
   engine.Destroy(&o);
-  engine.Step(1.0 / 60.0);
+  engine.Step(engine::kFixedStep);
   EXPECT_FALSE(Recorder().IsPlaying(voice));
   EXPECT_FALSE(Recorder().IsPlaying(shot));
 }
@@ -146,7 +146,7 @@ TEST_F(AudioTest, TheRecorderForgetsEndedVoicesAndOldPlaysButNotWhatStillSounds)
   AudioClip* hit = engine.Audio().LoadClip("Sounds/hit");  // of unknown length: ends at once
   for (size_t i = 0; i < 3 * SilentAudioBackend::kLogLimit; ++i) {
     source->PlayOneShot(i % 2 ? hit : blow);
-    engine.Step(1.0 / 60.0);
+    engine.Step(engine::kFixedStep);
   }
   source->PlayOneShot(blow);
   VoiceId last = LastVoice();
@@ -187,7 +187,7 @@ TEST_F(AudioTest, FrontEndBackendPreparesClipsAndMissingSoundsStaySilent) {
   source->PlayOneShot(early);
   EXPECT_EQ(backend->plays, 1);
   engine.Destroy(&source->gameObject());
-  engine.Step(1.0 / 60.0);
+  engine.Step(engine::kFixedStep);
   EXPECT_EQ(backend->stops, 1);
   engine.Audio().SetBackend(nullptr);
   EXPECT_NE(engine.Audio().Recorder(), nullptr);

@@ -10,8 +10,6 @@
 namespace engine {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 // Records the moments the engine calls, with what it could see at each.
 class Lifecycle : public Behaviour {
  public:
@@ -79,8 +77,8 @@ TEST_F(EngineTest, TemplatesGiveFreshCopiesAwokenAfterTheWholeBuild) {
 TEST_F(EngineTest, StartRunsOnceBeforeTheFirstUpdate) {
   engine.Instantiate(EnemyTemplate());
   EXPECT_EQ(log, std::vector<std::string>{"Enemy.Awake"});
-  engine.Step(kFrame);
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
+  engine.Step(engine::kFixedStep);
   EXPECT_EQ(log, (std::vector<std::string>{"Enemy.Awake", "Enemy.Start", "Enemy.Update",
                                            "Enemy.Update"}));
 }
@@ -114,7 +112,7 @@ TEST_F(EngineTest, InactiveObjectsAwakeWhenFirstActivated) {
   GameObject& holder = engine.CreateObject("Holder");
   holder.SetActive(false);
   engine.Instantiate(EnemyTemplate(), &holder);
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   EXPECT_TRUE(log.empty());
   holder.SetActive(true);
   EXPECT_EQ(log, std::vector<std::string>{"Enemy.Awake"});
@@ -136,7 +134,7 @@ TEST_F(EngineTest, SceneLoadRemovesSceneObjectsAndKeepsPersistentOnes) {
   ASSERT_TRUE(engine.LoadScene(1));
   EXPECT_FALSE(engine.LoadScene("Nowhere"));
   EXPECT_TRUE(scenery) << "the load waits for the end of the frame";
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   EXPECT_EQ(scenery, nullptr);
   EXPECT_TRUE(keeper);
   EXPECT_NE(engine.Find("Keeper/KeeperChild"), nullptr);
@@ -147,7 +145,7 @@ TEST_F(EngineTest, SceneLoadRemovesSceneObjectsAndKeepsPersistentOnes) {
   // A load asked for by a scene that is then replaced at once goes with it.
   ASSERT_TRUE(engine.LoadScene("First"));
   ASSERT_TRUE(engine.LoadSceneNow("Second"));
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   EXPECT_EQ(engine.ActiveSceneName(), "Second");
   EXPECT_NE(engine.Find("Arrival"), nullptr);
 }
@@ -163,10 +161,10 @@ TEST_F(EngineTest, ASceneAwaitsItsStartUntilTheNextFrame) {
   engine.StartNow();
   EXPECT_FALSE(engine.SceneAwaitsStart());
   ASSERT_TRUE(engine.LoadScene(1));
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   EXPECT_TRUE(engine.SceneAwaitsStart()) << "built at the end of this frame";
   EXPECT_EQ(std::count(log.begin(), log.end(), "Arrival.Start"), 0);
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   EXPECT_FALSE(engine.SceneAwaitsStart());
   EXPECT_EQ(std::count(log.begin(), log.end(), "Arrival.Start"), 1);
 }
@@ -206,7 +204,7 @@ TEST_F(EngineTest, ReferencesReadNullOnceTheObjectIsRemoved) {
   EXPECT_EQ(behaviour, nullptr);
   EXPECT_EQ(child, nullptr) << "children go with their parent";
   EXPECT_EQ(engine.Find("Enemy"), nullptr);
-  engine.Step(kFrame);  // freed here; the references must not notice
+  engine.Step(engine::kFixedStep);  // freed here; the references must not notice
   EXPECT_EQ(object, nullptr);
   EXPECT_EQ(log.back(), "Enemy.OnDestroy");
   EXPECT_TRUE(engine.AllObjects().empty());
@@ -258,7 +256,7 @@ TEST_F(EngineTest, OnDestroyMayCreateAndRemoveObjects) {
   }
   for (auto& v : victims)
     engine.Destroy(v.Get());
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   EXPECT_EQ(engine.AllObjects().size(), 4u * 64u);
   EXPECT_EQ(engine.Find("Neighbour"), nullptr);
   EXPECT_EQ(std::count(log.begin(), log.end(), "Neighbour.OnDestroy"), 4);
@@ -291,7 +289,7 @@ class AfterFrameAsker : public Behaviour {
     asked_ = true;
     engine().AfterFrame([this] {
       order->push_back("after frame " + std::to_string(engine().GameClock().FrameCount()));
-      engine().Step(kFrame);
+      engine().Step(engine::kFixedStep);
     });
   }
 
@@ -308,19 +306,19 @@ TEST(EngineFrameTest, WorkAfterTheFrameRunsOutsideItAndMayStepTheEngine) {
   });
   engine.AfterFrame([&] { order.push_back("asked outside a frame: now"); });
   engine.CreateObject("Asker").AddComponent<AfterFrameAsker>().order = &order;
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   EXPECT_EQ(order, (std::vector<std::string>{"asked outside a frame: now", "end of frame 1",
                                              "after frame 1", "end of frame 2"}));
 }
 
 TEST(EngineFrameTest, AFixedStepHoldsWhateverTheCallerMeasured) {
   Engine engine;
-  engine.SetFixedStep(1.0 / 60.0);
+  engine.SetFixedStep(engine::kFixedStep);
   engine.Step(0.5);
-  EXPECT_EQ(engine.GameClock().Now(), SecondsToTicks(1.0 / 60.0));
+  EXPECT_EQ(engine.GameClock().Now(), SecondsToTicks(engine::kFixedStep));
   engine.SetFixedStep(std::nullopt);
   engine.Step(0.5);
-  EXPECT_EQ(engine.GameClock().Now(), SecondsToTicks(1.0 / 60.0 + 0.5));
+  EXPECT_EQ(engine.GameClock().Now(), SecondsToTicks(engine::kFixedStep + 0.5));
 }
 
 }  // namespace

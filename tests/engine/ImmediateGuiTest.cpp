@@ -9,8 +9,6 @@
 namespace engine {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 // Two buttons of the kind a board's controls use: a click button and a held flag read from the
 // pass's raw events.
 class Controls : public Behaviour {
@@ -34,17 +32,17 @@ class Controls : public Behaviour {
 class ImmediateGuiTest : public ::testing::Test {
  protected:
   ImmediateGuiTest() : controls(engine.CreateObject("Board").AddComponent<Controls>()) {
-    engine.Step(kFrame);
+    engine.Step(engine::kFixedStep);
   }
   // Top-left pixel coordinates, as the layer's rectangles are given.
   Vec2 Screen(float x, float y) { return {x, engine.ScreenSize().y - y}; }
   void Press(float x, float y) {
     engine.Events().PointerDown(Screen(x, y));
-    engine.Step(kFrame);
+    engine.Step(engine::kFixedStep);
   }
   void Release(float x, float y) {
     engine.Events().PointerUp(Screen(x, y));
-    engine.Step(kFrame);
+    engine.Step(engine::kFixedStep);
   }
   Engine engine;
   Controls& controls;
@@ -92,7 +90,7 @@ TEST_F(ImmediateGuiTest, ButtonsAreDrawnAsOverlayObjectsOnlyWhileCalled) {
   EXPECT_EQ(q->Position(), (Vec3{35, engine.ScreenSize().y - 30, 0}));
   EXPECT_FALSE(q->GetComponent<Image>()->raycastTarget);
   controls.enabled = false;
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   EXPECT_FALSE(q->ActiveInHierarchy());
 }
 

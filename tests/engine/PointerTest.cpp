@@ -10,8 +10,6 @@
 namespace engine {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 // Writes every pointer event it declares to a shared log as "Kind:Object".
 class Listener : public Behaviour {
  public:
@@ -60,7 +58,7 @@ class PointerTest : public ::testing::Test {
   }
 
   // Samples are delivered at the start of the next frame.
-  void Frame() { engine.Step(kFrame); }
+  void Frame() { engine.Step(engine::kFixedStep); }
   std::vector<std::string> Take() { return std::exchange(log, {}); }
 
   std::vector<std::string> log;

@@ -9,8 +9,6 @@
 namespace engine {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 // What the probes did, kept outside them so that it can be read after they are freed.
 struct Counts {
   int calls = 0, ticks = 0, waits = 0, frames = 0;
@@ -125,7 +123,7 @@ TEST_F(SchedulerTest, RemovalDuringTheFrameStopsCallsDueInThatFrame) {
   Remover& r = engine.CreateObject("Remover").AddComponent<Remover>();
   engine.RunFrames(29);
   r.victim = &p.gameObject();
-  engine.Step(kFrame);  // due now, but the object went first
+  engine.Step(engine::kFixedStep);  // due now, but the object went first
   EXPECT_EQ(counts.calls, 0);
   EXPECT_EQ(counts.waits, 0);
   EXPECT_TRUE(counts.routineFrameGone);
@@ -158,20 +156,20 @@ TEST_F(SchedulerTest, NothingRunsInTheFrameThatScheduledIt) {
   };
   auto& s = engine.CreateObject("Self").AddComponent<SelfCaller>();
   s.counts = &counts;
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   EXPECT_EQ(counts.calls, 0);
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   EXPECT_EQ(counts.calls, 1);
 }
 
 // The window sleeps until this moment when nothing is drawn differently: it must name every
 // pending reason to run a frame, and nothing once they are gone.
 TEST_F(SchedulerTest, NextDueTimeNamesTheEarliestReasonToRunAFrame) {
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   EXPECT_FALSE(engine.NextDueTime().has_value());
   Probe& p = MakeProbe();
   EXPECT_EQ(engine.NextDueTime(), engine.GameClock().Now()) << "a behaviour waits to start";
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   EXPECT_FALSE(engine.NextDueTime().has_value());
   p.CallLater(0.4);
   p.CallOtherLater(0.2);
@@ -205,13 +203,13 @@ TEST_P(RepeatRhythmTest, FirstAfterT0ThenEveryT1) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RepeatRhythmTest,
-    ::testing::Values(RhythmCase{1.0, 0.5, 180, kFrame, 5},  // 1, 1.5, 2, 2.5, 3
-                      RhythmCase{1.0, 0.5, 179, kFrame, 4},
-                      RhythmCase{0.0, 1.0, 150, kFrame, 3},  // 0, 1, 2
+    ::testing::Values(RhythmCase{1.0, 0.5, 180, engine::kFixedStep, 5},  // 1, 1.5, 2, 2.5, 3
+                      RhythmCase{1.0, 0.5, 179, engine::kFixedStep, 4},
+                      RhythmCase{0.0, 1.0, 150, engine::kFixedStep, 3},  // 0, 1, 2
                       // Frames of 0.1 s: due times stay on 0.25 steps instead of drifting.
                       RhythmCase{0.25, 0.25, 10, 0.1, 4},
                       // An interval shorter than a frame catches up within the frame.
-                      RhythmCase{0.5, 0.005, 60, kFrame, 101},
+                      RhythmCase{0.5, 0.005, 60, engine::kFixedStep, 101},
                       RhythmCase{0.0, 0.001, 2, 0.05, 101}));
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(ReachabilityProbeTest, InterfacesAreLookedAtOncePerFrame) {
   EXPECT_FALSE(net.IsReachable());
   up = true;
   EXPECT_FALSE(net.IsReachable()) << "one answer within a frame";
-  engine.Step(1.0 / 60.0);
+  engine.Step(engine::kFixedStep);
   EXPECT_TRUE(net.IsReachable());
   EXPECT_EQ(probes, 2);
 }

@@ -229,7 +229,7 @@ TEST_F(TweenTest, PathRunsThroughEveryPointAndEndsOnTheLast) {
   Vec3 previous = o.localPosition;
   float longestStep = 0;
   for (int i = 0; i < 48; ++i) {
-    engine.Step(1.0 / 60.0);
+    engine.Step(engine::kFixedStep);
     nearest = std::min(nearest, Vec3::Distance(o.localPosition, mid));
     longestStep = std::max(longestStep, Vec3::Distance(o.localPosition, previous));
     previous = o.localPosition;

@@ -59,7 +59,7 @@ void DrawAndCompare(RendererPair& pair, engine::Engine& e) {
     hero->localPosition.x += frame % 2 ? 0.05f : -0.05f;
     float k = 1 + 0.15f * static_cast<float>(frame % 12) / 12;
     pulse->localScale = {k, k, 1};
-    e.Step(1.0 / 60.0);
+    e.Step(engine::kFixedStep);
     pair.Draw(e);
     std::string differs = pair.Differs(frame == 0);
     ASSERT_EQ(differs, "") << "frame " << frame;

@@ -87,7 +87,7 @@ TEST_F(GameSystemTurnsTest, AHintDueMidCascadeSeesClearedCellsAsEmpty) {
 std::vector<double> BlowTimes(engine::Engine& e, const GameSystem& gs, double seconds) {
   std::vector<double> times;
   for (int seen = gs.heroHits, f = 0; f < seconds * 60; ++f) {
-    e.Step(1.0 / 60);
+    e.Step(engine::kFixedStep);
     if (gs.heroHits > seen) times.push_back(e.GameClock().Time());
     seen = gs.heroHits;
   }
@@ -95,7 +95,8 @@ std::vector<double> BlowTimes(engine::Engine& e, const GameSystem& gs, double se
 }
 
 TEST_F(GameSystemTurnsTest, TheEnemysBlowsLandEveryThreeToSixSecondsWhateverTheBoardDoes) {
-  const double started = engine.GameClock().Time() - 1.0 / 60;  // the board began a frame ago
+  const double started =
+      engine.GameClock().Time() - engine::kFixedStep;  // the board began a frame ago
   SetGrid(OneMove());
   // Busy for a while in the middle: a swap that slides back, then one that clears.
   Seconds(4);
@@ -108,10 +109,10 @@ TEST_F(GameSystemTurnsTest, TheEnemysBlowsLandEveryThreeToSixSecondsWhateverTheB
   ASSERT_GE(times.size(), 7u);
   // Begun 3 to 6 s after the board, each blow lands 0.7 s after it begins.
   EXPECT_GE(times[0] - started, 3.7 - 1e-6);
-  EXPECT_LE(times[0] - started, 6.7 + 1.0 / 60);
+  EXPECT_LE(times[0] - started, 6.7 + engine::kFixedStep);
   for (size_t i = 1; i < times.size(); ++i) {
-    EXPECT_GE(times[i] - times[i - 1], 3 - 1.0 / 60) << i;
-    EXPECT_LE(times[i] - times[i - 1], 6 + 1.0 / 60) << i;
+    EXPECT_GE(times[i] - times[i - 1], 3 - engine::kFixedStep) << i;
+    EXPECT_LE(times[i] - times[i - 1], 6 + engine::kFixedStep) << i;
   }
   EXPECT_GE(gs->enemyStrikes, gs->heroHits);
   EXPECT_LE(gs->enemyStrikes, gs->heroHits + 1);  // one may be on its way

@@ -45,7 +45,7 @@ GameSystem& BuildBoard(engine::Engine& engine, Vec2 centre, std::uint64_t seed, 
   gs.pcControl = &hero;
   gs.npcControl = &enemy;
   engine.FlushAwake();
-  engine.Step(1.0 / 60.0);
+  engine.Step(engine::kFixedStep);
   return gs;
 }
 

@@ -42,7 +42,7 @@ TEST_F(KeysTest, AKeyFallsToTheBottomWhenTheTilesBelowAreClearedAndIsCollectedWi
   Until([&] { return key->gameObject().localPosition.y == 0; });
   EXPECT_EQ(gm->CollectedKeys, 0) << "not while it is still falling";
   double waited = Until([&] { return gm->CollectedKeys == 1; });
-  EXPECT_LE(waited, 1.0 + 1.0 / 60);
+  EXPECT_LE(waited, 1.0 + engine::kFixedStep);
   Frames(1);
   EXPECT_EQ(keyText->text, "1/3");
   EXPECT_TRUE(CellsOf(TileCode::Key).empty());
@@ -59,7 +59,7 @@ TEST_F(KeysTest, TwoKeysInTheBottomRowAreCollectedOneSecondApart) {
   double first = Until([&] { return gm->CollectedKeys == 1; }, 2);
   ASSERT_EQ(gm->CollectedKeys, 1);
   double second = Until([&] { return gm->CollectedKeys == 2; }, 2);
-  EXPECT_LE(first, 1.0 + 1.0 / 60);
+  EXPECT_LE(first, 1.0 + engine::kFixedStep);
   EXPECT_NEAR(second, 1.0, 1.5 / 60);
 }
 

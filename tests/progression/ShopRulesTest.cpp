@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "engine/Clock.h"
 #include "progression/SaveKeys.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST(ShopRulesTest, EachShopSwordHasItsSkinAndAnythingElseThePlainOne) {
 TEST(ShopRulesTest, ABarEasesTowardsATenthPerLevelAndArrivesOnLongFrames) {
   float fill = 0;
   for (int frame = 0; frame < 6; ++frame)
-    fill = ShopRules::BarToward(fill, 5, 1.0f / 60);
+    fill = ShopRules::BarToward(fill, 5, engine::kFixedStep);
   EXPECT_GT(fill, 0.1f);
   EXPECT_LT(fill, 0.5f);
   EXPECT_FLOAT_EQ(ShopRules::BarToward(0.2f, 5, 0.5f), 0.5f) << "the share is held at 1";
