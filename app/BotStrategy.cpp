@@ -4,6 +4,7 @@
 
 #include "board/BoardRules.h"
 #include "board/TileCode.h"
+#include "combat/DamageRules.h"
 #include "objectives/ObjectiveRules.h"
 
 namespace BotStrategy {
@@ -68,8 +69,12 @@ bool BombGoesOff(const std::vector<BoardTile>& tiles) {
 float ShieldValue(int n, const Fight& f, bool bombGoesOff) {
   if (f.movesLeft > 1 && !bombGoesOff) return 0;
   float expectedBlow = 0.75f * f.enemyMaxAttack;
-  float saved = n >= 5 ? expectedBlow : 0.75f * expectedBlow;
-  if (f.heroShieldUp) saved -= f.heroShieldTiles >= 5 ? expectedBlow : 0.75f * expectedBlow;
+  // What a shield of `tiles` keeps off the hero.
+  auto blocked = [expectedBlow](int tiles) {
+    return (1 - DamageRules::ShieldLetsThrough(tiles)) * expectedBlow;
+  };
+  float saved = blocked(n);
+  if (f.heroShieldUp) saved -= blocked(f.heroShieldTiles);
   return std::max(saved, 0.0f) * HeroHealthWorth(f);
 }
 

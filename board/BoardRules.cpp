@@ -1,6 +1,7 @@
 #include "board/BoardRules.h"
 
 #include "board/TileCode.h"
+#include "combat/DamageRules.h"
 #include "engine/Format.h"
 
 namespace BoardRules {
@@ -50,14 +51,13 @@ std::string_view RatingText(int length) {
 
 std::optional<int> AttackState(int code, int length) {
   const TileCode::Kind* kind = TileCode::KindOf(code);
-  if (!kind || kind->attackState == 0) return std::nullopt;
-  if (code == TileCode::Green) return length <= 4 ? kind->attackState : length <= 7 ? 11 : 12;
-  return kind->attackState;
+  if (!kind || kind->attackState == HeroState::kIdle) return std::nullopt;
+  return code == TileCode::Green ? DamageRules::SwingOf(length).heroState : kind->attackState;
 }
 
 std::optional<double> DamageDelay(int code) {
   const TileCode::Kind* kind = TileCode::KindOf(code);
-  if (!kind || kind->attackState == 0) return std::nullopt;
+  if (!kind || kind->attackState == HeroState::kIdle) return std::nullopt;
   return kind->hitDelay;
 }
 

@@ -397,6 +397,8 @@ class GameManager : public engine::Behaviour {
   void CheckVictory();
   void UpdateObjectiveFlags();
   void UpdateBoardLock();
+  // The hero's and the current enemy's animator "State" (combat/AnimatorStates.h).
+  void PlayHeroState(int state);
   void PlayEnemyState(int state);
 
   // Damage

@@ -7,6 +7,8 @@
 #include "board/Line.h"
 #include "board/Tile.h"
 #include "board/TileCode.h"
+#include "combat/AnimatorStates.h"
+#include "combat/DamageRules.h"
 #include "combat/PcControl.h"
 #include "engine/PlayerPrefs.h"
 #include "level/LessonRules.h"
@@ -118,7 +120,7 @@ void GameManager::ApplyChainEffect(int code, int n) {
 void GameManager::ApplyAttack(int code, int n) {
   AnimTimer = kActionHold;
   DefAvtive = false;
-  if (anim) anim->SetInteger("State", *BoardRules::AttackState(code, n));
+  PlayHeroState(*BoardRules::AttackState(code, n));
   if (pcControl) pcControl->Attack();
   double delay = *BoardRules::DamageDelay(code);
   if (BoardRules::IsHeavyChain(n))
@@ -132,7 +134,7 @@ void GameManager::ApplyAttack(int code, int n) {
 void GameManager::ApplyHeal(int n) {
   AnimTimer = kActionHold;
   DefAvtive = false;
-  if (anim) anim->SetInteger("State", 8);
+  PlayHeroState(HeroState::kHeal);
   if (pcControl) {
     PlayOneShot(pcControl->Potion);
     int amount = BoardRules::HealAmount(PcControl::tempHealth, n);
@@ -146,9 +148,9 @@ void GameManager::ApplyDefence(int n) {
   AnimTimer = kActionHold;
   IsDefence = true;
   DefenceTileCount = n;
-  if (n <= 4) DefAvtive = false;
+  if (!DamageRules::ShieldTakesWholeBlow(n)) DefAvtive = false;
   if (pcControl) PlayOneShot(pcControl->DefActive);
-  if (anim) anim->SetInteger("State", 5);
+  PlayHeroState(HeroState::kShield);
 }
 
 void GameManager::PlayOneShot(engine::AudioClip* clip) {

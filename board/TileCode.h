@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "combat/AnimatorStates.h"
+
 // The battle board's tile type codes: the one table every subsystem uses.
 namespace TileCode {
 
@@ -26,15 +28,16 @@ struct Kind {
   int code;
   std::string_view name;        // as the player reads it
   std::string_view choiceSkin;  // the chain marker's skin on a tile of this kind
-  int attackState;              // the hero's animation "State" for an attack chain; 0: no attack
+  int attackState;              // the hero's "State" for an attack chain; 0 (idle): no attack
   double hitDelay;              // seconds from an attack chain to its hit on the enemy
 };
 inline constexpr std::array<Kind, RandomKinds> Kinds = {{
-    {Yellow, "yellow", "3", 13, 0.5},
-    {Green, "green", "5", 1, 0.6},  // longer sword chains swing harder: BoardRules::AttackState
-    {Heal, "heal", "2", 0, 0},
-    {Purple, "purple", "4", 14, 1.0},
-    {Defence, "defence", "1", 0, 0},
+    {Yellow, "yellow", "3", HeroState::kYellowMagic, 0.5},
+    // Longer sword chains swing harder: DamageRules::SwingOf.
+    {Green, "green", "5", HeroState::kSwordSmall, 0.6},
+    {Heal, "heal", "2", HeroState::kIdle, 0},
+    {Purple, "purple", "4", HeroState::kPurpleMagic, 1.0},
+    {Defence, "defence", "1", HeroState::kIdle, 0},
 }};
 static_assert(
     [] {

@@ -31,12 +31,19 @@ std::optional<ColourGuard> GuardAgainst(int code, const EnemyGuard& enemy) {
   }
 }
 
+constexpr Swing kSwings[] = {{HeroState::kSwordSmall, EnemyState::kHit, 1},
+                             {HeroState::kSwordMedium, EnemyState::kMediumHit, 2},
+                             {HeroState::kSwordLarge, EnemyState::kHeavyHit, 3}};
+
 int UnprotectedState(int code, int tiles) {
-  if (code != TileCode::Green || tiles <= 4) return 2;
-  return tiles <= 7 ? 8 : 7;
+  return code == TileCode::Green ? SwingOf(tiles).enemyState : EnemyState::kHit;
 }
 
 }  // namespace
+
+const Swing& SwingOf(int tiles) {
+  return kSwings[tiles <= 4 ? 0 : tiles <= 7 ? 1 : 2];
+}
 
 float BaseDamage(float attackPower, int tiles) {
   int square = tiles * tiles;
@@ -49,28 +56,27 @@ std::optional<Landing> HeroHit(int code, int tiles, float attackPower, bool heav
   if (!guard) return std::nullopt;
   float d = BaseDamage(attackPower, tiles);
   float scale = heavy ? kHeavy : 1.0f;
-  if (guard->isProtected) return Landing{scale * d / kProtectionDivisor, 9};
+  if (guard->isProtected) return Landing{scale * d / kProtectionDivisor, EnemyState::kProtectedHit};
   float resisted = enemy.EnemyName == guard->resistingName ? kResisted : 1.0f;
   return Landing{scale * resisted * d, UnprotectedState(code, tiles)};
 }
 
 int AttackSound(int code, int tiles) {
-  if (code != TileCode::Green || tiles <= 4) return 1;
-  return tiles <= 7 ? 2 : 3;
+  return code == TileCode::Green ? SwingOf(tiles).attackSound : 1;
 }
 
 BlowOnHero EnemyBlow(float rolledPower, bool shieldUp, int defenceTileCount, bool enemyIsMage,
                      bool bombHitPending) {
   BlowOnHero blow;
   if (shieldUp) {
-    if (defenceTileCount <= 4) blow.healthChange = -0.25f * rolledPower;
-    blow.heroState = 9;
+    if (!ShieldTakesWholeBlow(defenceTileCount)) blow.healthChange = -kShieldLeak * rolledPower;
+    blow.heroState = HeroState::kShieldHit;
     blow.shieldUsed = true;
     return blow;
   }
   blow.healthChange = -rolledPower;
   if (enemyIsMage) {
-    blow.heroState = bombHitPending ? 2 : 10;
+    blow.heroState = bombHitPending ? HeroState::kHit : HeroState::kMageHit;
     blow.clearsBombHit = bombHitPending;
   }
   return blow;

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "combat/AnimatorStates.h"
+
 // What the battle's blows, heals and shields do to health, as plain functions over plain values;
 // the battle controller sequences them in time and plays their animations and sounds.
 namespace DamageRules {
@@ -18,8 +20,17 @@ struct EnemyGuard {
 // One hero hit as it lands: the health taken and the enemy's "State".
 struct Landing {
   float damage = 0;
-  int enemyState = 2;
+  int enemyState = EnemyState::kHit;
 };
+
+// A sword (green) chain swings small up to four tiles, medium up to seven and large beyond: the
+// swing picks the hero's "State", the enemy's and the attack clip (as AttackSound counts them).
+struct Swing {
+  int heroState;
+  int enemyState;
+  int attackSound;
+};
+const Swing& SwingOf(int tiles);
 
 // The base damage of a chain: P × n², n² taken as a whole number first.
 float BaseDamage(float attackPower, int tiles);
@@ -33,16 +44,28 @@ std::optional<Landing> HeroHit(int code, int tiles, float attackPower, bool heav
 // absorbed: the medium and large clips only for green chains of five or more.
 int AttackSound(int code, int tiles);
 
+// A raised shield of five tiles or more takes an enemy's whole blow; a smaller one lets a
+// quarter of it through. A whole shield keeps its blue overlay until the blow.
+inline constexpr int kWholeShieldTiles = 5;
+inline constexpr float kShieldLeak = 0.25f;
+inline bool ShieldTakesWholeBlow(int defenceTiles) {
+  return defenceTiles >= kWholeShieldTiles;
+}
+// The share of a blow that reaches the hero behind a shield of `defenceTiles`.
+inline float ShieldLetsThrough(int defenceTiles) {
+  return ShieldTakesWholeBlow(defenceTiles) ? 0.0f : kShieldLeak;
+}
+
 // The enemy's blow on the hero, after its power R has been rolled.
 struct BlowOnHero {
   // The amount handed to the hero's SetHealthDamage (which adds the hero's Defence), or nothing
-  // when a shield of five or more tiles takes the whole blow.
+  // when the shield takes the whole blow.
   std::optional<float> healthChange;
-  int heroState = 2;
+  int heroState = HeroState::kHit;
   bool shieldUsed = false;
   bool clearsBombHit = false;
 };
-// Only a mage clears a pending bomb hit; shields of up to four tiles let a quarter through.
+// Only a mage clears a pending bomb hit.
 BlowOnHero EnemyBlow(float rolledPower, bool shieldUp, int defenceTileCount, bool enemyIsMage,
                      bool bombHitPending);
 // The lower end of an enemy's roll; the upper end is its MaxAttackPower.

@@ -2,6 +2,7 @@
 #include "board/GameManager.h"
 #include "board/Tile.h"
 #include "board/TileCode.h"
+#include "combat/AnimatorStates.h"
 #include "combat/CameraControler.h"
 #include "combat/DamageRules.h"
 #include "combat/NpcControl.h"
@@ -24,10 +25,6 @@ constexpr float kHitHold = 1;
 constexpr int kFrontOrder = 4;
 constexpr int kRestingOrder = 1;
 constexpr int kMatchFive = 5;
-
-void SetState(const engine::Ref<engine::Animator>& animator, int state) {
-  if (animator) animator->SetInteger("State", state);
-}
 
 DamageRules::EnemyGuard GuardOf(const NpcControl& enemy) {
   return {enemy.GreenPro, enemy.YellowPro, enemy.PurplePro, enemy.EnemyName};
@@ -85,7 +82,7 @@ void GameManager::ApplyDamageOnEnemy() {
     PlayOneShot(npcControl->Hit);
     PlayOneShot(npcControl->Def);
     ETimer = kActionHold;
-    PlayEnemyState(6);
+    PlayEnemyState(EnemyState::kGuardBroken);
     ShakeCamera();
     IsEnemyDeffence = false;
     return;
@@ -108,7 +105,7 @@ void GameManager::ApplyHeavyDamageOnEnemy() {
     if (!heroAlive) return;
     PlayOneShot(npcControl->Def);
     ETimer = kActionHold;
-    PlayEnemyState(6);
+    PlayEnemyState(EnemyState::kGuardBroken);
     ShakeCamera();
     IsEnemyDeffence = false;
     return;
@@ -140,7 +137,7 @@ void GameManager::EnemyAttack() {
   if (GameFinished || IsMoving || !npcControl || npcControl->Health <= 0) return;
   PlayerWaitDelay = kEnemyTurnLock;
   ETimer = kActionHold;
-  PlayEnemyState(1);
+  PlayEnemyState(EnemyState::kAttack);
   if (HaveKey || HaveTimeBomb) {
     if (DeactiveSheild) DeactiveSheild->SetActive(false);
     Invoke(&GameManager::ActiveShield, kShieldBackDelay);
@@ -159,7 +156,7 @@ void GameManager::EnemyDefence() {
   if (GameFinished || IsMoving || !npcControl || npcControl->Health <= 0) return;
   PlayOneShot(npcControl->DefActive);
   ETimer = kActionHold;
-  PlayEnemyState(5);
+  PlayEnemyState(EnemyState::kDefend);
   IsEnemyDeffence = true;
   Invoke(&GameManager::ResetTurns, kResetDelay);
 }
@@ -168,7 +165,7 @@ void GameManager::EnemyHealth() {
   if (GameFinished || IsMoving || !npcControl || npcControl->Health <= 0) return;
   PlayOneShot(npcControl->Potion);
   ETimer = kActionHold;
-  PlayEnemyState(4);
+  PlayEnemyState(EnemyState::kHeal);
   npcControl->SetHealthDamage(DamageRules::EnemyHeal(npcControl->tempHealth));
   IsEnemyDeffence = false;
   Invoke(&GameManager::ResetTurns, kResetDelay);
@@ -212,7 +209,7 @@ engine::Routine GameManager::AttackPlayer(float delayTime) {
     DefAvtive = false;
     IsDefence = false;
   }
-  SetState(anim, blow.heroState);
+  PlayHeroState(blow.heroState);
 }
 
 void GameManager::ResetSortingOrder() {
@@ -256,5 +253,5 @@ void GameManager::PreviewMatchFive() {
   }
   if (TilesAreMoving) return;
   GreenActive = YellowActive = PurpleActive = RedActive = Match5Played = false;
-  if (DefenceTileCount <= 4) DefAvtive = false;
+  if (!DamageRules::ShieldTakesWholeBlow(DefenceTileCount)) DefAvtive = false;
 }

@@ -3,6 +3,7 @@
 
 #include "board/GameManager.h"
 #include "board/TileCode.h"
+#include "combat/AnimatorStates.h"
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
 #include "combat/TurnRules.h"
@@ -24,10 +25,6 @@ constexpr double kResetDelay = 1;
 constexpr double kFinishDelay = 0.4;
 constexpr float kGuardBreakHold = 0.3f;
 constexpr double kWaitBeforeLock = 0.4;
-
-void SetState(const engine::Ref<engine::Animator>& animator, int state) {
-  if (animator) animator->SetInteger("State", state);
-}
 
 }  // namespace
 
@@ -120,27 +117,33 @@ void GameManager::RestingAnimations() {
   if (GameFinished || NoEnemy) return;
   if (pcControl && (pcControl->Health > 0 || IsDefence)) {
     if (IsDefence)
-      SetState(anim, 5);
+      PlayHeroState(HeroState::kShield);
     else if (AnimTimer <= 0)
-      SetState(anim, 0);
+      PlayHeroState(HeroState::kIdle);
   }
   // An enemy made this frame takes its stats when it first runs: until then its health of 0 is
   // no death.
   if (!npcControl || !npcControl->HasStats()) return;
   if (npcControl->Health > 0) {
-    if (ETimer <= 0 && !IsEnemyDeffence) PlayEnemyState(0);
+    if (ETimer <= 0 && !IsEnemyDeffence) PlayEnemyState(EnemyState::kIdle);
     return;
   }
   if (!EnemyDeathSFXPlayed) {
     EnemyDeathSFXPlayed = true;
     PlayOneShot(npcControl->Dead);
   }
-  PlayEnemyState(3);
+  PlayEnemyState(EnemyState::kDead);
   Invoke(&GameManager::ResetTurns, kResetDelay);
 }
 
+void GameManager::PlayHeroState(int state) {
+  if (anim) anim->SetInteger("State", state);
+}
+
 void GameManager::PlayEnemyState(int state) {
-  if (ActiveEnemy < static_cast<int>(Eanimators.size())) SetState(Eanimators[ActiveEnemy], state);
+  if (ActiveEnemy >= static_cast<int>(Eanimators.size())) return;
+  if (engine::Animator* animator = Eanimators[ActiveEnemy].Get())
+    animator->SetInteger("State", state);
 }
 
 void GameManager::WalkToEnemy(float dt) {
@@ -150,7 +153,7 @@ void GameManager::WalkToEnemy(float dt) {
     if (engine::Vec3::Distance(hero.Position(), target) > TurnRules::kArrivalDistance) {
       hero.SetPosition(
           engine::Vec3::MoveTowards(hero.Position(), target, dt / TurnRules::kWalkSecondsPerUnit));
-      SetState(anim, 7);
+      PlayHeroState(HeroState::kWalk);
       StopedMoving = false;
       IsMoving = true;
       return;
@@ -159,7 +162,7 @@ void GameManager::WalkToEnemy(float dt) {
   IsMoving = false;
   if (!StopedMoving) {
     StopedMoving = true;
-    SetState(anim, 8);
+    PlayHeroState(HeroState::kArrive);
   }
 }
 
@@ -190,7 +193,7 @@ void GameManager::ScheduleEnemyAction() {
       // A boss never defends twice in a row: it lowers its guard and rolls again.
       EnemyRandomAction = engine().Rng().Range(1, 10);
       ETimer = kGuardBreakHold;
-      PlayEnemyState(6);
+      PlayEnemyState(EnemyState::kGuardBroken);
       IsEnemyDeffence = false;
     }
     next = TurnRules::BossAction(EnemyRandomAction, npcControl->Health, npcControl->tempHealth);
@@ -215,7 +218,7 @@ void GameManager::ShowTurnCounter() {
 
 void GameManager::CheckHeroDeath() {
   if (!pcControl || pcControl->Health > 0 || GameFinished) return;
-  SetState(anim, 3);
+  PlayHeroState(HeroState::kDead);
   if (FinishInvoked) return;
   FinishInvoked = true;
   Invoke(&GameManager::FinishTouranment, kFinishDelay);
@@ -273,7 +276,7 @@ void GameManager::GoToNextEnemy() {
   // The next frame's resting step sees the new enemy: the one that died is not mourned again.
   if (ActiveEnemy < static_cast<int>(Enemies.size())) npcControl = Enemies[ActiveEnemy];
   EnemyDeathSFXPlayed = false;
-  PlayEnemyState(0);
+  PlayEnemyState(EnemyState::kIdle);
 }
 
 engine::Routine GameManager::SetWaitDelay(float ActiveTime) {

@@ -41,23 +41,6 @@ class PcControl : public engine::Behaviour {
   // The hero's maximum health, taken when the hero first runs; the battle has one hero.
   static float tempHealth;
 
-  // "State" values of the hero's animator.
-  enum State {
-    kIdle = 0,
-    kSwordSmall = 1,
-    kHit = 2,
-    kDead = 3,
-    kShield = 5,
-    kWalk = 7,
-    kArrive = 8,  // also the heal
-    kShieldHit = 9,
-    kMageHit = 10,
-    kSwordMedium = 11,
-    kSwordLarge = 12,
-    kYellowMagic = 13,
-    kPurpleMagic = 14,
-  };
-
   void SetHealthDamage(float damage) { Health = Health + Defence + damage; }
   // Notifications with no effect of their own (the board and the match-3 board call them).
   void Attack() {}

@@ -5,6 +5,7 @@
 #include "board/Line.h"
 #include "board/Tile.h"
 #include "board/TileCode.h"
+#include "combat/AnimatorStates.h"
 #include "combat/CameraControler.h"
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
@@ -180,9 +181,8 @@ void GameManager::InitializeLevel() {
   GameFinished = false;
   AllEnemies = static_cast<int>(Enemies.size());
   if (ActiveEnemy >= 0 && ActiveEnemy < AllEnemies) npcControl = Enemies[ActiveEnemy];
-  if (anim) anim->SetInteger("State", PcControl::kIdle);
-  if (ActiveEnemy >= 0 && ActiveEnemy < AllEnemies && Eanimators[ActiveEnemy])
-    Eanimators[ActiveEnemy]->SetInteger("State", 0);
+  PlayHeroState(HeroState::kIdle);
+  if (ActiveEnemy >= 0 && ActiveEnemy < AllEnemies) PlayEnemyState(EnemyState::kIdle);
   if (CoinText) CoinText->text = std::to_string(Prefs().GetInt(SaveKeys::LastC));
   templine = lineList;
   GreenActive = YellowActive = PurpleActive = DefAvtive = RedActive = false;

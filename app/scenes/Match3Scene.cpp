@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/scenes/BattleCast.h"
 #include "app/scenes/SceneParts.h"
+#include "combat/AnimatorStates.h"
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
 #include "engine/Animation.h"
@@ -112,24 +113,22 @@ class FightPresenter : public engine::Behaviour {
     PcControl* hero = board->pcControl.Get();
     NpcControl* enemy = board->npcControl.Get();
     if (hero && Grew(heroStrikes_, board->heroStrikes))
-      Show(hero->anim.Get(), heroUntil_, PcControl::kSwordSmall, hero->Attack01);
+      Show(hero->anim.Get(), heroUntil_, HeroState::kSwordSmall, hero->Attack01);
     if (hero && Grew(heroHits_, board->heroHits))
-      Show(hero->anim.Get(), heroUntil_, PcControl::kHit, hero->Hit);
+      Show(hero->anim.Get(), heroUntil_, HeroState::kHit, hero->Hit);
     if (enemy && Grew(enemyStrikes_, board->enemyStrikes))
-      Show(EnemyAnimator(enemy), enemyUntil_, kEnemyAttack, enemy->Attack01);
+      Show(EnemyAnimator(enemy), enemyUntil_, EnemyState::kAttack, enemy->Attack01);
     if (enemy && Grew(enemyHits_, board->enemyHits)) {
       bool dead = enemy->Health <= 0;
-      Show(EnemyAnimator(enemy), enemyUntil_, dead ? kEnemyDead : kEnemyHit,
+      Show(EnemyAnimator(enemy), enemyUntil_, dead ? EnemyState::kDead : EnemyState::kHit,
            dead ? enemy->Dead : enemy->Hit);
     }
-    BackToIdle(hero ? hero->anim.Get() : nullptr, heroUntil_, PcControl::kDead);
-    BackToIdle(enemy ? EnemyAnimator(enemy) : nullptr, enemyUntil_, kEnemyDead);
+    BackToIdle(hero ? hero->anim.Get() : nullptr, heroUntil_, HeroState::kDead);
+    BackToIdle(enemy ? EnemyAnimator(enemy) : nullptr, enemyUntil_, EnemyState::kDead);
   }
   const char* TypeName() const override { return "FightPresenter"; }
 
  private:
-  // The enemy's "State" values.
-  static constexpr int kEnemyAttack = 1, kEnemyHit = 2, kEnemyDead = 3;
   static constexpr double kActionHold = 0.8;  // seconds an action shows before idle
 
   static bool Grew(int& seen, int now) {
@@ -146,9 +145,10 @@ class FightPresenter : public engine::Behaviour {
     if (auto* voice = gameObject().GetComponent<engine::AudioSource>(); voice && sound)
       voice->PlayOneShot(sound);
   }
+  // Idle is the same State for the hero and the enemy.
   void BackToIdle(engine::Animator* animator, double until, int finalState) const {
     if (animator && GameClock().Time() >= until && animator->GetInteger("State") != finalState)
-      animator->SetInteger("State", 0);
+      animator->SetInteger("State", HeroState::kIdle);
   }
 
   int heroStrikes_ = 0, heroHits_ = 0, enemyStrikes_ = 0, enemyHits_ = 0;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "board/TileCode.h"
+#include "combat/AnimatorStates.h"
 
 namespace {
 
@@ -88,8 +89,10 @@ TEST(BoardRulesTest, RatingAndAttackAnimationByLength) {
   struct Case {
     int code, length, state;
   };
-  const Case cases[] = {{1, 3, 1},  {1, 4, 1},  {1, 5, 11}, {1, 7, 11},
-                        {1, 8, 12}, {0, 9, 13}, {3, 3, 14}};
+  using namespace HeroState;
+  const Case cases[] = {{1, 3, kSwordSmall},  {1, 4, kSwordSmall}, {1, 5, kSwordMedium},
+                        {1, 7, kSwordMedium}, {1, 8, kSwordLarge}, {0, 9, kYellowMagic},
+                        {3, 3, kPurpleMagic}};
   for (const Case& c : cases)
     EXPECT_EQ(BoardRules::AttackState(c.code, c.length), c.state) << c.code << " x" << c.length;
   EXPECT_FALSE(BoardRules::AttackState(TileCode::Heal, 3));

@@ -2,6 +2,7 @@
 
 #include "board/Glow.h"
 #include "board/TileCode.h"
+#include "combat/AnimatorStates.h"
 #include "combat/PcControl.h"
 #include "engine/PlayerPrefs.h"
 #include "tests/board/BoardFixture.h"
@@ -118,7 +119,7 @@ TEST_F(ChainResolutionTest, HealChainsHealOncePerTileRoundedHalfToEven) {
     hero->Health = 10;
     Resolve(TileCode::Heal, length);
     EXPECT_FLOAT_EQ(hero->Health, 10.0f + healed) << length;
-    EXPECT_EQ(heroAnim->GetInteger("State"), 8);
+    EXPECT_EQ(heroAnim->GetInteger("State"), HeroState::kHeal);
     Seconds(1.5);
     Refill();
   }
@@ -130,7 +131,7 @@ TEST_F(ChainResolutionTest, DefenceChainRaisesTheShield) {
   EXPECT_TRUE(gm->IsDefence);
   EXPECT_EQ(gm->DefenceTileCount, 5);
   EXPECT_TRUE(gm->DefAvtive);  // a chain of five keeps the shield effect
-  EXPECT_EQ(heroAnim->GetInteger("State"), 5);
+  EXPECT_EQ(heroAnim->GetInteger("State"), HeroState::kShield);
 }
 
 TEST_F(ChainResolutionTest, OutsideThePlayersTurnTilesClearButNoMoveCounts) {
@@ -140,7 +141,7 @@ TEST_F(ChainResolutionTest, OutsideThePlayersTurnTilesClearButNoMoveCounts) {
   EXPECT_EQ(Moves(), 1);
   EXPECT_EQ(gm->DoneTurns, 0);
   EXPECT_FALSE(gm->TilesAreMoving);
-  EXPECT_EQ(heroAnim->GetInteger("State"), 0);
+  EXPECT_EQ(heroAnim->GetInteger("State"), HeroState::kIdle);
   EXPECT_TRUE(At(0, 3)->isMove);  // lifted: the refill waits above the column
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/AnimatorStates.h"
 #include "combat/CameraControler.h"
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
@@ -26,8 +27,8 @@ class BattleFixture : public BoardFixture {
   // Builds the hero and the enemies; the first enemy stands within reach of the hero.
   void StartBattle(const std::vector<EnemySpec>& enemies);
 
-  int HeroState() const { return gm->anim->GetInteger("State"); }
-  int EnemyState(int i = 0) const { return gm->Eanimators.at(i)->GetInteger("State"); }
+  int HeroAnimState() const { return gm->anim->GetInteger("State"); }
+  int EnemyAnimState(int i = 0) const { return gm->Eanimators.at(i)->GetInteger("State"); }
   NpcControl& Enemy(int i = 0) const { return *gm->Enemies.at(i); }
   int Plays(std::string_view clip) { return engine.Audio().Recorder()->PlayCount(clip); }
   double Now() const { return engine.GameClock().Time(); }

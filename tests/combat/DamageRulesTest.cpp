@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/TileCode.h"
+#include "combat/AnimatorStates.h"
 #include "engine/Clock.h"
 
 namespace {
@@ -22,11 +23,16 @@ TEST(DamageRulesTest, GreenChainsAgainstOrdinaryResistingAndProtectedEnemies) {
     int state;
     int sound;
   };
+  using namespace EnemyState;
   const Case cases[] = {
-      {4, false, kSoldier, 160, 2, 1},     {4, false, kDragon, 80, 2, 1},
-      {4, false, kGreenProMage, 32, 9, 1}, {6, true, kSoldier, 540, 8, 2},
-      {6, true, kDragon, 270, 8, 2},       {6, true, kGreenProMage, 108, 9, 2},
-      {8, true, kSoldier, 960, 7, 3},      {7, true, kDragon, 367.5f, 8, 2},
+      {4, false, kSoldier, 160, kHit, 1},
+      {4, false, kDragon, 80, kHit, 1},
+      {4, false, kGreenProMage, 32, kProtectedHit, 1},
+      {6, true, kSoldier, 540, kMediumHit, 2},
+      {6, true, kDragon, 270, kMediumHit, 2},
+      {6, true, kGreenProMage, 108, kProtectedHit, 2},
+      {8, true, kSoldier, 960, kHeavyHit, 3},
+      {7, true, kDragon, 367.5f, kMediumHit, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.tiles << " tiles against " << c.enemy.EnemyName);
@@ -52,7 +58,8 @@ TEST(DamageRulesTest, EachMagicColourHasItsOwnResistingNameAndFlag) {
   EXPECT_FLOAT_EQ(damage(TileCode::Purple, 5, true, purplePro), 75);
   EXPECT_FLOAT_EQ(damage(TileCode::Purple, 5, true, mage), 375);
   // Magic never changes the hit animation or reaches for the larger clips.
-  EXPECT_EQ(DamageRules::HeroHit(TileCode::Yellow, 9, 10, true, kSoldier)->enemyState, 2);
+  EXPECT_EQ(DamageRules::HeroHit(TileCode::Yellow, 9, 10, true, kSoldier)->enemyState,
+            EnemyState::kHit);
   EXPECT_EQ(DamageRules::AttackSound(TileCode::Purple, 9), 1);
 }
 
@@ -67,22 +74,22 @@ TEST(DamageRulesTest, EnemyBlowWithAndWithoutShield) {
   // The rolled power R goes in whole; the hero's SetHealthDamage adds its Defence afterwards.
   auto open = DamageRules::EnemyBlow(17, false, 0, false, false);
   EXPECT_FLOAT_EQ(*open.healthChange, -17);
-  EXPECT_EQ(open.heroState, 2);
+  EXPECT_EQ(open.heroState, HeroState::kHit);
   EXPECT_FALSE(open.shieldUsed);
 
   auto small = DamageRules::EnemyBlow(20, true, 3, false, false);
   EXPECT_FLOAT_EQ(*small.healthChange, -5);
-  EXPECT_EQ(small.heroState, 9);
+  EXPECT_EQ(small.heroState, HeroState::kShieldHit);
   EXPECT_TRUE(small.shieldUsed);
 
   auto full = DamageRules::EnemyBlow(20, true, 5, true, true);
   EXPECT_FALSE(full.healthChange);
-  EXPECT_EQ(full.heroState, 9);
+  EXPECT_EQ(full.heroState, HeroState::kShieldHit);
   EXPECT_FALSE(full.clearsBombHit);  // only a mage's open hit clears it
 
-  EXPECT_EQ(DamageRules::EnemyBlow(10, false, 0, true, false).heroState, 10);
+  EXPECT_EQ(DamageRules::EnemyBlow(10, false, 0, true, false).heroState, HeroState::kMageHit);
   auto mageAfterBomb = DamageRules::EnemyBlow(10, false, 0, true, true);
-  EXPECT_EQ(mageAfterBomb.heroState, 2);
+  EXPECT_EQ(mageAfterBomb.heroState, HeroState::kHit);
   EXPECT_TRUE(mageAfterBomb.clearsBombHit);
   EXPECT_FALSE(DamageRules::EnemyBlow(10, false, 0, false, true).clearsBombHit);
 }

@@ -25,7 +25,7 @@ TEST_P(HeroHitTest, AGreenChainHitsWithItsDamageStateAndSound) {
   EXPECT_EQ(Enemy().Health, 2000) << "the hit lands 0.6 s after the release";
   Seconds(0.1);
   EXPECT_FLOAT_EQ(Enemy().Health, 2000 - c.damage);
-  EXPECT_EQ(EnemyState(), c.state);
+  EXPECT_EQ(EnemyAnimState(), c.state);
   EXPECT_EQ(Plays(c.sound), 1);
   EXPECT_EQ(Plays("EnemyHit"), 1);
   EXPECT_EQ(gm->EdamageCount, 0);
@@ -70,7 +70,7 @@ TEST_F(DamageTest, ADefendingEnemyAbsorbsExactlyOneAttack) {
   PlayChain(TileCode::Green, 3);
   Seconds(0.7);
   EXPECT_EQ(Enemy().Health, 2000);
-  EXPECT_EQ(EnemyState(), 6);
+  EXPECT_EQ(EnemyAnimState(), EnemyState::kGuardBroken);
   EXPECT_EQ(Plays("EnemyDef"), 1);
   EXPECT_FALSE(gm->IsEnemyDeffence);
   WaitForBoard();
@@ -109,7 +109,7 @@ TEST_F(DamageTest, EnemyBlowRangesAgainstNoShieldASmallShieldAndAFullShield) {
       float expected = c.shieldTiles == 0 ? 3 - r : c.shieldTiles < 5 ? 3 - r / 4 : 0;
       EXPECT_NEAR(change, expected, 1e-4f);
       EXPECT_FALSE(gm->IsDefence);
-      EXPECT_EQ(HeroState(), c.shieldTiles > 0 ? 9 : 2);
+      EXPECT_EQ(HeroAnimState(), c.shieldTiles > 0 ? HeroState::kShieldHit : HeroState::kHit);
       Seconds(1.5);
     }
   }

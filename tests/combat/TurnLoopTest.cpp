@@ -30,7 +30,7 @@ class TurnLoopTest : public BattleFixture {
       double t = Now() - start;
       m.Note("enemy turn", gm->EnemyTurn == 1 && gm->Tstate == GameManager::Eturn, t);
       m.Note("rage cleared", gm->EnemyRage == 0, t);
-      m.Note("attack", EnemyState() == 1, t);
+      m.Note("attack", EnemyAnimState() == 1, t);
       m.Note("guard", m.at.count("enemy turn") && gm->EnemyTurn == 0, t);
       m.Note("player turn again", m.at.count("guard") && gm->Tstate == GameManager::PTurn, t);
       m.Note("hero hit", hero->Health < health, t);
@@ -78,7 +78,7 @@ TEST_F(TurnLoopTest, APausedEnemyTurnWaitsAndThenGoesOnWhereItStopped) {
   float health = hero->Health;
   float delay = gm->PlayerWaitDelay, bug = gm->BugTimer;
   engine.RunFor(10);
-  EXPECT_EQ(EnemyState(), 0);
+  EXPECT_EQ(EnemyAnimState(), EnemyState::kIdle);
   EXPECT_EQ(hero->Health, health);
   EXPECT_EQ(gm->PlayerWaitDelay, delay);
   EXPECT_EQ(gm->BugTimer, bug);
@@ -100,7 +100,7 @@ TEST_F(TurnLoopTest, EveryMoveHandsTheTurnOverAgainstAnEnemyOfOneWaitingTurn) {
     PlayChain(TileCode::Yellow, 3);
     for (int f = 0; f < 240; ++f) {
       Frames(1);
-      if (EnemyState() == 1) {
+      if (EnemyAnimState() == EnemyState::kAttack) {
         ++attacks;
         break;
       }
@@ -180,7 +180,7 @@ TEST_F(TurnLoopTest, ADefendingBossNeverRollsToDefendAgain) {
     gm->BasePlayerTurns = 0;
     Frames(1);
     EXPECT_NE(gm->EnemyRandomAction, 0);
-    if (EnemyState() == 6) ++guardsLowered;
+    if (EnemyAnimState() == EnemyState::kGuardBroken) ++guardsLowered;
     Seconds(3.5);
   }
   // A roll of 0 comes once in ten; forty turns without one would be a broken roll.
@@ -197,7 +197,7 @@ TEST_F(TurnLoopTest, TheHeroWalksToTheNextEnemyAndTheBoardStaysLockedMeanwhile) 
   EXPECT_EQ(GameManager::DeadEnemies, 1);
   Frames(1);
   EXPECT_TRUE(GameManager::IsMoving);
-  EXPECT_EQ(HeroState(), 7);
+  EXPECT_EQ(HeroAnimState(), HeroState::kWalk);
   EXPECT_TRUE(lock.ActiveSelf());
   gm->BasePlayerTurns = 0;  // a turn that ends while walking does not pass to the enemy
   Seconds(0.5);

@@ -163,7 +163,7 @@ TEST_F(LevelEndTest, TheHeroFallingInNormalPlayEndsInTheTournamentFinishWithScor
   EXPECT_TRUE(gm->GameFinished);
   EXPECT_TRUE(gm->WinTournment->ActiveSelf());
   EXPECT_FALSE(gm->WinPanel->ActiveSelf());
-  EXPECT_EQ(HeroState(), 3);
+  EXPECT_EQ(HeroAnimState(), HeroState::kDead);
   Seconds(2);
   EXPECT_EQ(gm->TRewardText->text, "0");
   EXPECT_EQ(Int(SaveKeys::HighScore), 0);
