@@ -13,6 +13,7 @@
 #include "engine/Services.h"
 #include "level/GameSpeed.h"
 #include "level/LessonFinger.h"
+#include "level/LessonRules.h"
 #include "level/TouranmentManager.h"
 #include "progression/SaveKeys.h"
 
@@ -109,7 +110,8 @@ std::vector<Tile*> PickChain(engine::Engine& engine, const GameManager& gm, size
   BotStrategy::Fight fight = ReadFight(gm);
   std::vector<int> picked;
   // Level 1's lesson holds its direction bombs back until its own last step.
-  bool bombsFire = engine.Prefs().GetInt(SaveKeys::LevelNumber) != 1 || gm.TutNumber > 5;
+  bool bombsFire =
+      !LessonRules::HoldsBombsBack(engine.Prefs().GetInt(SaveKeys::LevelNumber), gm.TutNumber);
   // A press and a lift on a direction bomb fire it; a chain of one tile is exactly that.
   if (int tap = bombsFire ? BotStrategy::ChooseTap(board, fight) : -1; tap >= 0)
     picked = {tap};

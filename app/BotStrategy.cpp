@@ -24,10 +24,6 @@ bool IsAttack(int code) {
   return code == TileCode::Yellow || code == TileCode::Green || code == TileCode::Purple;
 }
 
-bool IsObjective(int code) {
-  return code == TileCode::Key || code == TileCode::TimeBomb;
-}
-
 // What one point of the hero's health is worth against one point of the enemy's: little while the
 // hero is healthy, much once the next blows could end the fight.
 float HeroHealthWorth(const Fight& f) {
@@ -94,7 +90,7 @@ float DropWorth(const BoardTile& target, int drop) {
 float ObjectiveValue(const std::vector<BoardTile>& tiles, const std::vector<int>& chain) {
   float worth = 0;
   for (const BoardTile& target : tiles) {
-    if (!IsObjective(target.code)) continue;
+    if (!TileCode::IsObjectivePiece(target.code)) continue;
     int drop = 0;
     for (int i : chain)
       if (tiles[i].column == target.column && tiles[i].row < target.row) ++drop;
@@ -110,7 +106,7 @@ float ObjectiveValue(const std::vector<BoardTile>& tiles, const std::vector<int>
 float TapValue(const std::vector<BoardTile>& tiles, const BoardTile& bomb) {
   float worth = 0;
   for (const BoardTile& target : tiles) {
-    if (!IsObjective(target.code)) continue;
+    if (!TileCode::IsObjectivePiece(target.code)) continue;
     int drop = 0;
     if (target.column == bomb.column) {
       drop = target.row;
@@ -221,7 +217,7 @@ int AnyDirectionBomb(const std::vector<BoardTile>& tiles) {
 
 bool ObjectiveLanding(const std::vector<BoardTile>& tiles) {
   for (const BoardTile& t : tiles)
-    if (IsObjective(t.code) && t.row == 0) return true;
+    if (TileCode::IsObjectivePiece(t.code) && t.row == 0) return true;
   return false;
 }
 

@@ -12,6 +12,7 @@
 #include "combat/PcControl.h"
 #include "engine/PlayerPrefs.h"
 #include "level/LessonRules.h"
+#include "objectives/ObjectiveRules.h"
 #include "progression/Record.h"
 #include "progression/SaveKeys.h"
 
@@ -39,7 +40,7 @@ void GameManager::DoneDrag() {
   for (Glow* glow : engine().FindObjectsOfType<Glow>())
     engine().Destroy(&glow->gameObject());
   ShowClear(chain);
-  if (CurrentMatchedTypeCount >= 5) {
+  if (CurrentMatchedTypeCount >= ObjectiveRules::kDirectionBombChain) {
     Match5Pos = chain.back()->gameObject().Position();
     IsBombGenerationInOrder = true;
   }
@@ -90,7 +91,8 @@ void GameManager::CountMove(bool lessonChain) {
   Invoke(&GameManager::IncreaseEnemyTurn, kEnemyRageDelay);
   TilesAreMoving = true;
   TutNumber += 1;
-  if (Prefs().GetInt(SaveKeys::LevelNumber) == 1 && TutNumber <= LessonRules::kLastStep) {
+  if (LessonRules::IsLessonLevel(Prefs().GetInt(SaveKeys::LevelNumber)) &&
+      TutNumber <= LessonRules::kLastStep) {
     HideLessonObjects();
     if (auto delay = BoardRules::NextTutDelay(TutNumber)) NextTut(*delay);
   }

@@ -57,6 +57,10 @@ constexpr bool IsSpecial(int code) {
 constexpr bool IsColour(int code) {
   return code >= 0 && code < RandomKinds;
 }
+// A key or a time bomb: a piece of a board objective.
+constexpr bool IsObjectivePiece(int code) {
+  return code == Key || code == TimeBomb;
+}
 constexpr bool IsPrize(int code) {
   return code >= FirstPrize && code <= LastPrize;
 }

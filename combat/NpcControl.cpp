@@ -8,6 +8,7 @@
 #include "engine/Animation.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
+#include "level/LessonRules.h"
 #include "level/LevelData.h"
 #include "level/LevelDataHolder.h"
 #include "progression/SaveKeys.h"
@@ -73,7 +74,7 @@ void NpcControl::DressForType() {
   }
   Health = HeroStats::At(Data.Health, EnemyType);
   MaxAttackPower = HeroStats::At(Data.AttackPower, EnemyType);
-  if (Prefs().GetInt(SaveKeys::LevelNumber) == 1) Health = kTutorialHealth;
+  if (LessonRules::IsLessonLevel(Prefs().GetInt(SaveKeys::LevelNumber))) Health = kTutorialHealth;
   tempHealth = Health;
   HT = HealthDisplay::Shown(Health);
   hasStats_ = true;

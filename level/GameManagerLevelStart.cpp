@@ -15,6 +15,7 @@
 #include "engine/Services.h"
 #include "level/BattleJournal.h"
 #include "level/GameSpeed.h"
+#include "level/LessonRules.h"
 #include "level/LevelDataHolder.h"
 #include "level/Rewards.h"
 #include "level/TouranmentManager.h"
@@ -130,7 +131,7 @@ void GameManager::GetLevelData() {
   if (counter == ObjectiveRules::Counter::Bombs) Show(BombBG, true);
   if (level.HaveDialog)
     HaveDialog = true;  // play opens when the dialog ends
-  else if (Prefs().GetInt(SaveKeys::LevelNumber) != 1)
+  else if (!LessonRules::IsLessonLevel(Prefs().GetInt(SaveKeys::LevelNumber)))
     GameStarted = true;  // level 1 opens with its lesson
   StarCondition = level.MaxTurns;
   GetTypeData();
@@ -233,7 +234,7 @@ void GameManager::StartObjectives() {
 // Level 1's guided lesson, the first turn, and the enemy and objective lessons.
 void GameManager::OpenLessons() {
   int level = Prefs().GetInt(SaveKeys::LevelNumber);
-  if (level == 1) {
+  if (LessonRules::IsLessonLevel(level)) {
     GameStarted = true;
     TutNumber = 1;
     ApplyTutorialBoard();

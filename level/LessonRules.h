@@ -30,6 +30,17 @@ inline constexpr BoardRules::Cell kBesideStepFive{3, 4};
 inline constexpr BoardRules::Cell kLessonBomb{4, 2};
 inline constexpr int kLastStep = 6;
 
+// Level 1 is the guided lesson.
+inline constexpr int kLessonLevel = 1;
+inline bool IsLessonLevel(int level) {
+  return level == kLessonLevel;
+}
+// The lesson holds its direction bombs back until the last step hands one out: a press before
+// changes nothing.
+inline bool HoldsBombsBack(int level, int step) {
+  return IsLessonLevel(level) && step < kLastStep;
+}
+
 // The lesson's own chains hit hard enough to fell its enemy before the last step could show, the
 // more so for an upgraded hero: a lesson chain's blow leaves the enemy this share of its full
 // health, so a player who follows the lesson always reaches its direction bomb.

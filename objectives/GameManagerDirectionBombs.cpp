@@ -9,17 +9,13 @@
 #include "board/Tile.h"
 #include "board/TileCode.h"
 #include "engine/PlayerPrefs.h"
+#include "level/LessonRules.h"
 #include "objectives/ObjectiveRules.h"
 #include "progression/SaveKeys.h"
 
 namespace {
 
 constexpr float kBombRemoveTime = 1;  // seconds a new drag leaves the clear marks alone
-constexpr int kTutorialBombStep = 5;  // level 1's lesson hands out its bomb after this step
-
-bool KeyOrTimeBomb(const Tile& tile) {
-  return tile.GetTileType() == TileCode::Key || tile.GetTileType() == TileCode::TimeBomb;
-}
 
 }  // namespace
 
@@ -32,7 +28,8 @@ void GameManager::SetDirectionBomb() {
   auto at = std::find_if(tiles.begin(), tiles.end(), [this](Tile* tile) {
     return ObjectiveRules::SamePlace(tile->gameObject().Position(), Match5Pos);
   });
-  at = std::find_if(at, tiles.end(), [](Tile* tile) { return !KeyOrTimeBomb(*tile); });
+  at = std::find_if(at, tiles.end(),
+                    [](Tile* tile) { return !TileCode::IsObjectivePiece(tile->GetTileType()); });
   if (at != tiles.end()) (*at)->SetTileType(TileCode::DirectionBomb);
 }
 
@@ -43,10 +40,9 @@ void GameManager::RemoveDirection(int id) {
   DirectBombLineTiles.clear();
   // Level 1's lesson holds its bombs back until their step: the press changes nothing, and above
   // all it must not lock the board for a fall that never comes.
-  const bool lessonWaits =
-      Prefs().GetInt(SaveKeys::LevelNumber) == 1 && TutNumber <= kTutorialBombStep;
-  if (lessonWaits) return;
-  if (Prefs().GetInt(SaveKeys::LevelNumber) == 1) {
+  const int level = Prefs().GetInt(SaveKeys::LevelNumber);
+  if (LessonRules::HoldsBombsBack(level, TutNumber)) return;
+  if (LessonRules::IsLessonLevel(level)) {
     Hide(Tut06);
     Hide(TutBackDisable);
   }
@@ -63,13 +59,14 @@ void GameManager::RemoveDirection(int id) {
   const int idx = bomb->Column();
   for (int i = 0; i < static_cast<int>(DirectBombLines.size()); ++i)
     for (Tile* tile : LiveTiles(DirectBombLines[i]->items)) {
-      if (KeyOrTimeBomb(*tile)) continue;
+      if (TileCode::IsObjectivePiece(tile->GetTileType())) continue;
       if (tile->GetTileType() == TileCode::DirectionBomb && i != idx) continue;
       if (ObjectiveRules::InDirectionRow(a, tile->gameObject().Position().y, dif))
         DirectBombLineTiles.emplace_back(tile);
     }
   for (Tile* tile : LiveTiles(lineList[idx]->items))
-    if (!KeyOrTimeBomb(*tile) && tile->GetTileType() != TileCode::DirectionBomb)
+    if (!TileCode::IsObjectivePiece(tile->GetTileType()) &&
+        tile->GetTileType() != TileCode::DirectionBomb)
       DirectBombLineTiles.emplace_back(tile);
   PlayOneShot(BombSFX);
   for (Glow* glow : engine().FindObjectsOfType<Glow>())

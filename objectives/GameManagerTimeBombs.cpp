@@ -46,9 +46,7 @@ void GameManager::AddTimeBomb() {
       const int row =
           Rng().Range(ObjectiveRules::kBombRows.first, ObjectiveRules::kBombRows.last + 1);
       Tile* tile = row < static_cast<int>(line->items.size()) ? line->items[row].Get() : nullptr;
-      if (!tile || tile->GetTileType() == TileCode::Key ||
-          tile->GetTileType() == TileCode::TimeBomb)
-        continue;
+      if (!tile || TileCode::IsObjectivePiece(tile->GetTileType())) continue;
       tile->SetTileType(TileCode::TimeBomb);
       GeneratedBombs += 1;
     }
@@ -157,8 +155,7 @@ void GameManager::BombExplode(int TileId) {
     Line* line = lineList[n.x].Get();
     Tile* near =
         line && n.y < static_cast<int>(line->items.size()) ? line->items[n.y].Get() : nullptr;
-    if (!near || near->GetTileType() == TileCode::Key || near->GetTileType() == TileCode::TimeBomb)
-      continue;
+    if (!near || TileCode::IsObjectivePiece(near->GetTileType())) continue;
     DirectBombLineTiles.emplace_back(near);
   }
   LineClear();
