@@ -33,6 +33,7 @@
 #include "level/GameData.h"
 #include "level/GameSpeed.h"
 #include "level/LevelLibrary.h"
+#include "level/SceneList.h"
 #include "match3/GameSystem.h"
 #include "progression/SaveKeys.h"
 
@@ -208,7 +209,7 @@ bool Open(engine::Engine& engine, Opening opening, const Options& options, std::
     case Opening::Nothing:
       return true;
     case Opening::StartScene:
-      return engine.LoadSceneNow(kStartSceneName);
+      return engine.LoadSceneNow(SceneList::kStartName);
     case Opening::Scene:
       if (engine.LoadSceneNow(*options.scene)) return true;
       err << "hexfray: there is no scene \"" << *options.scene << "\".\n";
@@ -528,7 +529,7 @@ int RunBrowserApp() {
   // A page that was closed in the middle of a battle asks about it instead of opening a new one.
   const bool unfinished = journal && journal->HasBattleToResume(dropped);
   if (unfinished
-          ? !engine.LoadSceneNow(kStartSceneName)
+          ? !engine.LoadSceneNow(SceneList::kStartName)
           : !Open(engine, options.level ? Opening::Level : Opening::StartScene, options, std::cerr))
     return 2;
   if (unfinished) OfferResume(engine);

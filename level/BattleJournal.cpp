@@ -15,6 +15,7 @@
 #include "level/GameSpeed.h"
 #include "level/LevelDataHolder.h"
 #include "level/LevelLibrary.h"
+#include "level/SceneList.h"
 #include "level/TouranmentManager.h"
 
 #ifndef HEXFRAY_VERSION
@@ -391,7 +392,7 @@ bool BattleJournal::Resume(std::string& dropped) {
   if (!CatchUp(*journal)) {
     state_ = State::Idle;
     dropped = Dropped("it did not play the same way again");
-    engine().LoadSceneNow("MenuAncient");
+    engine().LoadSceneNow(SceneList::kMenuName);
     return false;
   }
   state_ = State::Recording;

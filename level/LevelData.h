@@ -7,7 +7,7 @@
 
 // One level as the level designer describes it. Read-only once loaded.
 struct LevelData {
-  int Index = 0;  // 1 to 120: the map button's number and the level's save keys
+  int Index = 0;  // kFirst to kLast: the map button's number and the level's save keys
   std::string Map;
   bool HaveKey = false;
   bool HaveBomb = false;

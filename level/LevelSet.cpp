@@ -22,6 +22,11 @@ std::string OneOf(const std::array<std::string_view, N>& names) {
   return out;
 }
 
+// "1 to 120"
+std::string LevelRange() {
+  return std::to_string(Levels::kFirst) + " to " + std::to_string(Levels::kLast);
+}
+
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
@@ -84,7 +89,7 @@ LevelData ReadLevel(DataFile& f, const HeroTables& enemies) {
   LevelData level;
   level.Index = f.Int("Index");
   if (f.Has("Index") && (level.Index < Levels::kFirst || level.Index > Levels::kLast))
-    f.Reject("Index", "a level number from 1 to 120", std::to_string(level.Index));
+    f.Reject("Index", "a level number from " + LevelRange(), std::to_string(level.Index));
   level.Map = f.String("Map");
   if (f.Has("Map") && !Levels::IsMap(level.Map))
     f.Reject("Map", OneOf(Levels::Maps), Quoted(level.Map));
@@ -151,5 +156,6 @@ void CheckCompleteSet(const LevelSet& set, engine::Faults& errors) {
   for (int index = Levels::kFirst; index <= Levels::kLast; ++index)
     if (!set.Find(index))
       errors.Add(set.source + ": level " + std::to_string(index) +
-                 ": /levels: expected every level from 1 to 120, but this one is missing");
+                 ": /levels: expected every level from " + LevelRange() +
+                 ", but this one is missing");
 }

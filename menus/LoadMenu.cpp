@@ -5,17 +5,14 @@
 #include "engine/Engine.h"
 #include "engine/Services.h"
 #include "engine/Ui.h"
-
-namespace {
-constexpr int kMenuScene = 1;
-}
+#include "level/SceneList.h"
 
 void LoadMenu::Start() {
-  engine().LoadScene("MenuAncient");
+  engine().LoadScene(SceneList::kMenuName);
 }
 
 void LoadMenu::Load() {
-  engine().LoadScene(kMenuScene);
+  engine().LoadScene(SceneList::kMenu);
 }
 
 void LoadMenu::Reflect(engine::Reflection& r) {

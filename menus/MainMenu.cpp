@@ -16,6 +16,7 @@
 #include "level/LevelData.h"
 #include "level/LevelDataHolder.h"
 #include "level/LevelLibrary.h"
+#include "level/SceneList.h"
 #include "level/TouranmentManager.h"
 #include "menus/LevelButton.h"
 #include "progression/Coins.h"
@@ -26,7 +27,6 @@ int MainMenu::CharIndex = 0;
 
 namespace {
 
-constexpr int kFirstBattleScene = 2;
 constexpr float kLaunchWait = 5;
 constexpr int kFreeCoins = 500;  // a rewarded video watched in the menu
 
@@ -71,7 +71,7 @@ void MainMenu::Start() {
     if (!online) {
       PrepareData();
     } else {
-      LevelsCount = 120;
+      LevelsCount = Levels::kLast;
       ScrollSpeed = static_cast<float>(AnchorLevel()) / 60;
     }
     Show(HomePage, false);
@@ -104,7 +104,7 @@ void MainMenu::PrepareData() {
     if (auto file = platform.ReadDataText(DataFiles::kTypeData); file.ok)
       Prefs().SetString(SaveKeys::TypeData, file.text);
   }
-  LevelsCount = 120;
+  LevelsCount = Levels::kLast;
   ScrollSpeed = static_cast<float>(AnchorLevel()) / 60;
   WatchNetwork();
 }
@@ -144,7 +144,7 @@ void MainMenu::SetMapValue() {
   tempValue = 0;
   scrollSet_ = 0;
   ReachedAnchor = false;
-  LevelsCount = 120;
+  LevelsCount = Levels::kLast;
   AnchorSeted = true;
   ScrollSpeed = static_cast<float>(AnchorLevel()) / 60;
 }
@@ -208,7 +208,7 @@ void MainMenu::MapScrolling(float dt) {
     } else if (button != 0) {
       ReachedAnchor = true;
     }
-  } else if (Prefs().GetInt(SaveKeys::LastPlay) == 120) {
+  } else if (Prefs().GetInt(SaveKeys::LastPlay) == Levels::kLast) {
     float v = MapScrollBar->Value();
     if (v < 0.996f)
       ScrollBarTo(v + (1 - v) * Step01(dt, ScrollSpeed));
@@ -238,9 +238,7 @@ void MainMenu::SetIndex(int index) {
 }
 
 void MainMenu::LoadTargetScene() {
-  auto it = std::find(Levels::Maps.begin(), Levels::Maps.end(), ENV);
-  if (it == Levels::Maps.end()) return;
-  engine().LoadScene(kFirstBattleScene + static_cast<int>(it - Levels::Maps.begin()));
+  if (std::optional<int> scene = SceneList::BattleScene(ENV)) engine().LoadScene(*scene);
 }
 
 void MainMenu::LoadLevel() {
@@ -286,7 +284,7 @@ void MainMenu::FirstTimePlay() {
   ENV = "Forest";
   Prefs().SetInt(SaveKeys::Level(1), 1);
   Show(LoadingPanel, true);
-  engine().LoadScene(kFirstBattleScene);
+  engine().LoadScene(SceneList::kFirstBattle);
 }
 
 void MainMenu::UpdateCoin() {

@@ -5,6 +5,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
+#include "level/LevelData.h"
 
 namespace engine {
 class Animator;
@@ -25,7 +26,7 @@ class MainMenu : public engine::Behaviour {
   engine::Scrollbar* UpScroll = nullptr;
   float Target = 0;
   engine::Scrollbar* MapScrollBar = nullptr;
-  int LevelsCount = 120;
+  int LevelsCount = Levels::kLast;
   float ScrollSpeed = 0;
   float tempValue = 0;
   bool AnchorSeted = false;

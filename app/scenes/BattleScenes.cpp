@@ -23,6 +23,7 @@
 #include "fx/DelayDestroy.h"
 #include "fx/Scaler.h"
 #include "level/LevelData.h"
+#include "level/SceneList.h"
 #include "progression/Record.h"
 #include "progression/SaveKeys.h"
 
@@ -36,7 +37,6 @@ namespace {
 using scene_parts::Child;
 using scene_parts::Picture;
 
-constexpr int kFirstBattleIndex = 2;
 // The tile's own pictures stay inside the cell even at the 1.25 pulse of special tiles (the gem
 // fills 0.8 of the shape picture), so a pulse never covers a neighbour's symbol or the frame.
 constexpr Vec2 kShapeSize{116, 116};
@@ -204,7 +204,7 @@ void BuildBattleScene(Engine& e, const std::string& environment) {
 void RegisterBattleScenes(Engine& engine) {
   for (int i = 0; i < static_cast<int>(Levels::Maps.size()); ++i) {
     std::string environment(Levels::Maps[i]);
-    engine.RegisterScene(kFirstBattleIndex + i, environment,
+    engine.RegisterScene(SceneList::kFirstBattle + i, environment,
                          [environment](Engine& e) { BuildBattleScene(e, environment); });
   }
 }

@@ -16,6 +16,7 @@
 #include "engine/Tween.h"
 #include "engine/Ui.h"
 #include "fx/DelayDestroy.h"
+#include "level/SceneList.h"
 #include "match3/GameSystem.h"
 #include "match3/MatchItem.h"
 #include "progression/SaveKeys.h"
@@ -32,8 +33,6 @@ using scene_parts::Picture;
 
 constexpr int kMatch3Index = 10;
 constexpr int kMenuIndex = 19;
-// The scene the player's "Menu" leads to once the menu exists.
-constexpr const char* kMenuScene = "MenuAncient";
 
 // Portrait screen, logical pixels, y up: the board in the lower part, the fight above it.
 constexpr Vec3 kBoardAt{540, 660, 0};
@@ -221,6 +220,6 @@ void RegisterMatch3Scenes(Engine& engine) {
   engine.RegisterScene(kMatch3Index, "Match3", BuildMatch3Scene);
   // The menu's own scene opens when it exists; until then "Menu" leads to the game's start.
   engine.RegisterScene(kMenuIndex, "Menu", [](Engine& e) {
-    if (!e.LoadScene(kMenuScene)) e.LoadScene(DefaultScene());
+    if (!e.LoadScene(SceneList::kMenuName)) e.LoadScene(DefaultScene());
   });
 }

@@ -17,6 +17,7 @@
 #include "engine/Ui.h"
 #include "level/LevelDataHolder.h"
 #include "level/LevelLibrary.h"
+#include "level/SceneList.h"
 #include "level/TouranmentManager.h"
 #include "menus/LevelButton.h"
 #include "menus/LoadMenu.h"
@@ -460,6 +461,6 @@ void BuildMenuScene(Engine& e) {
 }  // namespace
 
 void RegisterMenuScenes(Engine& engine) {
-  engine.RegisterScene(kStartSceneIndex, kStartSceneName, BuildStartScene);
-  engine.RegisterScene(1, "MenuAncient", BuildMenuScene);
+  engine.RegisterScene(SceneList::kStart, std::string(SceneList::kStartName), BuildStartScene);
+  engine.RegisterScene(SceneList::kMenu, std::string(SceneList::kMenuName), BuildMenuScene);
 }

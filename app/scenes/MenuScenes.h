@@ -2,8 +2,5 @@
 
 #include "engine/Engine.h"
 
-// The start scene (build index 0, the loading bar) and the menu "MenuAncient" (1) with the map.
+// The start scene (the loading bar) and the menu with the map (level/SceneList.h).
 void RegisterMenuScenes(engine::Engine& engine);
-
-inline constexpr int kStartSceneIndex = 0;
-inline constexpr const char* kStartSceneName = "Start";

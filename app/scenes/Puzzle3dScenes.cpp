@@ -7,6 +7,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Render.h"
 #include "engine/Tween.h"
+#include "level/SceneList.h"
 #include "puzzle3d/DelayDestroy.h"
 #include "puzzle3d/Geometry.h"
 #include "puzzle3d/Grid.h"
@@ -37,7 +38,6 @@ constexpr std::array<BoardScene, 4> kScenes = {{
 constexpr Vec3 kGoalAt{540, 1580, 0};
 constexpr engine::Vec2 kGoalSize{1000, 140};
 constexpr int kFirstIndex = 20;
-constexpr const char* kMenuScene = "MenuAncient";
 
 // Tile size, in the board's units: a flat-topped hexagon that leaves a gap to every neighbour
 // on the tube, where lines stand 2 x 4 x sin 5 degrees = 0.70 apart.
@@ -76,12 +76,12 @@ class MenuExit : public engine::Behaviour {
  public:
   void Update() override {
     // On the press, like the board's scene keys: one press, one load.
-    if (engine().Events().KeyPressed("Escape")) engine().LoadScene(kMenuScene);
+    if (engine().Events().KeyPressed("Escape")) engine().LoadScene(SceneList::kMenuName);
   }
   void OnGUI() override {
     engine::Vec2 screen = engine().ScreenSize();
     if (engine().Gui().Button({screen.x - 110, 10, 100, 40}, "Menu"))
-      engine().LoadScene(kMenuScene);
+      engine().LoadScene(SceneList::kMenuName);
   }
   const char* TypeName() const override { return "MenuExit"; }
 };

@@ -8,6 +8,7 @@
 #include "engine/Services.h"
 #include "engine/Ui.h"
 #include "level/BattleJournal.h"
+#include "level/SceneList.h"
 #include "menus/LoadMenu.h"
 
 using engine::GameObject;
@@ -50,7 +51,7 @@ void ResumeOffer::Resume() {
   e.AfterFrame([&e] {
     std::string dropped;
     BattleJournal* journal = BattleJournal::Of(e);
-    if (journal && !journal->Resume(dropped)) e.LoadSceneNow(kStartSceneName);
+    if (journal && !journal->Resume(dropped)) e.LoadSceneNow(SceneList::kStartName);
   });
 }
 
@@ -107,7 +108,7 @@ bool ResumeCommand(engine::Engine& e, const std::vector<std::string>& args, std:
   }
   std::string dropped;
   if (journal->HasBattleToResume(dropped) && journal->Resume(dropped)) return true;
-  e.LoadSceneNow(kStartSceneName);
+  e.LoadSceneNow(SceneList::kStartName);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/Services.h"
 #include "engine/Ui.h"
 #include "level/Rewards.h"
+#include "level/SceneList.h"
 #include "menus/Time_Manager.h"
 #include "progression/SaveKeys.h"
 #include "tests/app/GameTest.h"
@@ -36,7 +37,7 @@ class BattleEndTest : public GameTest {
   // The home page's Tournament control plays the level after the highest one won.
   GameManager& Tournament(int level) {
     Prefs().SetInt(SaveKeys::LastLevel, level - 1);
-    EXPECT_TRUE(engine.LoadSceneNow("MenuAncient"));
+    EXPECT_TRUE(engine.LoadSceneNow(SceneList::kMenuName));
     Click("Tournament");
     engine.RunFrames(2);
     EXPECT_EQ(engine.ActiveSceneName(), "Forest");
@@ -48,7 +49,7 @@ class BattleEndTest : public GameTest {
     Prefs().SetInt(SaveKeys::LastLevel, level - 1);
     Prefs().SetInt(SaveKeys::PlayCount, 2);     // an odd count waits for an advert first
     Prefs().SetInt(SaveKeys::LoadFromGame, 1);  // the menu opens on the map
-    EXPECT_TRUE(engine.LoadSceneNow("MenuAncient"));
+    EXPECT_TRUE(engine.LoadSceneNow(SceneList::kMenuName));
     engine.RunFrames(1);
     Click("Canvas/Map/Content/Level" + std::to_string(level));
     Click("Canvas/LevelInfo/Play");

@@ -15,6 +15,7 @@
 #include "level/GameData.h"
 #include "level/GameSpeed.h"
 #include "level/LevelLibrary.h"
+#include "level/SceneList.h"
 #include "menus/GameSpeedControl.h"
 #include "progression/SaveKeys.h"
 #include "tests/TestTemp.h"
@@ -106,7 +107,7 @@ class SpeedInScenesTest : public GameTest {
 // The speed is more steps, never a faster clock: the pause still freezes the battle at x4, and
 // the menu and a tournament (whose two minutes are game time) run a step a frame.
 TEST_F(SpeedInScenesTest, OnlyAnOrdinaryBattleRunsFasterAndThePauseStillHolds) {
-  ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+  ASSERT_TRUE(engine.LoadSceneNow(SceneList::kMenuName));
   EXPECT_EQ(StepsOfOneFrame(), 1);
   Start(3, true);
   EXPECT_EQ(StepsOfOneFrame(), 1);
@@ -182,7 +183,7 @@ TEST_F(SpeedInScenesTest, EachSettingsPanelChoosesAndShowsTheSpeed) {
     const char* panel;
   };
   const Case cases[] = {
-      {"menu", [&] { engine.LoadSceneNow("MenuAncient"); }, "SetPanel"},
+      {"menu", [&] { engine.LoadSceneNow(SceneList::kMenuName); }, "SetPanel"},
       {"battle", [&] { Start(3, false); }, "PausePanel"},
   };
   for (const Case& c : cases) {

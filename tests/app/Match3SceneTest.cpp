@@ -8,6 +8,7 @@
 #include "combat/PcControl.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "level/SceneList.h"
 #include "match3/GameSystem.h"
 #include "tests/TestTemp.h"
 
@@ -44,12 +45,13 @@ TEST(Match3SceneTest, TheBoardStartsWithItsFightWired) {
 TEST(Match3SceneTest, MenuLeadsToTheMenuSceneOnceThereIsOne) {
   engine::Engine engine;
   RegisterGameScenes(engine);
-  engine.RegisterScene(1, "MenuAncient", [](engine::Engine& e) { e.CreateObject("MainMenu"); });
+  engine.RegisterScene(SceneList::kMenu, std::string(SceneList::kMenuName),
+                       [](engine::Engine& e) { e.CreateObject("MainMenu"); });
   ASSERT_TRUE(engine.LoadSceneNow("Match3"));
   engine.RunFrames(1);
   engine.FindObjectOfType<GameSystem>()->GotoMenu();
   engine.RunFrames(2);  // "Menu" at the end of one frame, the menu at the end of the next
-  EXPECT_EQ(engine.ActiveSceneName(), "MenuAncient");
+  EXPECT_EQ(engine.ActiveSceneName(), SceneList::kMenuName);
   EXPECT_NE(engine.Find("MainMenu"), nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "level/DataFiles.h"
 #include "level/GameData.h"
 #include "level/LevelLibrary.h"
+#include "level/SceneList.h"
 #include "menus/LevelButton.h"
 #include "menus/LoadMenu.h"
 #include "menus/MainMenu.h"
@@ -50,8 +51,8 @@ class MenuScenesTest : public GameTest {
 };
 
 TEST_F(MenuScenesTest, TheStartAndTheMenuComeBeforeTheBattlesInTheSceneList) {
-  EXPECT_EQ(engine.SceneIndex(kStartSceneName), 0);
-  EXPECT_EQ(engine.SceneIndex("MenuAncient"), 1);
+  EXPECT_EQ(engine.SceneIndex(SceneList::kStartName), 0);
+  EXPECT_EQ(engine.SceneIndex(SceneList::kMenuName), SceneList::kMenu);
   EXPECT_EQ(engine.SceneIndex("Forest"), 2);
   EXPECT_EQ(engine.SceneIndex("Marsh"), 9);
 }
@@ -68,23 +69,23 @@ TEST_F(MenuScenesTest, TheBuiltDataFilesDescribeTheShippedTablesAndTheMenuCopies
   EXPECT_EQ(nlohmann::json::parse(levels.text), DataFiles::DescribeLevels(shipped));
   EXPECT_EQ(nlohmann::json::parse(types.text), DataFiles::DescribeEnemyTypes(shipped));
 
-  ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+  ASSERT_TRUE(engine.LoadSceneNow(SceneList::kMenuName));
   engine.RunFrames(1);
   EXPECT_EQ(engine.Prefs().GetString(SaveKeys::LevelData), levels.text);
   EXPECT_EQ(engine.Prefs().GetString(SaveKeys::TypeData), types.text);
   engine.Prefs().SetString(SaveKeys::TypeData, "kept");
   ScopedTempDir temp("hexfray-no-data");
   engine.Platform().SetDataFolder(temp / "missing");
-  ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+  ASSERT_TRUE(engine.LoadSceneNow(SceneList::kMenuName));
   engine.RunFrames(1);
   EXPECT_EQ(engine.Prefs().GetString(SaveKeys::LevelData), levels.text);
   EXPECT_EQ(engine.Prefs().GetString(SaveKeys::TypeData), "kept");
 }
 
 TEST_F(MenuScenesTest, TheBarFillsForTwoSecondsOverTheMenuThenTheAppOpenAdvertShows) {
-  ASSERT_TRUE(engine.LoadSceneNow(kStartSceneName));
+  ASSERT_TRUE(engine.LoadSceneNow(SceneList::kStartName));
   engine.RunFrames(2);
-  EXPECT_EQ(engine.ActiveSceneName(), "MenuAncient");
+  EXPECT_EQ(engine.ActiveSceneName(), SceneList::kMenuName);
   auto bars = engine.FindObjectsOfType<ImageFillController>(true);
   ASSERT_EQ(bars.size(), 1u);
   ImageFillController& bar = *bars[0];
@@ -97,7 +98,7 @@ TEST_F(MenuScenesTest, TheBarFillsForTwoSecondsOverTheMenuThenTheAppOpenAdvertSh
   EXPECT_EQ(engine.Platform().Ads().ShownCount(engine::AdvertKind::AppOpen), 1);
 
   engine.Platform().Ads().Tap();
-  ASSERT_TRUE(engine.LoadSceneNow(kStartSceneName));
+  ASSERT_TRUE(engine.LoadSceneNow(SceneList::kStartName));
   engine.RunFrames(2);
   EXPECT_EQ(engine.FindObjectsOfType<ImageFillController>(true).size(), 1u)
       << "a second visit fills the same bar";
@@ -108,8 +109,8 @@ TEST_F(MenuScenesTest, TheMapHoldsEveryLevelAndScrollsToTheNextOne) {
   engine.Prefs().SetInt(SaveKeys::PlayCount, 5);
   engine.Prefs().SetInt(SaveKeys::LastLevel, 60);
   engine.Prefs().SetInt(SaveKeys::LoadFromGame, 1);
-  ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
-  EXPECT_EQ(engine.FindObjectsOfType<LevelButton>().size(), 120u);
+  ASSERT_TRUE(engine.LoadSceneNow(SceneList::kMenuName));
+  EXPECT_EQ(engine.FindObjectsOfType<LevelButton>().size(), static_cast<size_t>(Levels::kLast));
   engine.RunFor(6);
   MainMenu& menu = *MainMenu::Instance;
   EXPECT_TRUE(menu.ReachedAnchor);
@@ -138,7 +139,7 @@ TEST_F(MenuScenesTest, TheMapHoldsEveryLevelAndScrollsToTheNextOne) {
 // A control drawn under another can never be pressed: each of the home page's answers a press
 // at its own centre.
 TEST_F(MenuScenesTest, EveryHomePageControlTakesAPressAtItsCentre) {
-  ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+  ASSERT_TRUE(engine.LoadSceneNow(SceneList::kMenuName));
   engine.RunFrames(2);
   engine::GameObject* home = engine.Find("Canvas/HomePage");
   ASSERT_NE(home, nullptr);
@@ -175,7 +176,7 @@ TEST_F(MenuScenesTest, TheLevelPanelsWordsAgreeWithItsCounts) {
     engine.Prefs().SetInt(SaveKeys::PlayCount, 5);
     engine.Prefs().SetInt(SaveKeys::LastLevel, c.level - 1);
     engine.Prefs().SetInt(SaveKeys::LoadFromGame, 1);
-    ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+    ASSERT_TRUE(engine.LoadSceneNow(SceneList::kMenuName));
     engine.RunFor(3);
     Tap("Canvas/Map/Content/Level" + std::to_string(c.level));
     auto text = [&](const char* path) {
@@ -195,7 +196,7 @@ TEST_F(MenuScenesTest, TheLevelPanelsWordsAgreeWithItsCounts) {
 }
 
 TEST_F(MenuScenesTest, AVolumeMovedOnTheMenuIsStoredAndStartsTheNextScenes) {
-  ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+  ASSERT_TRUE(engine.LoadSceneNow(SceneList::kMenuName));
   engine.RunFrames(1);
   MainMenu::Instance->MusicSlider->SetValue(-20);
   MainMenu::Instance->SFXSlider->SetValue(-35.5f);
@@ -205,7 +206,7 @@ TEST_F(MenuScenesTest, AVolumeMovedOnTheMenuIsStoredAndStartsTheNextScenes) {
   ASSERT_TRUE(engine.Audio().FindMixer("Master")->GetFloat("MasterVol", db));
   EXPECT_EQ(db, -20);
 
-  ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+  ASSERT_TRUE(engine.LoadSceneNow(SceneList::kMenuName));
   engine.RunFrames(1);
   EXPECT_EQ(MainMenu::Instance->MusicSlider->Value(), -20);
   EXPECT_EQ(MainMenu::Instance->SFXSlider->Value(), -35.5f);
@@ -231,10 +232,10 @@ class MapRouteTest : public MenuScenesTest {
     if (HasFatalFailure()) return;
     engine.Prefs().SetInt(SaveKeys::PlayCount, 5);
     engine.Prefs().SetInt(SaveKeys::LastLevel, 100);
-    ASSERT_TRUE(engine.LoadSceneNow(kStartSceneName));
+    ASSERT_TRUE(engine.LoadSceneNow(SceneList::kStartName));
     engine.RunFor(2.5);
     Tap(engine::Vec2{540, 300});  // the start's advert
-    ASSERT_EQ(engine.ActiveSceneName(), "MenuAncient");
+    ASSERT_EQ(engine.ActiveSceneName(), SceneList::kMenuName);
   }
 
   // A finger's pace: one sample a frame, 10 px apart, so what it drags follows it under it.
@@ -294,7 +295,7 @@ TEST_F(MapRouteTest, AfterAReplayOfLevelOneTheMapScrollsToLevel101AtItsOwnRate) 
 
   Tap("Canvas/PauseButton");
   Tap("Canvas/PausePanel/Map");
-  ASSERT_EQ(engine.ActiveSceneName(), "MenuAncient");
+  ASSERT_EQ(engine.ActiveSceneName(), SceneList::kMenuName);
   EXPECT_LT(SecondsToAnchor(200), kArrival);
   EXPECT_NEAR(AnchorOffset(), 0, kScrollStep);
 }

@@ -15,6 +15,7 @@
 #include "engine/Ui.h"
 #include "level/GameData.h"
 #include "level/LevelLibrary.h"
+#include "level/SceneList.h"
 #include "level/TouranmentManager.h"
 #include "menus/MainMenu.h"
 #include "progression/SaveKeys.h"
@@ -69,7 +70,8 @@ TEST_F(NavigationTest, ThePausePanelsControlsAnswerWhileTheBoardIsLocked) {
     const char* scene;
     int morePlays;  // a replay starts the level again
   };
-  const Case cases[] = {{"Resume", "Marsh", 0}, {"Replay", "Marsh", 1}, {"Map", "MenuAncient", 0}};
+  const Case cases[] = {
+      {"Resume", "Marsh", 0}, {"Replay", "Marsh", 1}, {"Map", SceneList::kMenuName.data(), 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
     GameManager& gm = Battle(7, true);
@@ -105,7 +107,7 @@ TEST_F(NavigationTest, NextLevelGoesToTheMenuAtOnceOnlineAndTenSecondsLaterOffli
       engine.RunFrames(1);
     }
     EXPECT_EQ(Prefs().GetInt(SaveKeys::LevelNumber), 4) << "exactly one more";
-    EXPECT_EQ(engine.ActiveSceneName(), "MenuAncient");
+    EXPECT_EQ(engine.ActiveSceneName(), SceneList::kMenuName);
   }
 }
 
@@ -119,7 +121,7 @@ TEST_F(NavigationTest, BackToTheMapOfflineDropsTheTournamentAtOnceAndLeavesTenSe
   engine.RunFor(0.2);
   EXPECT_EQ(Prefs().GetInt(SaveKeys::LoadFromGame), 1);
   // Through the start scene, which moves on at once, to the menu opened on the map.
-  EXPECT_EQ(engine.ActiveSceneName(), "MenuAncient");
+  EXPECT_EQ(engine.ActiveSceneName(), SceneList::kMenuName);
   ASSERT_TRUE(MainMenu::Instance);
   EXPECT_TRUE(MainMenu::Instance->AnchorSeted);
   EXPECT_FALSE(TouranmentManager::instance->IsTournament) << "the menu's own holder";
@@ -153,7 +155,7 @@ TEST_F(NavigationTest, ThePausePanelsMapKeepsTheBattlePausedUntilItLeaves) {
       engine.RunFor(0.2);
     }
     engine.RunFrames(2);  // the menu's build, then its start
-    EXPECT_EQ(engine.ActiveSceneName(), "MenuAncient");
+    EXPECT_EQ(engine.ActiveSceneName(), SceneList::kMenuName);
     ASSERT_TRUE(MainMenu::Instance);
     EXPECT_TRUE(MainMenu::Instance->AnchorSeted) << "opened on the map";
     EXPECT_EQ(engine.GameClock().TimeScale(), 1);
@@ -182,12 +184,12 @@ TEST_F(NavigationTest, TheEndPanelsControlsLeadOnToTheNextLevelAReplayOrTheMap) 
     int morePlays;
   };
   const Case cases[] = {
-      {"WinPanel", "NextButton", false, "MenuAncient", 4, 1, 0},
+      {"WinPanel", "NextButton", false, SceneList::kMenuName.data(), 4, 1, 0},
       {"WinPanel", "ReplayButton", false, "Forest", 3, 0, 1},
-      {"WinPanel", "MapButton", false, "MenuAncient", 3, 1, 0},
+      {"WinPanel", "MapButton", false, SceneList::kMenuName.data(), 3, 1, 0},
       {"LosePanel", "ReplayButton", false, "Forest", 3, 0, 1},
-      {"LosePanel", "MapButton", false, "MenuAncient", 3, 1, 0},
-      {"LoseTournment", "MapButton", true, "MenuAncient", 3, 1, 0},
+      {"LosePanel", "MapButton", false, SceneList::kMenuName.data(), 3, 1, 0},
+      {"LoseTournment", "MapButton", true, SceneList::kMenuName.data(), 3, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.panel) + "/" + c.control);
@@ -220,7 +222,7 @@ TEST_F(NavigationTest, AnEndPanelTakesOneChoice) {
   engine.RunFrames(1);
   EXPECT_TRUE(TouranmentManager::instance) << "the way to the map drops the holder at once";
   engine.RunFor(10.2);
-  EXPECT_EQ(engine.ActiveSceneName(), "MenuAncient");
+  EXPECT_EQ(engine.ActiveSceneName(), SceneList::kMenuName);
   EXPECT_EQ(Prefs().GetInt(SaveKeys::LevelNumber), 4);
   EXPECT_EQ(Prefs().GetInt(SaveKeys::LoadFromGame), 1);
 }

@@ -10,6 +10,7 @@
 #include "level/GameSpeed.h"
 #include "level/LevelLibrary.h"
 #include "level/Rewards.h"
+#include "level/SceneList.h"
 #include "progression/SaveKeys.h"
 #include "tests/app/GameTest.h"
 
@@ -48,7 +49,7 @@ TEST_F(RecordInBattleTest, CountsThePlayersTimeAtAnySpeedAndKeepsItWhenTheBattle
   GameManager::Instance->SwitchPause();
   Play(2);
   EXPECT_EQ(Kept(), 10);
-  ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+  ASSERT_TRUE(engine.LoadSceneNow(SceneList::kMenuName));
   EXPECT_EQ(Kept(), 12);
   Play(20);
   EXPECT_EQ(Kept(), 12) << "the menu is not a battle";

@@ -19,6 +19,7 @@
 #include "engine/Audio.h"
 #include "level/BattleJournal.h"
 #include "level/JournalRows.h"
+#include "level/SceneList.h"
 #include "tests/TestTemp.h"
 
 namespace {
@@ -227,13 +228,14 @@ json ResumeTest::ResumedAtTheStart(const fs::path& save, std::string& err) {
   options.savePath = save.string();
   AppSetup setup = SetUpEngine(engine, options);
   EXPECT_TRUE(setup.fatal.empty());
-  EXPECT_TRUE(engine.LoadSceneNow(kStartSceneName));
+  EXPECT_TRUE(engine.LoadSceneNow(SceneList::kStartName));
   std::ostringstream out, told;
   BattleJournal::Of(engine)->SetNoticeHandler([&told](const std::string& line) { told << line; });
   EXPECT_TRUE(OfferResume(engine)) << "the battle is offered";
   Harness harness(engine, out, told);
   EXPECT_TRUE(harness.RunLine("frames 3", 1));
-  EXPECT_EQ(harness.Dump()["scene"], "MenuAncient") << "the menu opens behind the offer";
+  EXPECT_EQ(harness.Dump()["scene"], std::string(SceneList::kMenuName))
+      << "the menu opens behind the offer";
   EXPECT_FALSE(engine.Find("ResumeOffer/Question")) << "not before the start-up is over";
   for (int frame = 0; frame < 1200 && !engine.Find("ResumeOffer/Question"); ++frame)
     engine.Step(engine::kFixedStep);
@@ -415,7 +417,7 @@ TEST_F(ResumeTest, FinishingOrLeavingTheBattleLeavesNothingToResume) {
     Outcome relaunched = InProcess({"--save", save.string()}, "resume\nframes 2\ndump\n");
     ASSERT_EQ(relaunched.status, 0) << relaunched.err;
     EXPECT_EQ(relaunched.err, "");
-    EXPECT_EQ(Lines(relaunched.out).back()["scene"], "MenuAncient");
+    EXPECT_EQ(Lines(relaunched.out).back()["scene"], std::string(SceneList::kMenuName));
   }
 }
 
@@ -506,7 +508,7 @@ TEST_F(ResumeTest, AJournalThatCannotBeReplayedIsDroppedWithOneLineAndTheMenuOpe
     EXPECT_EQ(relaunched.err,
               "The unfinished battle cannot be resumed (" + c.reason + "); it was dropped.\n");
     json d = Lines(relaunched.out).back();
-    EXPECT_EQ(d["scene"], "MenuAncient");
+    EXPECT_EQ(d["scene"], std::string(SceneList::kMenuName));
     EXPECT_EQ(d["journal"]["rows"], 0);
     EXPECT_LE(d["frame"].get<long>(), kKilledAt + long{JournalRows::kCheckEvery} + 2)
         << "dropped within a second of play past its last true frame";

@@ -13,6 +13,7 @@
 #include "engine/Ui.h"
 #include "level/GameData.h"
 #include "level/LevelLibrary.h"
+#include "level/SceneList.h"
 #include "menus/MainMenu.h"
 #include "progression/PlayerLevelInfo.h"
 #include "progression/SaveKeys.h"
@@ -29,7 +30,7 @@ class ShopScenesTest : public GameTest {
     if (HasFatalFailure()) return;
     engine.Platform().Network().SetOverride(true);
     engine.Prefs().SetInt(SaveKeys::PlayCount, 2);
-    ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+    ASSERT_TRUE(engine.LoadSceneNow(SceneList::kMenuName));
     engine.RunFrames(2);
   }
   const GameData& Data() { return LevelLibrary::Instance->data; }

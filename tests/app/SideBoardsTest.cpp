@@ -6,6 +6,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
+#include "level/SceneList.h"
 #include "puzzle3d/Grid.h"
 #include "puzzle3d/Tile.h"
 #include "tests/app/GameTest.h"
@@ -36,7 +37,7 @@ Rect RectOf(const GameObject& o) {
 class SideBoardsTest : public GameTest {
  protected:
   void OpenFromHome(const char* control) {
-    ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+    ASSERT_TRUE(engine.LoadSceneNow(SceneList::kMenuName));
     engine.RunFrames(2);
     GameObject* button = engine.Find(std::string("Canvas/HomePage/") + control);
     ASSERT_NE(button, nullptr) << control;

@@ -33,8 +33,8 @@ TEST(ShippedDataTest, LoadsEveryLevelAndTableWithoutAFault) {
   engine::Faults errors;
   GameData data = LoadGameData(Assets(), std::nullopt, errors);
   EXPECT_THAT(errors.Lines(), IsEmpty());
-  ASSERT_THAT(data.levels.levels, SizeIs(120));
-  for (int i = 1; i <= 120; ++i)
+  ASSERT_THAT(data.levels.levels, SizeIs(Levels::kLast));
+  for (int i = Levels::kFirst; i <= Levels::kLast; ++i)
     EXPECT_EQ(data.levels.levels[i - 1].Index, i);
   for (auto name : {"Hero", "Female"})
     EXPECT_THAT(data.heroes.at(name).Health, SizeIs(11)) << name;

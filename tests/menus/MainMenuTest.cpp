@@ -10,6 +10,7 @@
 #include "level/LevelData.h"
 #include "level/LevelDataHolder.h"
 #include "level/LevelLibrary.h"
+#include "level/SceneList.h"
 #include "level/TouranmentManager.h"
 #include "menus/LevelButton.h"
 #include "menus/MainMenu.h"
@@ -34,7 +35,7 @@ class MainMenuTest : public ::testing::Test {
   void SetUp() override {
     for (int i = 0; i < static_cast<int>(Levels::Maps.size()); ++i)
       e.RegisterScene(2 + i, std::string(Levels::Maps[i]), [](engine::Engine&) {});
-    e.RegisterScene(1, "MenuAncient", [](engine::Engine&) {});
+    e.RegisterScene(SceneList::kMenu, std::string(SceneList::kMenuName), [](engine::Engine&) {});
     e.Platform().Network().SetOverride(true);
     GameData data;
     for (int i = 1; i <= 10; ++i)
@@ -49,7 +50,7 @@ class MainMenuTest : public ::testing::Test {
   }
 
   MainMenu& OpenMenu() {
-    e.LoadSceneNow("MenuAncient");
+    e.LoadSceneNow(SceneList::kMenuName);
     e.CreateObject("TouranmentManager").AddComponent<TouranmentManager>();
     e.CreateObject("LevelDataHolder").AddComponent<LevelDataHolder>();
     MainMenu& menu = e.CreateObject("MainMenu").AddComponent<MainMenu>();
@@ -174,7 +175,7 @@ TEST_F(MainMenuTest, OddPlayCountsWaitFiveSecondsExceptForTheFirstTwoLevels) {
       continue;
     }
     e.RunFor(4.8);
-    EXPECT_EQ(e.ActiveSceneName(), "MenuAncient");
+    EXPECT_EQ(e.ActiveSceneName(), SceneList::kMenuName);
     e.RunFor(0.3);
     EXPECT_EQ(e.ActiveSceneName(), battle);
   }
@@ -229,7 +230,7 @@ TEST_F(MainMenuTest, OutOfRangeTournamentsAndUnknownEnvironmentsLoadNothing) {
   menu.ENV = "Moon";
   menu.LoadTargetScene();
   e.RunFrames(1);
-  EXPECT_EQ(e.ActiveSceneName(), "MenuAncient");
+  EXPECT_EQ(e.ActiveSceneName(), SceneList::kMenuName);
   EXPECT_EQ(Prefs().GetInt(SaveKeys::Normal), 0);
 }
 
@@ -237,7 +238,7 @@ TEST_F(MainMenuTest, FirstTimePlayOnlyBeforeAnyPlay) {
   Prefs().SetInt(SaveKeys::PlayCount, 1);
   OpenMenu().FirstTimePlay();
   e.RunFrames(1);
-  EXPECT_EQ(e.ActiveSceneName(), "MenuAncient");
+  EXPECT_EQ(e.ActiveSceneName(), SceneList::kMenuName);
   Prefs().SetInt(SaveKeys::PlayCount, 0);
   OpenMenu().FirstTimePlay();
   e.RunFrames(1);

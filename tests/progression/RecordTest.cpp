@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/PlayerPrefs.h"
+#include "level/LevelData.h"
 #include "progression/SaveKeys.h"
 
 namespace {
@@ -17,12 +18,12 @@ TEST(RecordTest, WinsCountTheirStarsAndKeepTheFewestMoves) {
   int battles = 0, stars = 0;
   for (Win w : {Win{9, 2, 9}, Win{12, 1, 9}, Win{7, 3, 7}}) {
     Record::CountWin(prefs, 5, w.stars, w.moves);
-    Record::Summary s = Record::Read(prefs, 120);
+    Record::Summary s = Record::Read(prefs, Levels::kLast);
     EXPECT_EQ(s.fewestMoves[4], w.fewest) << w.moves;
     EXPECT_EQ(s.battles, ++battles);
     EXPECT_EQ(s.starsEarned, stars += w.stars);
   }
-  Record::Summary s = Record::Read(prefs, 120);
+  Record::Summary s = Record::Read(prefs, Levels::kLast);
   EXPECT_EQ(s.won, 3);
   EXPECT_EQ(s.lost, 0);
   EXPECT_EQ(s.fewestMoves[3], 0) << "a level never won has no fewest moves";
@@ -38,7 +39,7 @@ TEST(RecordTest, EndsWithoutAWinCountAFallAsALossAndATournamentByItsBest) {
   for (End e : {End{true, false, 0, 1, 1, 0}, End{false, true, 900, 2, 1, 900},
                 End{true, true, 400, 3, 2, 900}, End{false, true, 1200, 4, 2, 1200}}) {
     Record::CountEnd(prefs, e.fell, e.tournament, e.score);
-    Record::Summary s = Record::Read(prefs, 120);
+    Record::Summary s = Record::Read(prefs, Levels::kLast);
     EXPECT_EQ(s.battles, e.battles);
     EXPECT_EQ(s.lost, e.lost);
     EXPECT_EQ(s.tournamentBest, e.best);
@@ -50,7 +51,7 @@ TEST(RecordTest, TheLongestChainOnlyRises) {
   PlayerPrefs prefs;
   for (int tiles : {3, 7, 4, 7, 5})
     Record::CountChain(prefs, tiles);
-  EXPECT_EQ(Record::Read(prefs, 120).longestChain, 7);
+  EXPECT_EQ(Record::Read(prefs, Levels::kLast).longestChain, 7);
 }
 
 // An edited or damaged save never shows a negative figure nor more than three stars a level.
@@ -62,7 +63,7 @@ TEST(RecordTest, ValuesOutOfTheirRangeReadAsNone) {
   prefs.SetInt(SaveKeys::LevelStars(1), 9);
   prefs.SetInt(SaveKeys::RecordStars, 2147483647);
   Record::CountWin(prefs, 2, 3, 4);
-  Record::Summary s = Record::Read(prefs, 120);
+  Record::Summary s = Record::Read(prefs, Levels::kLast);
   EXPECT_EQ(s.battles, 1);
   EXPECT_EQ(s.secondsPlayed, 0);
   EXPECT_EQ(s.fewestMoves[1], 4);

@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "level/LevelData.h"
+
 namespace {
 
 TEST(SaveKeysTest, BuildersConcatenatePlainly) {
@@ -39,7 +41,7 @@ TEST(SaveKeysTest, EveryKeyTheGameCanBuildIsDistinct) {
   };
   for (const SaveKeys::FixedKey& key : SaveKeys::FixedKeys)
     add(std::string(key.name));
-  for (int level = 1; level <= 120; ++level) {
+  for (int level = Levels::kFirst; level <= Levels::kLast; ++level) {
     add(SaveKeys::Level(level));
     add(SaveKeys::LevelStars(level));
     add(SaveKeys::RecordMoves(level));
