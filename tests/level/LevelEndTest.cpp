@@ -14,10 +14,13 @@ namespace {
 
 class LevelEndTest : public BattleFixture {
  protected:
+  // The board is built once StartLevel has chosen the level, as the map does.
+  void SetUp() override {}
+  // The level start reads the level's number, and from it sets the reward the win pays.
   void StartLevel(int level, int budget) {
+    engine.Prefs().SetInt(SaveKeys::LevelNumber, level);
+    BattleFixture::SetUp();
     StartBattle({{"Soldier", 5, 100, 20}});
-    gm->LevelIDX = level;
-    gm->BaseReward = level * 300;
     gm->StarCondition = budget;
   }
   // The last enemy falls now; its hand-over comes 2 s later and the win 0.4 s after that.
