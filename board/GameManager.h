@@ -477,4 +477,6 @@ class GameManager : public engine::Behaviour {
   void StartObjectives();
   void OpenLessons();
   const LevelData& Level() const;
+  // Every static but Instance, as a battle begins.
+  static void ResetStatics();
 };

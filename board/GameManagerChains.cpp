@@ -5,8 +5,6 @@
 #include "board/TileCode.h"
 #include "engine/EventSystem.h"
 
-bool GameManager::IsTileKey = false;
-
 // Exactly the dimming colour: a tile faded in any other way still takes part.
 bool GameManager::IsDimmed(const Tile& tile) const {
   return engine::Color::SqrDistance(tile.TileColor(), DisableColor) < 1e-10f;

@@ -16,9 +16,6 @@
 #include "progression/Record.h"
 #include "progression/SaveKeys.h"
 
-int GameManager::CurrentMatchedType = 0;
-int GameManager::CurrentMatchedTypeCount = 0;
-
 namespace {
 
 constexpr double kRatingShown = 0.4;

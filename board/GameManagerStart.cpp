@@ -15,7 +15,6 @@ void GameManager::StartBoard() {
     BaseDistance =
         BoardRules::AdjacencyThreshold(t[0]->gameObject().Position(), t[6]->gameObject().Position(),
                                        t[2]->gameObject().Position());
-  IsTileKey = false;
   DisableColor = {1, 1, 1, 0.1f};
   if (NomatchPanel) NomatchPanel->SetActive(false);
   CurrentType = 0;

@@ -13,9 +13,6 @@
 #include "level/Rewards.h"
 #include "progression/SaveKeys.h"
 
-bool GameManager::IsMoving = false;
-int GameManager::DeadEnemies = 0;
-
 namespace {
 
 constexpr float kEnemyTurnLock = 1.5f;

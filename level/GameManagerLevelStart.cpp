@@ -22,7 +22,21 @@
 #include "objectives/ObjectiveRules.h"
 #include "progression/SaveKeys.h"
 
+// The statics outlive their scene: the level start gives a reloaded battle fresh ones.
 engine::Ref<GameManager> GameManager::Instance;
+bool GameManager::IsTileKey = false;
+int GameManager::CurrentMatchedType = 0;
+int GameManager::CurrentMatchedTypeCount = 0;
+bool GameManager::IsMoving = false;
+int GameManager::DeadEnemies = 0;
+
+void GameManager::ResetStatics() {
+  IsTileKey = false;
+  CurrentMatchedType = 0;
+  CurrentMatchedTypeCount = 0;
+  IsMoving = false;
+  DeadEnemies = 0;
+}
 
 namespace {
 
@@ -172,11 +186,7 @@ void GameManager::InitializeLevel() {
   if (StarsAnim) StarsAnim->gameObject().SetActive(false);
   BombTurns.assign(static_cast<size_t>(TimeBombs), 0);
   if (AUS) AUS->Play();
-  // Statics outlive the scene; a reloaded battle starts them afresh.
-  CurrentMatchedType = 0;
-  CurrentMatchedTypeCount = 0;
-  DeadEnemies = 0;
-  IsMoving = false;
+  ResetStatics();
   StartBoard();  // the chain list, the board, its tile list and adjacency
   StartCoroutine(RandomMonsterAttack(Rng().Range(3.0f, 6.0f)));
   GameFinished = false;

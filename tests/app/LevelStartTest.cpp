@@ -10,6 +10,7 @@
 #include "app/Harness.h"
 #include "app/Scenes.h"
 #include "board/GameManager.h"
+#include "board/TileCode.h"
 #include "combat/CameraControler.h"
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
@@ -229,6 +230,21 @@ json AfterScript(const std::string& script) {
 
 // The harness's `level` opens the battle the map's controls open, in either mode: the same scene
 // (a tournament is always fought in the forest), the same holders and the same save keys.
+// A battle left while a key was held leaves its statics behind; the next battle's start gives
+// them back their first values, or its board would refuse every drag. (IsMoving is left out:
+// the hero of the new battle walks in its first frame.)
+TEST_F(LevelStartTest, ABattleStartsWithTheStaticsALeftBattleHeld) {
+  GameManager::IsTileKey = true;
+  GameManager::DeadEnemies = 2;
+  GameManager::CurrentMatchedType = TileCode::Purple;
+  GameManager::CurrentMatchedTypeCount = 4;
+  Start(7);
+  EXPECT_FALSE(GameManager::IsTileKey);
+  EXPECT_EQ(GameManager::DeadEnemies, 0);
+  EXPECT_EQ(GameManager::CurrentMatchedType, 0);
+  EXPECT_EQ(GameManager::CurrentMatchedTypeCount, 0);
+}
+
 TEST(HarnessLevelTest, StartsALevelAsTheMapDoesInBothModes) {
   struct Case {
     const char* mode;
