@@ -54,16 +54,17 @@ TEST_F(TimeBombsTest, ABombAtTwoShowsOneAfterAMoveAndExplodesOnTheNextHurtingThe
 
 TEST_F(TimeBombsTest, TheHerosShieldTakesTheBombHitAsItTakesABlow) {
   Place({{4, 4, 1}});
-  gm->IsDefence = true;  // a defence chain of four raised it
-  gm->DefenceTileCount = 4;
-  Move();
-  gm->IsDefence = true;  // the move itself was an attack; the shield stays for this case
-  gm->DefenceTileCount = 4;
+  WaitForBoard();
+  // The move that sets the bomb off is a defence chain of four: it raises the shield first.
+  Chain({{1, 0}, {0, 0}, {0, 1}, {0, 2}}, TileCode::Defence);
+  ASSERT_TRUE(gm->IsDefence);
+  ASSERT_EQ(gm->DefenceTileCount, 4);
   float before = hero->Health;
   Seconds(2.8);
   const float top = Enemy().MaxAttackPower;
-  EXPECT_LE(hero->Health, before - 0.25f * DamageRules::LowestRoll(top));
-  EXPECT_GE(hero->Health, before - 0.25f * top);
+  const float leak = DamageRules::ShieldLetsThrough(4);
+  EXPECT_LE(hero->Health, before - leak * DamageRules::LowestRoll(top));
+  EXPECT_GE(hero->Health, before - leak * top);
   EXPECT_FALSE(gm->IsDefence) << "the shield is spent";
 }
 
