@@ -18,10 +18,8 @@ namespace {
 constexpr float kPulseGrowth = 1.25f;
 constexpr double kPulsePeriod = 0.3;
 constexpr double kStartTurnsDelay = 0.1;
-constexpr double kHiddenBeforeFall = 0.5;
-constexpr float kFallStep = 40;      // local units per step at most
-constexpr double kFallWait = 0.01;   // seconds between steps, at least a frame
-constexpr float kFallLength = 0.4f;  // counter end: 41 steps of 0.01 in single precision
+constexpr float kFallStep = 40;     // local units per step at most
+constexpr double kFallWait = 0.01;  // seconds between steps, at least a frame
 
 template <class T>
 engine::Ref<T> ChildComponent(engine::GameObject& o, const char* name) {
@@ -149,14 +147,12 @@ void Tile::TweenMoveTo(int seq) {
 
 engine::Routine Tile::MoveDown(Vec3 target) {
   const int fall = fallsStarted;
-  float counter = 0;
-  for (;;) {
-    counter += 0.01f;
+  for (int step = 1;; ++step) {
     engine::GameObject& o = gameObject();
     o.localPosition = Vec3::MoveTowards(o.localPosition, target, kFallStep);
     co_await engine::Wait{kFallWait};
     if (fall != fallsStarted) co_return;
-    if (counter >= kFallLength) break;
+    if (step >= kFallSteps) break;
   }
   falling = false;
   if (GameManager* gm = gameManager.Get()) gm->TileCameToRest();

@@ -40,6 +40,11 @@ class Tile : public engine::Behaviour {
   // Column number of the tile's line.
   int Column() const;
 
+  // A fall: the tile waits this long hidden (when cleared) or still, then moves in kFallSteps
+  // steps, at most one a frame.
+  static constexpr double kHiddenBeforeFall = 0.5;
+  static constexpr int kFallSteps = 41;
+
   void MoveTo(int seq);
   void TweenMoveTo(int seq);
   engine::Routine MoveDown(engine::Vec3 target);

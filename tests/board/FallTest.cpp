@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "board/TileCode.h"
 #include "engine/PlayerPrefs.h"
 #include "tests/board/BoardFixture.h"
@@ -8,7 +10,9 @@ namespace {
 
 using BoardRules::Cell;
 
-constexpr int kFallFrames = 30 + 41;  // hidden for 0.5 s, then one step a frame
+// Hidden or still, then one step a frame.
+const int kFallFrames =
+    static_cast<int>(std::lround(Tile::kHiddenBeforeFall / engine::kFixedStep)) + Tile::kFallSteps;
 
 // The board in the scene's pixel units, where a fall takes several steps to arrive.
 class FallTest : public BoardFixture {
