@@ -163,6 +163,13 @@ const Template* Engine::FindTemplate(std::string_view name) const {
   return it == templates_.end() ? nullptr : it->second.get();
 }
 
+std::vector<const Template*> Engine::Templates() const {
+  std::vector<const Template*> out;
+  for (auto& [name, t] : templates_)
+    out.push_back(t.get());
+  return out;
+}
+
 // Behaviours ---------------------------------------------------------------------------------
 
 void Engine::OnBehaviourAdded(Behaviour* b) {

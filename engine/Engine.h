@@ -104,6 +104,8 @@ class Engine {
   // Templates live as long as the engine; defining a name twice keeps the first definition.
   const Template& DefineTemplate(std::string name, TemplateBuilder build);
   const Template* FindTemplate(std::string_view name) const;
+  // Every template defined so far, by name.
+  std::vector<const Template*> Templates() const;
 
   // Scenes ----------------------------------------------------------------------------------
   void RegisterScene(int buildIndex, std::string name, SceneBuilder build);

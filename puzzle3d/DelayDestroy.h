@@ -12,7 +12,7 @@ class DelayDestroy : public engine::Behaviour {
 
   void Start() override;
   void Reflect(engine::Reflection& r) override { r.Field("delayTime", delayTime); }
-  const char* TypeName() const override { return "DelayDestroy"; }
+  const char* TypeName() const override { return "Puzzle3d::DelayDestroy"; }
 };
 
 }  // namespace Puzzle3d

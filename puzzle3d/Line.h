@@ -20,7 +20,7 @@ class Line : public engine::Behaviour {
   void SortCells();
 
   void Reflect(engine::Reflection& r) override;
-  const char* TypeName() const override { return "Line"; }
+  const char* TypeName() const override { return "Puzzle3d::Line"; }
 };
 
 }  // namespace Puzzle3d

@@ -63,7 +63,7 @@ class Tile : public engine::Behaviour {
 
   void Awake() override;
   void Reflect(engine::Reflection& r) override;
-  const char* TypeName() const override { return "Tile"; }
+  const char* TypeName() const override { return "Puzzle3d::Tile"; }
 
  private:
   engine::Routine SettleTo(engine::Vec3 target, int settle);
