@@ -5,7 +5,9 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "level/GameData.h"
+#include "level/LevelData.h"
 #include "level/LevelLibrary.h"
+#include "level/SceneList.h"
 #include "menus/LevelButton.h"
 #include "menus/MainMenu.h"
 #include "progression/SaveKeys.h"
@@ -35,13 +37,13 @@ void BM_MenuFirstFrame(benchmark::State& state) {
   size_t buttons = 0;
   for (auto _ : state) {
     prefs.SetInt(SaveKeys::LoadFromGame, 1);
-    engine.LoadSceneNow("MenuAncient");
+    engine.LoadSceneNow(SceneList::kMenuName);
     engine.Step(engine::kFixedStep);
     buttons = engine.FindObjectsOfType<LevelButton>().size();
   }
   // The work happened: every button stands, the map is open and the next level is its anchor.
   MainMenu* menu = MainMenu::Instance.Get();
-  if (buttons != 120 || !menu || !menu->AnchorSeted || !menu->LastLevelButton ||
+  if (buttons != Levels::kLast || !menu || !menu->AnchorSeted || !menu->LastLevelButton ||
       menu->LastLevelButton->Data.Index != kWon + 1)
     state.SkipWithError("the menu did not open on the map with its 120 buttons");
   state.counters["buttons"] = static_cast<double>(buttons);

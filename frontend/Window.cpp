@@ -623,8 +623,8 @@ class WindowLoop {
     double scale = engine_.GameClock().TimeScale();
     double drawn = p_.drawer->NextChange(), due = std::numeric_limits<double>::infinity();
     if (auto at = engine_.NextDueTime()) due = engine::TicksToSeconds(*at);
-    if (due <= now + kFrameSeconds) due = std::numeric_limits<double>::infinity();
-    if (scale > 0 && drawn - now < kFrameSeconds) return LeaveSlow();
+    if (due <= now + engine::kFixedStep) due = std::numeric_limits<double>::infinity();
+    if (scale > 0 && drawn - now < engine::kFixedStep) return LeaveSlow();
     slow_ = true;
     if (probeNext_) {
       probeNext_ = false;

@@ -187,9 +187,9 @@ TEST_F(EngineTest, FrameAndSceneHooksEndWithTheirOwner) {
       heard.push_back(name + std::string(" build ") + scene);
     });
   }
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   ASSERT_TRUE(engine.LoadScene(1));
-  engine.Step(kFrame);
+  engine.Step(engine::kFixedStep);
   EXPECT_EQ(heard, (std::vector<std::string>{"Keeper frame", "Scenery frame", "Keeper build Second",
                                              "Keeper frame"}));
 }
