@@ -241,7 +241,7 @@ TEST_F(HarnessTest, AWaitRunsItsSpanOfStepsHeadlessOrInAWindowAtAnyTimeScale) {
       ASSERT_TRUE(h.RunLine("wait 0.5", 1)) << failed.str();
       int held = 0;
       for (; h.Holding() && held < 1000; ++held)
-        e.Step(1.0 / 60.0);  // the window's frame
+        e.Step(engine::kFixedStep);  // the window's frame
       EXPECT_EQ(e.GameClock().FrameCount(), 30u);
       EXPECT_EQ(held, window ? 30 : 0);
       EXPECT_NEAR(e.GameClock().Time(), 0.5 * scale, 1e-9);
