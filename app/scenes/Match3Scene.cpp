@@ -218,7 +218,8 @@ void BuildMatch3Scene(Engine& e) {
 
 void RegisterMatch3Scenes(Engine& engine) {
   engine.RegisterScene(kMatch3Index, "Match3", BuildMatch3Scene);
-  // The menu's own scene opens when it exists; until then "Menu" leads to the game's start.
+  // "Menu", the scene the board leaves by, leads on to the menu; in a game built without the
+  // menu, to its default scene.
   engine.RegisterScene(kMenuIndex, "Menu", [](Engine& e) {
     if (!e.LoadScene(SceneList::kMenuName)) e.LoadScene(DefaultScene());
   });
