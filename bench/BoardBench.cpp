@@ -18,7 +18,7 @@ struct Battle {
 
   Battle() {
     RegisterBattleScenes(engine);
-    engine.LoadSceneNow("Forest");
+    (void)engine.LoadSceneNow("Forest");  // one of the scenes just registered
     engine.Step(engine::kFixedStep);
     gm = GameManager::Instance.Get();
   }

@@ -37,7 +37,10 @@ void BM_MenuFirstFrame(benchmark::State& state) {
   size_t buttons = 0;
   for (auto _ : state) {
     prefs.SetInt(SaveKeys::LoadFromGame, 1);
-    engine.LoadSceneNow(SceneList::kMenuName);
+    if (!engine.LoadSceneNow(SceneList::kMenuName)) {
+      state.SkipWithError("no menu scene");
+      return;
+    }
     engine.Step(engine::kFixedStep);
     buttons = engine.FindObjectsOfType<LevelButton>().size();
   }

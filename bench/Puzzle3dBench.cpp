@@ -16,7 +16,7 @@ struct Tube {
 
   explicit Tube(const char* scene = "Game1") {
     RegisterPuzzle3dScenes(engine);
-    engine.LoadSceneNow(scene);
+    (void)engine.LoadSceneNow(scene);  // one of the scenes just registered
     engine.Step(engine::kFixedStep);
     grid = engine.FindObjectOfType<Puzzle3d::Grid>();
   }

@@ -110,11 +110,11 @@ class Engine {
   // Scenes ----------------------------------------------------------------------------------
   void RegisterScene(int buildIndex, std::string name, SceneBuilder build);
   // Takes effect at the end of the frame; false when no such scene exists.
-  bool LoadScene(int buildIndex);
-  bool LoadScene(std::string_view name);
+  [[nodiscard]] bool LoadScene(int buildIndex);
+  [[nodiscard]] bool LoadScene(std::string_view name);
   // Loads at once, voiding a load asked for before; for start-up and tests, never from inside
   // a frame.
-  bool LoadSceneNow(std::string_view nameOrIndex);
+  [[nodiscard]] bool LoadSceneNow(std::string_view nameOrIndex);
   const std::string& ActiveSceneName() const { return activeScene_; }
   int ActiveSceneIndex() const { return activeSceneIndex_; }
   // True from a scene's build until the next frame has started its behaviours: until then it

@@ -392,7 +392,7 @@ bool BattleJournal::Resume(std::string& dropped) {
   if (!CatchUp(*journal)) {
     state_ = State::Idle;
     dropped = Dropped("it did not play the same way again");
-    engine().LoadSceneNow(SceneList::kMenuName);
+    SceneList::OpenNow(engine(), SceneList::kMenuName);
     return false;
   }
   state_ = State::Recording;

@@ -4,13 +4,12 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "level/GameSpeed.h"
+#include "level/SceneList.h"
 #include "level/TouranmentManager.h"
 #include "progression/SaveKeys.h"
 
 namespace {
 
-constexpr int kStartScene = 0;
-constexpr int kMenuScene = 1;
 constexpr int kOfflineWait = 10;  // seconds an offline next level or map waits on the end panel
 
 }  // namespace
@@ -34,7 +33,7 @@ void GameManager::ReloadLevel() {
   if (LoadingPanel) LoadingPanel->SetActive(true);
   StartCoinCheck();
   if (engine().Platform().Network().IsReachable()) Prefs().SetInt(SaveKeys::SetLocal, 1);
-  engine().LoadScene(engine().ActiveSceneIndex());
+  SceneList::Open(engine(), engine().ActiveSceneIndex());
 }
 
 void GameManager::NextLevel() {
@@ -43,7 +42,7 @@ void GameManager::NextLevel() {
   if (!engine().Platform().Network().IsReachable()) return;
   Prefs().SetInt(SaveKeys::SetLocal, 1);
   Prefs().SetInt(SaveKeys::LevelNumber, Prefs().GetInt(SaveKeys::LevelNumber) + 1);
-  engine().LoadScene(kMenuScene);
+  SceneList::Open(engine(), SceneList::kMenu);
 }
 
 void GameManager::SetToMap() {
@@ -56,7 +55,7 @@ void GameManager::LoadLevel(int) {
   if (engine().Platform().Network().IsReachable()) {
     Prefs().SetInt(SaveKeys::SetLocal, 1);
     Prefs().SetInt(SaveKeys::LoadFromGame, 1);
-    engine().LoadScene(kMenuScene);
+    SceneList::Open(engine(), SceneList::kMenu);
   }
   // The menu's own holder, flag false, takes over once this one is gone.
   if (TouranmentManager::instance) engine().Destroy(&TouranmentManager::instance->gameObject());
@@ -93,12 +92,12 @@ void GameManager::CheckCoinUpdate() {
   Prefs().SetInt(SaveKeys::SetLocal, 1);
   if (WaitForNextLevel) {
     Prefs().SetInt(SaveKeys::LevelNumber, Prefs().GetInt(SaveKeys::LevelNumber) + 1);
-    engine().LoadScene(kMenuScene);
+    SceneList::Open(engine(), SceneList::kMenu);
   }
-  if (WaitForReload) engine().LoadScene(kMenuScene);
+  if (WaitForReload) SceneList::Open(engine(), SceneList::kMenu);
   if (WaitForMain) {
     Prefs().SetInt(SaveKeys::LoadFromGame, 1);
-    engine().LoadScene(kStartScene);
+    SceneList::Open(engine(), SceneList::kStart);
   }
 }
 

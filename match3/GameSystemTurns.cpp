@@ -106,5 +106,6 @@ void GameSystem::SetupAudioSource() {
 }
 
 void GameSystem::GotoMenu() {
-  engine().LoadScene("Menu");
+  // Registered with this board's own scene, so it cannot be refused.
+  (void)engine().LoadScene("Menu");
 }

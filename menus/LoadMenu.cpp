@@ -8,11 +8,11 @@
 #include "level/SceneList.h"
 
 void LoadMenu::Start() {
-  engine().LoadScene(SceneList::kMenuName);
+  SceneList::Open(engine(), SceneList::kMenuName);
 }
 
 void LoadMenu::Load() {
-  engine().LoadScene(SceneList::kMenu);
+  SceneList::Open(engine(), SceneList::kMenu);
 }
 
 void LoadMenu::Reflect(engine::Reflection& r) {
@@ -23,7 +23,8 @@ void LoadLevel::Start() {
   auto* button = gameObject().GetComponent<engine::Button>();
   if (!button) return;
   button->AddListener(*this, [this] {
-    if (!_sceneName.empty()) engine().LoadScene(_sceneName);
+    // The designer's name: one that no scene has leaves the button doing nothing, as an empty one.
+    if (!_sceneName.empty()) (void)engine().LoadScene(_sceneName);
   });
 }
 

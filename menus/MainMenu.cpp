@@ -238,7 +238,7 @@ void MainMenu::SetIndex(int index) {
 }
 
 void MainMenu::LoadTargetScene() {
-  if (std::optional<int> scene = SceneList::BattleScene(ENV)) engine().LoadScene(*scene);
+  if (std::optional<int> scene = SceneList::BattleScene(ENV)) SceneList::Open(engine(), *scene);
 }
 
 void MainMenu::LoadLevel() {
@@ -284,7 +284,7 @@ void MainMenu::FirstTimePlay() {
   ENV = "Forest";
   Prefs().SetInt(SaveKeys::Level(1), 1);
   Show(LoadingPanel, true);
-  engine().LoadScene(SceneList::kFirstBattle);
+  SceneList::Open(engine(), SceneList::kFirstBattle);
 }
 
 void MainMenu::UpdateCoin() {

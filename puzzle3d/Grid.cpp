@@ -13,6 +13,11 @@ namespace Puzzle3d {
 namespace {
 constexpr int kTypes = 5;               // tiles take types 0 to 4
 constexpr float kFlatCameraHeight = 8;  // the camera's height above the flat board's world
+
+// The four boards' scenes are registered together, so none of them is refused.
+void OpenBoard(engine::Engine& engine, int k) {
+  (void)engine.LoadScene(Grid::kScenes[k]);
+}
 }  // namespace
 
 void Grid::Start() {
@@ -90,7 +95,7 @@ void Grid::Update() {
   if (events.KeyHeld("Right")) RotateRight();
   // On the press, not while held: a held key would rebuild the scene every frame.
   for (int k = 0; k < 4; ++k)
-    if (events.KeyPressed(kSceneKeys[k])) engine().LoadScene(kScenes[k]);
+    if (events.KeyPressed(kSceneKeys[k])) OpenBoard(engine(), k);
   if (!isInput) return;
   if (!isAuto) {
     if (events.PointerWentDown()) isDrag = true;
@@ -106,7 +111,7 @@ void Grid::OnGUI() {
   engine::ImmediateGui& gui = engine().Gui();
   for (int k = 0; k < 4; ++k)
     if (gui.Button({10, 10 + 40.0f * static_cast<float>(k), 50, 40}, kSceneKeys[k]))
-      engine().LoadScene(kScenes[k]);
+      OpenBoard(engine(), k);
   gui.Button(kLeftButton, "<");
   gui.Button(kRightButton, ">");
   // The turn buttons follow the raw events: a press inside starts the turn and only a release

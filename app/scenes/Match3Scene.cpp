@@ -221,6 +221,6 @@ void RegisterMatch3Scenes(Engine& engine) {
   // "Menu", the scene the board leaves by, leads on to the menu; in a game built without the
   // menu, to its default scene.
   engine.RegisterScene(kMenuIndex, "Menu", [](Engine& e) {
-    if (!e.LoadScene(SceneList::kMenuName)) e.LoadScene(DefaultScene());
+    if (!e.LoadScene(SceneList::kMenuName)) SceneList::Open(e, DefaultScene());
   });
 }

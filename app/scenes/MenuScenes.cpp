@@ -320,9 +320,9 @@ void BuildHomePage(Engine& e, MenuParts& m) {
   });
   // The two other boards flank Tournament, in the only free band wide enough for their captions.
   TextButton(e, home, "SwapBoard", "Swap board", {-400, -600, 0}, {250, 96}, m.menu,
-             [&e] { e.LoadScene("Match3"); });
+             [&e] { SceneList::Open(e, "Match3"); });
   TextButton(e, home, "HexTube", "Hex tube", {400, -600, 0}, {250, 96}, m.menu,
-             [&e] { e.LoadScene("Game1"); });
+             [&e] { SceneList::Open(e, "Game1"); });
   TextButton(e, home, "FreeCoins", "Free coins", {-280, -780, 0}, {400, 110}, m.menu, [menu, &e] {
     if (!menu) return;
     // Refused only while another advert covers the screen, and so this button.

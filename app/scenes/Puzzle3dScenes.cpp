@@ -76,12 +76,12 @@ class MenuExit : public engine::Behaviour {
  public:
   void Update() override {
     // On the press, like the board's scene keys: one press, one load.
-    if (engine().Events().KeyPressed("Escape")) engine().LoadScene(SceneList::kMenuName);
+    if (engine().Events().KeyPressed("Escape")) SceneList::Open(engine(), SceneList::kMenuName);
   }
   void OnGUI() override {
     engine::Vec2 screen = engine().ScreenSize();
     if (engine().Gui().Button({screen.x - 110, 10, 100, 40}, "Menu"))
-      engine().LoadScene(SceneList::kMenuName);
+      SceneList::Open(engine(), SceneList::kMenuName);
   }
   const char* TypeName() const override { return "MenuExit"; }
 };

@@ -51,7 +51,7 @@ void ResumeOffer::Resume() {
   e.AfterFrame([&e] {
     std::string dropped;
     BattleJournal* journal = BattleJournal::Of(e);
-    if (journal && !journal->Resume(dropped)) e.LoadSceneNow(SceneList::kStartName);
+    if (journal && !journal->Resume(dropped)) SceneList::OpenNow(e, SceneList::kStartName);
   });
 }
 
@@ -108,7 +108,7 @@ bool ResumeCommand(engine::Engine& e, const std::vector<std::string>& args, std:
   }
   std::string dropped;
   if (journal->HasBattleToResume(dropped) && journal->Resume(dropped)) return true;
-  e.LoadSceneNow(SceneList::kStartName);
+  SceneList::OpenNow(e, SceneList::kStartName);
   return true;
 }
 

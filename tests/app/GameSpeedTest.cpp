@@ -183,7 +183,7 @@ TEST_F(SpeedInScenesTest, EachSettingsPanelChoosesAndShowsTheSpeed) {
     const char* panel;
   };
   const Case cases[] = {
-      {"menu", [&] { engine.LoadSceneNow(SceneList::kMenuName); }, "SetPanel"},
+      {"menu", [&] { EXPECT_TRUE(engine.LoadSceneNow(SceneList::kMenuName)); }, "SetPanel"},
       {"battle", [&] { Start(3, false); }, "PausePanel"},
   };
   for (const Case& c : cases) {

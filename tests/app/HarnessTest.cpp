@@ -233,7 +233,7 @@ TEST_F(HarnessTest, AWaitRunsItsSpanOfStepsHeadlessOrInAWindowAtAnyTimeScale) {
                    std::to_string(scale));
       Engine e;
       e.RegisterScene(7, "Lab", BuildTestScene);
-      e.LoadSceneNow("Lab");
+      EXPECT_TRUE(e.LoadSceneNow("Lab"));
       e.GameClock().SetTimeScale(scale);
       std::ostringstream said, failed;
       Harness h(e, said, failed);

@@ -76,7 +76,7 @@ TEST_F(AdsTest, PanelIsTopmostSurvivesSceneChangesAndClosesOnATap) {
     b.AddComponent<Image>().size = {400, 200};
     b.AddComponent<Button>();
   });
-  engine.LoadSceneNow("Menu");
+  ASSERT_TRUE(engine.LoadSceneNow("Menu"));
 
   ASSERT_TRUE(Ads().ShowInterstitial());
   EXPECT_FALSE(Ads().ShowAppOpen()) << "one advert at a time";
@@ -85,7 +85,7 @@ TEST_F(AdsTest, PanelIsTopmostSurvivesSceneChangesAndClosesOnATap) {
   EXPECT_TRUE(hits.front()->IsDescendantOf(Ads().Panel()));
   EXPECT_EQ(hits.front()->GetComponent<Image>()->sprite, "ui.panel");
 
-  engine.LoadScene(0);
+  ASSERT_TRUE(engine.LoadScene(0));
   engine.Step(engine::kFixedStep);
   EXPECT_TRUE(Ads().IsShowing());
   int clicks = 0;

@@ -390,7 +390,7 @@ class ClosesOnStart : public engine::Behaviour {
 };
 class LoadsOnStart : public engine::Behaviour {
  public:
-  void Start() override { engine().LoadScene("Shown"); }
+  void Start() override { EXPECT_TRUE(engine().LoadScene("Shown")); }
 };
 
 TEST(Render, ASceneIsFirstPicturedOnceItsBehavioursHaveStarted) {

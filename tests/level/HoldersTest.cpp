@@ -35,7 +35,7 @@ TEST(LevelHoldersTest, StartLevelFillsTheHoldersAndBothSurviveTheSceneChange) {
     e.RegisterScene(0, "Menu", [](engine::Engine&) {});
     e.RegisterScene(1, "Forest", [](engine::Engine& en) { en.CreateObject("Arena"); });
     e.RegisterScene(2, "Cave", [](engine::Engine& en) { en.CreateObject("Arena"); });
-    e.LoadSceneNow("Menu");
+    EXPECT_TRUE(e.LoadSceneNow("Menu"));
     GameData data;
     LevelData level;
     level.Index = 7;

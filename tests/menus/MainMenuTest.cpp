@@ -50,7 +50,7 @@ class MainMenuTest : public ::testing::Test {
   }
 
   MainMenu& OpenMenu() {
-    e.LoadSceneNow(SceneList::kMenuName);
+    EXPECT_TRUE(e.LoadSceneNow(SceneList::kMenuName));
     e.CreateObject("TouranmentManager").AddComponent<TouranmentManager>();
     e.CreateObject("LevelDataHolder").AddComponent<LevelDataHolder>();
     MainMenu& menu = e.CreateObject("MainMenu").AddComponent<MainMenu>();
