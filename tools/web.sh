@@ -34,7 +34,7 @@ done
 if [[ $code_only -eq 0 ]]; then
   bash "$root/tools/setup.sh"
   bash "$root/tools/web-deps.sh"
-  web_install "${web_packages[@]}" vorbis-tools
+  web_install "${web_packages[@]}" vorbis-tools fonttools
 fi
 [[ -f "$web_prefix/complete" ]] || {
   echo "web: no libraries in $web_prefix; run tools/web-deps.sh" >&2
@@ -106,6 +106,23 @@ while IFS= read -r file; do
     cp -L "$art_root/$file" "$stage/art/$file"
   fi
 done <"$build/art-files.txt"
+
+# The font comes before the first frame, so it carries only what the game can write: every
+# character of its texts and code, and Latin-1 besides, for a text that brings one more. The page's
+# text engine reads neither the layout tables (it is built without a shaper, tools/web-deps.sh)
+# nor the hinting (the game asks for light hinting, which fits the outlines itself): without
+# them the file is a tenth of its size, and draws the same.
+find "$root" \( -name build -o -name '.*' \) -prune -o -type f \
+  \( -name '*.json' -o -name '*.cpp' -o -name '*.h' \) -exec cat {} + >"$build/font-text.txt"
+while IFS= read -r font; do
+  pyftsubset "$stage/art/$font" --output-file="$stage/art/$font.subset" \
+    --text-file="$build/font-text.txt" --unicodes=U+0020-007E,U+00A0-00FF --no-hinting \
+    --legacy-kern --layout-features= --drop-tables+=GPOS,GSUB --no-recalc-bounds 2>>"$build/host.log" &&
+    mv "$stage/art/$font.subset" "$stage/art/$font" || {
+    echo "web: the font $font could not be cut to the game's characters (log $build/host.log)" >&2
+    exit 1
+  }
+done < <(grep -E '\.(ttf|otf)$' "$build/art-files.txt")
 
 # The parts the page brings in order: what the start scene and the menu read first (the game's
 # own data, the fonts, the art the native game reads drawing them), then what the first battle
