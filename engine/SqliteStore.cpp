@@ -30,10 +30,15 @@ constexpr std::uint32_t kApplicationId = 0x48584652;  // "HXFR" in the file head
 constexpr int kSchemaVersion = 1;
 constexpr char kSqliteMagic[] = "SQLite format 3";  // the first 16 bytes, with its NUL
 #ifdef __EMSCRIPTEN__
-// In a browser the file lives in memory and is copied to the page's storage after a commit, one
-// snapshot of every file at once. WAL's shared-memory index needs mappings that memory files do
-// not share, so the rollback journal: between transactions the database is the only file.
-constexpr const char* kJournalMode = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL";
+// In a browser the file lives in memory and is copied to the page's storage between frames, after
+// a commit; a tab that dies loses the memory with it, so only those copies last, and none of them
+// is ever taken inside a transaction. A journal on that memory would guard nothing a crash leaves:
+// the rollback journal is kept in SQLite's own memory (a failed commit still rolls back), nothing
+// is flushed, and the page's one connection keeps its lock, so a commit of every battle frame
+// does not look for another's journal in the memory files each time. Between transactions the
+// database is the only file, and WAL's shared-memory index needs mappings memory files lack.
+constexpr const char* kJournalMode =
+    "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE";
 #else
 constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL";
 #endif
