@@ -13,7 +13,6 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
-#include <emscripten/html5.h>
 #endif
 
 #include <array>
@@ -727,14 +726,14 @@ class WindowLoop {
 };
 
 #ifdef __EMSCRIPTEN__
-// The canvas's size on the page in device pixels; `otherwise` while the page shows none.
+// The canvas's size on the page in device pixels; `otherwise` while the page shows none. The
+// page keeps it as its layout changes (web/hexfray-page.js): asked of the browser, it would lay
+// the page out at every frame.
 SDL_Point CanvasPixels(SDL_Point otherwise) {
-  double cssW = 0, cssH = 0;
-  if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS ||
-      cssW < 1 || cssH < 1)
-    return otherwise;
-  double ratio = emscripten_get_device_pixel_ratio();
-  return {static_cast<int>(cssW * ratio + 0.5), static_cast<int>(cssH * ratio + 0.5)};
+  int w = EM_ASM_INT({ return Module["hexfrayCanvasW"] | 0; });
+  int h = EM_ASM_INT({ return Module["hexfrayCanvasH"] | 0; });
+  if (w < 1 || h < 1) return otherwise;
+  return {w, h};
 }
 #endif
 
@@ -753,6 +752,9 @@ SDL_Window* OpenWindow(const engine::Engine& engine, const WindowOptions& option
   // frame buffer at the lower count). The page's frames follow later changes (BrowserFrame).
   size = CanvasPixels(size);
   flags = 0;
+  // A 2D renderer tests no depth: without the buffer the page clears less at every frame and
+  // holds a screen's worth less of the graphics memory.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 #endif
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* w = SDL_CreateWindow("Hexfray", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -263,6 +263,28 @@
   window.Module = Module;
   progress(0.05, 'Loading…');
 
+  // The canvas's size in device pixels, kept here as the page's layout changes: the game reads it
+  // at every frame (frontend/Window.cpp), and asking the browser would lay the page out each time.
+  function measureCanvas() {
+    var box = canvas.getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    Module.hexfrayCanvasW = Math.round(box.width * ratio);
+    Module.hexfrayCanvasH = Math.round(box.height * ratio);
+  }
+  measureCanvas();
+  if (typeof ResizeObserver === 'function') new ResizeObserver(measureCanvas).observe(canvas);
+  window.addEventListener('resize', measureCanvas);
+
+  // The browser takes long to make a page's first WebGL context: it is made now, while the code
+  // is still coming, with the settings the game's renderer asks for (no depth, no alpha), and the
+  // game's own request gets it. A page asked to draw in software makes none.
+  if (new URLSearchParams(location.search).get('renderer') !== 'software') {
+    try {
+      canvas.getContext('webgl', { alpha: false, depth: false, stencil: false, antialias: false,
+                                   premultipliedAlpha: true, preserveDrawingBuffer: false });
+    } catch (e) { /* no WebGL here: the game draws in software */ }
+  }
+
   // A hidden page may be ended without warning: what was played is stored now.
   function hidden() {
     if (Module._hexfray_page_hidden) Module._hexfray_page_hidden();
