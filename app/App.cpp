@@ -511,6 +511,7 @@ int RunBrowserApp() {
   AppSetup setup = SetUpEngine(engine, options);
   for (auto& notice : setup.notices)
     std::cerr << notice << "\n";
+  engine.Platform().App().SetCanQuit(false);  // a page is left by the browser, not by the game
   frontend::ConnectBrowserPage(engine);
   BattleJournal* journal = BattleJournal::Of(engine);
   if (journal)

@@ -21,6 +21,10 @@ class Application {
  public:
   explicit Application(Engine& engine) : engine_(engine) {}
   void Quit();
+  // Whether the player can end the game from inside it: a browser page has no process to end,
+  // so its menu offers no way out that would only stop the page.
+  bool CanQuit() const { return canQuit_; }
+  void SetCanQuit(bool can) { canQuit_ = can; }
   int TargetFrameRate() const { return targetFrameRate_; }
   // 0 or below: as fast as the front end goes.
   void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
@@ -28,6 +32,7 @@ class Application {
  private:
   Engine& engine_;
   int targetFrameRate_ = 60;
+  bool canQuit_ = true;
 };
 
 // What the platform offers the game besides scenes: the application, the network check, the

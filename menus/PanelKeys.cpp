@@ -27,7 +27,7 @@ void PanelKeys::Update() {
     Press(top.confirm);
   } else if (top.back) {
     Press(top.back);
-  } else {
+  } else if (!top.stays) {
     top.gameObject().SetActive(false);
   }
 }

@@ -10,11 +10,12 @@ class Button;
 }
 
 // A panel the keyboard can answer: Enter presses `confirm`, Escape presses `back`. Either may
-// be left out; Escape without a `back` simply hides the panel.
+// be left out; Escape without a `back` simply hides the panel, unless it `stays`.
 class KeyPanel : public engine::Behaviour {
  public:
   engine::Ref<engine::Button> confirm;
   engine::Ref<engine::Button> back;
+  bool stays = false;
   const char* TypeName() const override { return "KeyPanel"; }
 };
 

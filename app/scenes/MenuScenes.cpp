@@ -323,7 +323,10 @@ void BuildHomePage(Engine& e, MenuParts& m) {
              [&e] { SceneList::Open(e, "Match3"); });
   TextButton(e, home, "HexTube", "Hex tube", {400, -600, 0}, {250, 96}, m.menu,
              [&e] { SceneList::Open(e, "Game1"); });
-  TextButton(e, home, "FreeCoins", "Free coins", {-280, -780, 0}, {400, 110}, m.menu, [menu, &e] {
+  // Where the game cannot be left from inside (a page), Free coins has the row to itself.
+  const bool canQuit = e.Platform().App().CanQuit();
+  const engine::Vec3 freeCoinsAt{canQuit ? -280.0f : 0.0f, -780, 0};
+  TextButton(e, home, "FreeCoins", "Free coins", freeCoinsAt, {400, 110}, m.menu, [menu, &e] {
     if (!menu) return;
     // Refused only while another advert covers the screen, and so this button.
     (void)e.Platform().Ads().ShowRewarded(*menu, [menu] {
@@ -332,9 +335,10 @@ void BuildHomePage(Engine& e, MenuParts& m) {
       if (menu->LogConfirm) menu->LogConfirm->SetActive(true);
     });
   });
-  TextButton(e, home, "Exit", "Exit", {280, -780, 0}, {400, 110}, m.menu, [menu] {
-    if (menu) menu->SwitchExit();
-  });
+  if (canQuit)
+    TextButton(e, home, "Exit", "Exit", {280, -780, 0}, {400, 110}, m.menu, [menu] {
+      if (menu) menu->SwitchExit();
+    });
   m.menu.HomePage = &home;
 }
 
@@ -416,9 +420,10 @@ void BuildPanels(Engine& e, MenuParts& m) {
 }
 
 // Enter presses a panel's main control and Escape backs out of it; on the map, with no panel
-// open, Escape goes back to the home page, whose own Escape asks to leave the game.
+// open, Escape goes back to the home page, whose own Escape asks to leave the game (where it
+// can be left: elsewhere the home page stays as it is).
 void BindKeys(MenuParts& m) {
-  AnswerKeys(m.canvas, "HomePage", "Play", "Exit");
+  if (KeyPanel* home = AnswerKeys(m.canvas, "HomePage", "Play", "Exit")) home->stays = !home->back;
   AnswerKeys(m.canvas, "LevelInfo", "Play", "Close");
   AnswerKeys(m.canvas, "SetPanel", "Close", "Close");
   AnswerKeys(m.canvas, "ExitPanel", "Yes", "No");

@@ -156,6 +156,26 @@ TEST_F(MenuScenesTest, EveryHomePageControlTakesAPressAtItsCentre) {
   EXPECT_GE(checked, 10u);
 }
 
+// A page has no process to end: where the game cannot be left from inside, the home page shows
+// no Exit (its Yes would only stop the page), Free coins takes the row's middle, and Escape
+// leaves the home page as it is instead of asking to leave or hiding it.
+TEST_F(MenuScenesTest, WhereTheGameCannotBeLeftTheHomePageOffersNoWayOut) {
+  for (bool canQuit : {true, false}) {
+    SCOPED_TRACE(canQuit ? "can quit" : "cannot quit");
+    engine.Platform().App().SetCanQuit(canQuit);
+    ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+    engine.RunFrames(2);
+    EXPECT_EQ(engine.Find("Canvas/HomePage/Exit") != nullptr, canQuit);
+    EXPECT_EQ(At("Canvas/HomePage/FreeCoins").x == At("Canvas/HomePage/Play").x, !canQuit);
+    engine.Events().KeyDown("Escape");
+    engine.Events().KeyUp("Escape");
+    engine.RunFrames(2);
+    EXPECT_EQ(engine.FindIncludingInactive("ExitPanel")->ActiveSelf(), canQuit);
+    EXPECT_TRUE(engine.FindIncludingInactive("HomePage")->ActiveSelf());
+    EXPECT_FALSE(engine.QuitRequested());
+  }
+}
+
 // Back from a battle the map stops at the next level; its button opens the panel, whose words
 // agree with its counts and whose key and bomb pictures show only with their objectives.
 TEST_F(MenuScenesTest, TheLevelPanelsWordsAgreeWithItsCounts) {
