@@ -44,6 +44,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include "app/OutOfSight.h"
 #include "frontend/Browser.h"
 #endif
 
@@ -512,7 +513,8 @@ int RunBrowserApp() {
   for (auto& notice : setup.notices)
     std::cerr << notice << "\n";
   engine.Platform().App().SetCanQuit(false);  // a page is left by the browser, not by the game
-  frontend::ConnectBrowserPage(engine);
+  frontend::ConnectBrowserPage(engine, {[] { return BattleInPlay(*browserEngine); },
+                                        [] { PauseBattleInPlay(*browserEngine); }});
   BattleJournal* journal = BattleJournal::Of(engine);
   if (journal)
     journal->SetNoticeHandler([](const std::string& line) { std::cerr << line << "\n"; });

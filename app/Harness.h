@@ -19,7 +19,7 @@
 // and set, and a target, may also be an object address a subsystem registers ("hero",
 // "enemy:2") or a behaviour's class name, for the first object that carries one
 // ("set PcControl.Health 40"). Subsystems add commands of their own ("board ...",
-// "level N [tournament]", "levels FILE").
+// "level N [tournament]", "levels FILE", "hide" as a hidden page).
 // Time: `frames N` runs N shown frames, each as many game steps as the game speed asks during a
 // battle. `wait SECONDS` runs the game on until its steps have covered that much time (the
 // unscaled clock, to the nearest 1/60 s frame): headless SECONDS x 60 fixed steps, in a window

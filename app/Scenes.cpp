@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "app/BotScript.h"
+#include "app/OutOfSight.h"
 #include "app/scenes/BattleScenes.h"
 #include "app/scenes/Match3Scene.h"
 #include "app/scenes/MenuScenes.h"
@@ -33,5 +34,6 @@ void RegisterScriptHooks(engine::ScriptHooks& hooks) {
   RegisterLevelScriptHooks(hooks);
   RegisterResumeScriptHooks(hooks);
   RegisterBotScriptHooks(hooks);
+  RegisterOutOfSightScriptHooks(hooks);
   Record::RegisterScriptHooks(hooks);
 }

@@ -15,6 +15,21 @@ namespace {
 
 engine::Engine* pageEngine = nullptr;
 engine::SaveCopyPacer copyPacer;
+PageHooks pageHooks;
+engine::Lifetime pageLife;  // the page's own hooks live as long as the page
+bool inPlay = false;
+
+// The page holds the screen awake while a battle is played; it hears of each change only.
+void TellBattleInPlay() {
+  const bool now = pageHooks.battleInPlay && pageHooks.battleInPlay();
+  if (now == inPlay) return;
+  inPlay = now;
+  EM_ASM(
+      {
+        if (Module["hexfrayBattleInPlay"]) Module["hexfrayBattleInPlay"]($0 != 0);
+      },
+      now);
+}
 
 void CopySaveOut() {
   // The page queues the copy: one runs at a time, and a request during one runs after it.
@@ -45,8 +60,10 @@ int FilePartsArrived() {
   return EM_ASM_INT({ return Module["hexfrayPartsArrived"] | 0; });
 }
 
-void ConnectBrowserPage(engine::Engine& engine) {
+void ConnectBrowserPage(engine::Engine& engine, PageHooks hooks) {
   pageEngine = &engine;
+  pageHooks = std::move(hooks);
+  engine.AddEndOfFrameHook(pageLife, TellBattleInPlay);
   engine.Platform().Network().SetProbe(
       [] { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; });
   engine.Prefs().SetCommitListener([](const engine::PrefChanges& changes) {
@@ -58,9 +75,11 @@ void ConnectBrowserPage(engine::Engine& engine) {
 
 }  // namespace frontend
 
-// The page calls this when it is hidden or left: a phone may end a hidden page without warning,
-// so what the journal held back goes now too.
+// The page calls this when it is hidden or left, or turned the way it is not played: what runs
+// pauses, and as a phone may end a hidden page without warning, what the journal held back is
+// copied out now too.
 extern "C" EMSCRIPTEN_KEEPALIVE void hexfray_page_hidden() {
+  if (frontend::pageHooks.outOfSight) frontend::pageHooks.outOfSight();
   // A failed commit has told the player and keeps its keys for the next frame's; the copy
   // still takes what is on disk.
   if (frontend::pageEngine) (void)frontend::pageEngine->Prefs().Commit();

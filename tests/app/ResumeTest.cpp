@@ -56,6 +56,14 @@ constexpr const char* kPausedBattle =
     "tap Canvas/PauseButton\n"
     "frames 1200\n";
 constexpr long kPausedFrames = 3600 + 1200;
+// Level 5 paused by the page going out of sight, and left hidden: a phone may end it so.
+constexpr const char* kHiddenBattle =
+    "seed 11\n"
+    "level 5\n"
+    "wait 2\n"
+    "bot 4 3\n"
+    "hide\n"
+    "frames 600\n";
 
 struct Outcome {
   int status = 0;  // as waitpid tells it
@@ -187,6 +195,12 @@ TEST_F(ResumeTest, NoKillWhileTheAskedFrameIsNotSaved) {
 
 TEST_F(ResumeTest, ABattleKilledWhilePausedOrAfterAPauseResumesToTheSameDump) {
   ExpectResumesAsNeverKilled(kPausedBattle, 8);
+}
+
+// The pause a hidden page asks for is the player's press, kept in the journal: a battle
+// ended while hidden comes back paused as it was left, not played on from before the pause.
+TEST_F(ResumeTest, ABattleEndedWhileItsPageWasHiddenResumesPausedAsItWasLeft) {
+  ExpectResumesAsNeverKilled(kHiddenBattle, 4);
 }
 
 // Counts the frames the engine runs, from its first one on.
