@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """Packs the web page's files in parts for web/hexfray-page.js to bring in order.
 
-Usage: web-parts.py STAGE SITE WASM SCRIPT PART=LIST... [rest]
+Usage: web-parts.py STAGE SITE WASM SCRIPT INDEX PART=LIST... [rest]
 
 STAGE holds the files as the game reads them (its /assets and /art); each PART=LIST names a
 part and a file of paths (relative to STAGE, one a line, as the game's file trace writes them
 under art/) that go in it, first part first; whatever no earlier part took goes in the last
 one, "rest". Each part is written plain and, where gzip makes it smaller by a tenth or more,
-gzip too; the code (WASM) and the script that starts it (SCRIPT) likewise. SITE gets the parts
-and hexfray-parts.js, their index, and its index.html asks for the first frame's files at once.
+gzip too; the code (WASM) and the script that starts it (SCRIPT) likewise. Every file is named
+by its content (hexfray-first.0123456789.data), so a name never stands for two builds' bytes.
+SITE gets the files; INDEX, their index as JSON, is for tools/web-site.py.
 """
 import gzip
+import hashlib
 import json
 import os
 import sys
@@ -20,8 +22,15 @@ def gzipped(data):
     return gzip.compress(data, compresslevel=9, mtime=0)
 
 
+def versioned(name, data):
+    """The name with the content's digest before its extension: hexfray.0123456789.wasm."""
+    stem, dot, extension = name.partition(".")
+    return stem + "." + hashlib.sha256(data).hexdigest()[:10] + dot + extension
+
+
 def write_entry(site, name, data):
     """Writes one file plain and, when worth it, gzip; returns its entry in the index."""
+    name = versioned(name, data)
     with open(os.path.join(site, name), "wb") as f:
         f.write(data)
     entry = {"plain": name, "plainBytes": len(data)}
@@ -34,10 +43,10 @@ def write_entry(site, name, data):
 
 
 def main(argv):
-    if len(argv) < 5:
+    if len(argv) < 6:
         print(__doc__, file=sys.stderr)
         return 2
-    stage, site, wasm, script = argv[1], argv[2], argv[3], argv[4]
+    stage, site, wasm, script, index_path = argv[1:6]
     everything = []
     for folder, _, names in os.walk(stage):
         for name in names:
@@ -45,7 +54,7 @@ def main(argv):
     everything.sort()
     taken = set()
     parts = []
-    for spec in argv[5:]:
+    for spec in argv[6:]:
         name, _, listing = spec.partition("=")
         wanted = []
         if listing:
@@ -81,18 +90,8 @@ def main(argv):
         entry = write_entry(site, "hexfray-" + name + ".data", bytes(data))
         entry.update({"name": name, "files": listed})
         index["parts"].append(entry)
-    with open(os.path.join(site, "hexfray-parts.js"), "w") as f:
-        f.write("// Written by tools/web-parts.py: the game's files in the order the page brings them.\n")
-        f.write("window.hexfrayParts = " + json.dumps(index, separators=(",", ":")) + ";\n")
-    # The browser asks for them while it reads the page's head; the page's own fetches find them.
-    page = os.path.join(site, "index.html")
-    with open(page) as f:
-        html = f.read()
-    marker = "<!-- the first frame's files, asked for at once (tools/web-parts.py) -->"
-    links = "\n".join('<link rel="preload" href="%s" as="fetch" crossorigin>' % e.get("gzip", e["plain"])
-                      for e in (index["wasm"], index["script"], index["parts"][0]))
-    with open(page, "w") as f:
-        f.write(html.replace(marker, links))
+    with open(index_path, "w") as f:
+        json.dump(index, f, separators=(",", ":"))
     for entry in [index["wasm"], index["script"]] + index["parts"]:
         print("web: %s %d bytes%s, %d files" % (
             entry.get("name", entry["plain"]), entry["plainBytes"],

@@ -70,8 +70,9 @@ if [[ $code_only -eq 1 ]]; then
   exit 0
 fi
 
-# The host's own tools say which art files the manifest uses and write the data folder. A native build folder that is
-# already there (HEXFRAY_WEB_HOST_BUILD, e.g. build/release) saves building the front end again.
+# The host's own tools say which art files the manifest uses, write the data folder and draw the
+# app's icons. A native build folder that is already there (HEXFRAY_WEB_HOST_BUILD, e.g.
+# build/release) saves building the front end again.
 echo "web: the manifest's file list" >&2
 host="${HEXFRAY_WEB_HOST_BUILD:-$build/host}"
 [[ "$host" == /* ]] || host="$root/$host"
@@ -82,7 +83,8 @@ if [[ ! -f "$host/CMakeCache.txt" ]]; then
     exit 1
   }
 fi
-cmake --build "$host" --target hexfray_art_files hexfray_data -j"$web_jobs" >>"$build/host.log" 2>&1 || {
+cmake --build "$host" --target hexfray_art_files hexfray_data hexfray_icon -j"$web_jobs" \
+  >>"$build/host.log" 2>&1 || {
   tail -40 "$build/host.log" >&2
   exit 1
 }
@@ -156,16 +158,16 @@ sed 's#^#art/#' "$traces/battle.art" >"$traces/battle.txt"
 site="$build/site"
 rm -rf "$site"
 mkdir -p "$site"
-cp "$root/web/index.html" "$root/web/hexfray-page.js" "$root/web/hexfray.css" "$site/"
 python3 "$root/tools/web-parts.py" "$stage" "$site" "$build/game/app/hexfray.wasm" \
-  "$build/game/app/hexfray.js" "first=$traces/first.txt" "battle=$traces/battle.txt" rest
+  "$build/game/app/hexfray.js" "$build/parts.json" "first=$traces/first.txt" \
+  "battle=$traces/battle.txt" rest
 cp "$root/LICENSE" "$site/LICENSE.txt"
 bash "$root/tools/web-credits.sh" "$art_root" "$build/art-files.txt" >"$site/credits.html"
 
-# For a host that sends a file's gzip copy beside it when the browser takes gzip.
-for file in index.html hexfray-page.js hexfray-parts.js hexfray.css; do
-  gzip -9 -n -c "$site/$file" >"$site/$file.gz"
-done
+# The page as an app: its icons drawn from the game's art, its manifest, the worker that keeps
+# the build for playing offline, and every file but the fixed few named by its content.
+echo "web: the app" >&2
+python3 "$root/tools/web-site.py" "$root/web" "$site" "$build/parts.json" "$host/frontend/hexfray_icon"
 echo "web: page in $site, $(wc -l <"$build/art-files.txt") art files" >&2
 
 if [[ $serve -eq 1 ]]; then

@@ -1,5 +1,7 @@
 // The page around the game: the game's files, the loading bar, the save's storage, full screen
-// and sound on the first touch. It runs before the game's code, which reads Module.
+// and sound on the first touch, the worker that keeps the game for playing offline, the screen
+// kept awake in battle, and a battle paused and stored when the player cannot see it. It runs
+// before the game's code, which reads Module.
 'use strict';
 
 (function () {
@@ -54,18 +56,16 @@
     });
   }
 
-  // The game's files come in parts (hexfray-parts.js lists them, tools/web-parts.py makes
-  // them): the first screens' part before the game starts, the others while those screens are
-  // shown. A part is gzip where that makes it smaller, inflated here, so any static host sends
-  // it small; a browser that cannot inflate takes the plain copy. A host that inflated it on
-  // its way is taken at its word: only bytes that start as gzip are inflated.
-  var listed = window.hexfrayParts || { wasm: {}, script: {}, parts: [] };
-  var canInflate = typeof DecompressionStream === 'function';
-  function urlOf(entry) {
-    return canInflate && entry.gzip ? entry.gzip : entry.plain;
-  }
+  // The game's files come in parts (the parts' index, hexfray-parts.*.js, lists them;
+  // tools/web-parts.py makes them): the first screens' part before the game starts, the others
+  // while those screens are shown. A part is gzip where that makes it smaller, inflated here,
+  // so any static host sends it small; a browser that cannot inflate takes the plain copy (the
+  // index says which, for the page and its worker alike). A host that inflated it on its way is
+  // taken at its word: only bytes that start as gzip are inflated.
+  var listed = window.hexfrayParts;
+  var urlOf = listed.copyOf;
   function sizeOf(entry) {
-    return canInflate && entry.gzip ? entry.gzipBytes : entry.plainBytes;
+    return urlOf(entry) === entry.gzip ? entry.gzipBytes : entry.plainBytes;
   }
   // The body's bytes as they come, counted; the first chunk decides whether it is gzip.
   function inflating(response, counted) {
@@ -151,7 +151,10 @@
   // few times; one that never comes is given up, and its pictures are drawn as missing.
   function fetchRest(index, tries) {
     var part = listed.parts[index];
-    if (!part) return;
+    if (!part) {
+      keepForOffline();
+      return;
+    }
     fetchBytes(part, function () {}).then(function (bytes) {
       return whenFs.then(function () {
         writePart(part, bytes);
@@ -171,6 +174,16 @@
     });
   }
   Promise.all([wasmCame, firstCame]).then(function () { fetchRest(1, 0); }, function () {});
+
+  // Once the whole game is here the worker keeps it (hexfray-worker.js), so that the next
+  // visit starts with the network off; asked for no sooner, it takes the files from the
+  // browser's copies instead of the network the first screens wait for.
+  function keepForOffline() {
+    if (!navigator.serviceWorker || !window.isSecureContext) return;
+    navigator.serviceWorker.register('hexfray-worker.js').catch(function (error) {
+      console.warn('hexfray: the game cannot be kept for playing offline:', error);
+    });
+  }
 
   var Module = {
     canvas: canvas,
@@ -285,23 +298,85 @@
     } catch (e) { /* no WebGL here: the game draws in software */ }
   }
 
-  // A hidden page may be ended without warning: what was played is stored now.
-  function hidden() {
+  // The screen stays awake while a battle is played in sight, as a phone's game keeps it; the
+  // browser lets the lock go itself when the page is hidden, and it is asked for again on return.
+  var battleInPlay = false;
+  var asking = false;
+  function holdScreen() {
+    var want = battleInPlay && document.visibilityState === 'visible' && !turned();
+    var held = Module.hexfrayWakeLock;
+    if (!want && held) {
+      Module.hexfrayWakeLock = null;
+      held.release().catch(function () {});
+    }
+    if (!want || held || asking || !navigator.wakeLock) return;
+    asking = true;
+    navigator.wakeLock.request('screen').then(function (lock) {
+      asking = false;
+      Module.hexfrayWakeLock = lock;
+      lock.addEventListener('release', function () {
+        if (Module.hexfrayWakeLock === lock) Module.hexfrayWakeLock = null;
+      });
+      holdScreen();  // the battle may have stopped while the lock was asked for
+    }, function () { asking = false; });
+  }
+  Module.hexfrayBattleInPlay = function (now) {
+    battleInPlay = now;
+    holdScreen();
+  };
+
+  // Out of the player's sight (another app in front, the page left, the phone turned the way
+  // it is not played) a battle pauses and what was played is stored now: a phone may end a
+  // hidden page without warning. The sound stops until the page is back.
+  function outOfSight() {
     if (Module._hexfray_page_hidden) Module._hexfray_page_hidden();
   }
+  function audio() {
+    return Module.SDL2 && Module.SDL2.audioContext;
+  }
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') hidden();
+    var context = audio();
+    if (document.visibilityState === 'hidden') {
+      outOfSight();
+      if (context && context.state === 'running') context.suspend().catch(function () {});
+    } else if (context && context.state === 'suspended') {
+      context.resume().catch(function () {});
+    }
+    holdScreen();
   });
-  window.addEventListener('pagehide', hidden);
+  window.addEventListener('pagehide', outOfSight);
 
-  // Full screen on the first tap: a browser allows it only in answer to the player.
+  // A phone held sideways shows the game as a narrow strip: where the browser does not keep the
+  // page upright, it asks for the phone to be turned (hexfray.css decides when), and the battle
+  // waits meanwhile.
+  var turnNotice = document.getElementById('turn');
+  function turned() {
+    return getComputedStyle(turnNotice).display !== 'none';
+  }
+  var wasTurned = false;
+  function followTurn() {
+    var now = turned();
+    if (now && !wasTurned) outOfSight();
+    wasTurned = now;
+    holdScreen();
+  }
+  window.addEventListener('resize', followTurn);
+
+  // Full screen on the first tap: a browser allows it only in answer to the player. There the
+  // page is also kept upright where the browser allows that; elsewhere the turned phone's
+  // notice stands in.
+  function keepUpright() {
+    if (screen.orientation && screen.orientation.lock) {
+      screen.orientation.lock('portrait').catch(function () {});
+    }
+  }
   function firstTap() {
     var root = document.documentElement;
     var request = root.requestFullscreen || root.webkitRequestFullscreen;
     if (request && !document.fullscreenElement) {
       try {
         var result = request.call(root, { navigationUI: 'hide' });
-        if (result && result.catch) result.catch(function () {});
+        if (result && result.then) result.then(keepUpright, function () {});
       } catch (e) { /* not allowed here: the game goes on in the page */ }
     }
     canvas.removeEventListener('touchend', firstTap);

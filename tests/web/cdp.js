@@ -14,14 +14,15 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.txt': 'text/plain',
-  '.json': 'application/json',
+  '.json': 'application/json', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the page's folder as a plain static host does: each file as it is, with a validator
 // and ten minutes of freshness. `precompressed` also sends FILE.gz in place of FILE to a browser
 // that takes gzip, as a host set up for precompressed files does. `log` (an array) gets one row
-// per response: the path and the bytes sent.
-function serve(site, { precompressed = false, log = null } = {}) {
+// per response: the path and the bytes sent. `port` 0 takes any free one. `stop()` takes the
+// host off the network at once, open connections and all.
+function serve(site, { precompressed = false, log = null, port = 0 } = {}) {
   const root = path.resolve(site);
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
@@ -53,7 +54,11 @@ function serve(site, { precompressed = false, log = null } = {}) {
       if (log) log.push({ path: url.pathname, bytes: body.length });
     });
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+  server.stop = () => {
+    server.close();
+    server.closeAllConnections();
+  };
+  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
 }
 
 // Headless Chromium on --remote-debugging-pipe: JSON messages ended by a zero byte.

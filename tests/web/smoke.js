@@ -1,14 +1,18 @@
 // The web build's smoke test in headless Chromium, through the DevTools protocol on a pipe:
-// the page opens at the start scene and its menu, a level's board takes a touch drag over three
-// tiles as a move, a battle's save is copied out once per gap rather than every frame, and a
-// tab that crashes keeps the move and resumes its battle. Prints the figures (load to first
-// frame, time per frame, the save's copies) and a screenshot.
+// the page opens at the start scene and its menu and installs as an app (manifest and worker);
+// then, the host gone, a second visit starts from what the worker kept, a level's board takes a
+// touch drag over three tiles as a move with the screen kept awake, a battle's save is copied
+// out once per gap rather than every frame, a tab that crashes keeps the move and resumes its
+// battle, a hidden or turned page pauses its battle and stores it, and a new build put up on the
+// host replaces the kept one whole. Prints the figures (load to first frame, time per frame, the
+// save's copies) and screenshots.
 // Usage: node tests/web/smoke.js SITE_DIR [SCREENSHOT.png]
 // Environment: HEXFRAY_CHROMIUM (default: chromium on PATH); HEXFRAY_SMOKE_LOG=1 prints the
 // page's console; HEXFRAY_SMOKE_SCREEN=WxH sets the screen in CSS pixels.
 'use strict';
 
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const { Browser, openTab: openPhoneTab, serve, sleep } = require('./cdp');
 
@@ -35,11 +39,35 @@ function check(ok, what) {
   }
 }
 
+// A copy of the built site as the host would have it while the next build goes up: a new
+// version in the worker, and in index.html too unless `pageToo` is false (half put up).
+function nextBuild(from, pageToo) {
+  const to = fs.mkdtempSync(path.join(os.tmpdir(), 'hexfray-next-'));
+  fs.cpSync(from, to, { recursive: true });
+  const worker = fs.readFileSync(path.join(to, 'hexfray-worker.js'), 'utf8');
+  const version = /"version": "([0-9a-f]+)"/.exec(worker)[1];
+  const next = version === '000000000000' ? '111111111111' : '000000000000';
+  fs.writeFileSync(path.join(to, 'hexfray-worker.js'), worker.replace(version, next));
+  if (pageToo) {
+    const page = fs.readFileSync(path.join(to, 'index.html'), 'utf8');
+    fs.writeFileSync(path.join(to, 'index.html'), page.replace(version, next));
+  }
+  for (const name of fs.readdirSync(to)) if (name.endsWith('.gz')) fs.rmSync(path.join(to, name));
+  return { folder: to, version: next, was: version };
+}
+
 async function main() {
-  const server = await serve(site);
-  const url = 'http://127.0.0.1:' + server.address().port + '/index.html';
+  const served = [];
+  let server = await serve(site, { log: served });
+  const port = server.address().port;
+  const origin = 'http://127.0.0.1:' + port;
+  const url = origin + '/index.html';
   // WebGL on the browser's software GL: the page draws as it does on a phone.
   const browser = new Browser({ ...screen, webgl: true });
+  // A phone grants a visible page its wake lock without asking; this browser is told to.
+  await browser.send('Browser.grantPermissions', { origin, permissions: ['wakeLockScreen'] });
+  let offline = false;
+  const builds = [];
   const logs = [];
   const timeout = setTimeout(() => {
     console.log('FAILED: the smoke test ran out of time');
@@ -51,6 +79,9 @@ async function main() {
     const openTab = async () => {
       const tab = await openPhoneTab(browser, { ...screen, scale: 2, logs });
       const { evaluate, waitFor } = tab;
+      await tab.page('Network.enable');
+      tab.goOffline = () => tab.page('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      if (offline) await tab.goOffline();
       // The page's copies of the save to its storage are counted from the first frame: when
       // each was asked for, the bytes it moves (every commit rewrites the save file, so each
       // copy moves all of it) and how long it takes to be stored.
@@ -116,6 +147,38 @@ async function main() {
     const audio = await tab.evaluate('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
     check(audio === 'running', 'the sound is open (' + audio + ')');
     if (screenshotPath) fs.writeFileSync(screenshotPath, Buffer.from(shown.data, 'base64'));
+    const home = await probe();
+    check(!home.buttons.Exit && !!home.buttons.FreeCoins,
+      'the home page offers no Exit, whose Yes would only stop the page (' + Object.keys(home.buttons).sort().join(', ') + ')');
+    check(!(await tab.evaluate('!!Module.hexfrayWakeLock')), 'the menu lets the screen sleep');
+
+    // The app: its manifest, and the worker that keeps the whole build once the game is here.
+    const kept = await tab.waitFor(`navigator.serviceWorker.controller && navigator.serviceWorker.controller.state === 'activated'`, 60000, 'the worker').catch(() => false);
+    check(kept, 'the worker keeps the game and serves the page');
+    const app = await tab.page('Page.getAppManifest');
+    const manifest = app.data ? JSON.parse(app.data) : {};
+    const sizes = (manifest.icons || []).map((icon) => icon.sizes + ' ' + icon.purpose);
+    check(app.errors.length === 0 && manifest.display === 'standalone' && manifest.orientation === 'portrait' &&
+      sizes.includes('192x192 any') && sizes.includes('512x512 any') && sizes.includes('512x512 maskable'),
+      'the manifest makes a standalone portrait app (' + manifest.display + ', ' + manifest.orientation + '; icons ' + sizes.join(', ') + ')');
+    const installable = (await tab.page('Page.getInstallabilityErrors')).installabilityErrors;
+    check(installable.length === 0, 'the page can be added to the home screen (' + (installable.map((e) => e.errorId).join(', ') || 'no errors') + ')');
+    const loaded = [...new Set(served.map((r) => r.path))].filter((p) => p !== '/hexfray-worker.js');
+    const notKept = await tab.evaluate(`(async () => {
+      const names = (await caches.keys()).filter((name) => name.startsWith('hexfray-'));
+      if (names.length !== 1) return ['one cache, not ' + names.length];
+      const cache = await caches.open(names[0]);
+      const missing = [];
+      for (const file of ${JSON.stringify(loaded)}) if (!(await cache.match(file))) missing.push(file);
+      return missing;
+    })()`);
+    check(loaded.length > 10 && notKept.length === 0, 'the worker\'s cache holds every file the page loaded (' + loaded.length + ' files' + (notKept.length ? '; not ' + notKept.join(', ') : '') + ')');
+
+    // From here on the host is gone: a second visit starts and plays from what the worker kept.
+    server.stop();
+    offline = true;
+    await tab.goOffline();
+    const servedOnline = served.length;
 
     const toPage = (state) => tab.toPage(state.screen);
     const touch = (type, p) => tab.touch(type, p);
@@ -151,10 +214,14 @@ async function main() {
 
     // The battle checks fight level 1, as the map opens it.
     await tab.load('?level=1');
+    check(served.length === servedOnline && await tab.evaluate('!!navigator.serviceWorker.controller'),
+      'a second visit with the network off starts the game from what the worker kept');
     await sleep(1500);  // the battle's start: enemies walk in, the board settles
     let state = await probe();
     const columns = state.state.board ? state.state.board.columns : null;
     check(!!columns && columns.length > 0 && Object.keys(state.tiles).length > 0, 'the board is drawn with its tiles');
+    const awake = await tab.waitFor('Module.hexfrayWakeLock && !Module.hexfrayWakeLock.released', 5000, 'the wake lock').catch(() => false);
+    check(awake, 'the battle keeps the screen awake');
 
     // The chain a player would draw once the board has settled and takes a finger.
     const path = await tab.waitFor(`(() => {
@@ -207,7 +274,7 @@ async function main() {
     check(copiedMs !== null && copiedMs > liftedMs,
       'the move is copied out at once (asked for ' + Math.round(copiedMs - liftedMs) + ' ms after the finger lifted)');
     const counted = await tab.waitFor(probeIn(`s.state.behaviours.GameManager.GameManager.DoneTurns > ${movesBefore} && s`), 10000, 'the move to count').catch(() => null);
-    check(!!counted, 'a touch drag over three tiles counts a move');
+    check(!!counted, 'a touch drag over three tiles counts a move, offline');
     const full = await tab.waitFor('!!document.fullscreenElement', 3000, 'full screen').catch(() => false);
     check(full, 'the first touch puts the page in full screen');
     state = await probe();
@@ -256,18 +323,125 @@ async function main() {
     const told = await second.waitFor(`document.getElementById('notice').classList.contains('shown') && document.getElementById('notice').textContent`, 5000, 'the second tab\'s notice').catch(() => '');
     check(/another tab/.test(told), 'a second tab plays without saving and says so (' + told + ')');
     await second.close();
+    await browser.send('Target.activateTarget', { targetId: tab.targetId });
 
-    // The worst case: every frame drawn whether it changed or not.
-    await tab.load('?level=1&redraw=1');
+    // The worst case: every frame drawn whether it changed or not, in a battle whose pause
+    // button takes a press at once (no lesson, no opening dialog). The battle resumed above is
+    // given up first: a page left in the middle of one offers it again instead of the level
+    // asked for.
+    await tab.load('?level=7&redraw=1');
+    const giveUp = await tab.waitFor(probeIn('s.buttons.GiveUp'), 10000, 'the resume offer').catch(() => null);
+    if (giveUp) {
+      const point = (await toPage(await probe()))({ x: giveUp[0], y: giveUp[1] });
+      await touch('touchStart', point);
+      await touch('touchEnd');
+      await tab.waitFor(probeIn('!s.buttons.GiveUp'), 5000, 'the offer to go').catch(() => null);
+    }
+    await tab.load('?level=7&redraw=1');
     await sleep(1500);
+    check((await probe()).state.level.ActiveLevel.Index === 7, 'the page opens the level its address asks for');
     check((await measure('every frame drawn')).frames > 10, 'the page runs frames drawing every one');
+
+    // Another app in front: the battle pauses, the save is copied out at once, the sound stops
+    // and the screen may sleep; back in front the pause panel waits, and Resume plays on.
+    const paused = probeIn('s.state.timeScale === 0 && s.buttons.Resume');
+    const copiesBefore = await tab.evaluate('Module.FS.hexfrayCopies.count');
+    const inFront = await openPhoneTab(browser, { ...screen, scale: 2, logs });
+    await browser.send('Target.activateTarget', { targetId: inFront.targetId });
+    const away = await tab.waitFor(`document.visibilityState === 'hidden' && {
+      copies: Module.FS.hexfrayCopies.count, sound: Module.SDL2.audioContext.state, lock: !!Module.hexfrayWakeLock }`, 5000, 'the page to be hidden').catch(() => null);
+    check(!!away && away.copies > copiesBefore, 'a hidden page copies its save out at once (' + (away ? away.copies - copiesBefore : 0) + ' copies)');
+    check(!!away && away.sound === 'suspended' && !away.lock, 'a hidden page stops its sound and lets the screen sleep (' + (away && away.sound) + ')');
+    await browser.send('Target.activateTarget', { targetId: tab.targetId });
+    await inFront.close();
+    const resume = await tab.waitFor(paused, 5000, 'the pause panel').catch(() => null);
+    check(!!resume, 'back in front, the battle waits paused');
+    check(await tab.waitFor(`Module.SDL2.audioContext.state === 'running'`, 5000, 'the sound').catch(() => false), 'the sound plays on');
+    const pressResume = async (at) => {
+      const point = (await toPage(await probe()))({ x: at[0], y: at[1] });
+      await touch('touchStart', point);
+      await touch('touchEnd');
+    };
+    if (resume) await pressResume(resume);
+    check(await tab.waitFor('Module.hexfrayWakeLock && !Module.hexfrayWakeLock.released', 5000, 'the wake lock').catch(() => false),
+      'Resume plays on with the screen kept awake');
+
+    // Turned sideways where the browser does not keep the page upright: a notice asks to turn
+    // the phone back, and the battle waits meanwhile.
+    const sideways = { width: screen.height, height: screen.width, deviceScaleFactor: 2, mobile: true, screenOrientation: { type: 'landscapePrimary', angle: 90 } };
+    await tab.page('Emulation.setDeviceMetricsOverride', sideways);
+    const turned = await tab.waitFor(`getComputedStyle(document.getElementById('turn')).display !== 'none'`, 3000, 'the turn notice').catch(() => false);
+    const turnedPause = await tab.waitFor(paused, 5000, 'the pause').catch(() => null);
+    check(turned && !!turnedPause && !(await tab.evaluate('!!Module.hexfrayWakeLock')), 'a phone turned sideways is asked to turn back, and the battle waits');
+    if (screenshotPath) {
+      const picture = await tab.page('Page.captureScreenshot', { format: 'png' });
+      fs.writeFileSync(screenshotPath.replace(/\.png$/, '') + '-turned.png', Buffer.from(picture.data, 'base64'));
+    }
+    await tab.page('Emulation.setDeviceMetricsOverride', { ...screen, deviceScaleFactor: 2, mobile: true, screenOrientation: { type: 'portraitPrimary', angle: 0 } });
+    check(await tab.waitFor(`getComputedStyle(document.getElementById('turn')).display === 'none'`, 3000, 'the notice to go').catch(() => false),
+      'turned upright, the game shows again');
+    if (screenshotPath) {
+      const picture = await tab.page('Page.captureScreenshot', { format: 'png' });
+      fs.writeFileSync(screenshotPath.replace(/\.png$/, '') + '-paused.png', Buffer.from(picture.data, 'base64'));
+    }
+
+    // The next build put up on the host. The open page keeps its own; a worker half put up (its
+    // page still the old one) is refused; a whole one is kept beside the old and takes over
+    // once no page of the old one is open, and the old one's files go.
+    await tab.close();
+    const updated = async (folder) => {
+      server = await serve(folder, { port });
+      const t = await openTab();
+      await t.load();
+      // The browser may have begun the check on its own as the page opened.
+      const outcome = await t.evaluate(`new Promise((resolve) => {
+        const follow = (worker) => {
+          const look = () => {
+            if (worker.state === 'installed' || worker.state === 'redundant') resolve(worker.state);
+          };
+          worker.addEventListener('statechange', look);
+          look();
+        };
+        navigator.serviceWorker.getRegistration().then((registration) => {
+          if (registration.waiting) return follow(registration.waiting);
+          if (registration.installing) return follow(registration.installing);
+          registration.addEventListener('updatefound', () => follow(registration.installing));
+          registration.update().catch((error) => resolve('update failed: ' + error.message));
+        });
+        setTimeout(() => resolve('nothing new'), 20000);
+      })`);
+      const caches = await t.evaluate(`caches.keys()`);
+      const page = await t.evaluate(`document.querySelector('meta[name="hexfray-build"]').content`);
+      return { tab: t, outcome, caches, page };
+    };
+    offline = false;
+    const half = nextBuild(site, false);
+    builds.push(half.folder);
+    let next = await updated(half.folder);
+    check(next.outcome === 'redundant' && next.caches.length === 1 && next.caches[0] === 'hexfray-' + half.was,
+      'a build half put up on the host is not kept (' + next.outcome + '; ' + next.caches.join(', ') + ')');
+    await next.tab.close();
+    server.stop();
+    const whole = nextBuild(site, true);
+    builds.push(whole.folder);
+    next = await updated(whole.folder);
+    check(next.outcome === 'installed' && next.page === half.was && next.caches.length === 2,
+      'the next build is kept whole beside the one the open page plays (' + next.outcome + '; page ' + next.page + '; ' + next.caches.join(', ') + ')');
+    await next.tab.close();
+    await sleep(500);  // the old build's last page is gone: the new one takes over
+    tab = await openTab();
+    await tab.load();
+    const after = await tab.evaluate(`caches.keys().then((names) => ({ names, page: document.querySelector('meta[name="hexfray-build"]').content }))`);
+    check(after.page === whole.version && after.names.length === 1 && after.names[0] === 'hexfray-' + whole.version,
+      'the next visit plays the new build alone (page ' + after.page + '; ' + after.names.join(', ') + ')');
   } catch (error) {
     check(false, String(error && error.message || error));
   } finally {
     clearTimeout(timeout);
     if (failed || process.env.HEXFRAY_SMOKE_LOG === '1') console.log(logs.slice(-40).join('\n'));
     await browser.close();
-    server.close();
+    server.stop();
+    for (const folder of builds) fs.rmSync(folder, { recursive: true, force: true });
   }
   console.log(passed + ' passed, ' + failed + ' failed');
   process.exit(failed ? 1 : 0);
