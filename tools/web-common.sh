@@ -16,7 +16,7 @@ web_sources=(
   libsdl2-mixer=2.6.2+dfsg-2
   sqlite3=3.40.1-2+deb12u2
 )
-web_deps_rev=1
+web_deps_rev=2
 web_prefix="$web_cache/deps-$(printf '%s\n' "$web_deps_rev" "${web_sources[@]}" | sha256sum | cut -c1-12)"
 
 # Debian's emscripten runs its optimiser with the node on PATH, which needs Debian's node

@@ -45,12 +45,15 @@ started=$SECONDS
 src() { find "$work" -maxdepth 1 -type d -name "$1" | head -1; }
 
 mapfile -t cmake_args < <(web_cmake_args)
+# The sources' paths as the code names them (an assertion's file) start at the package's own
+# folder: the page carries no folder of the machine that built it.
+prefix_map="-ffile-prefix-map=$work/="
 build_cmake() {
   local name=$1 dir=$2
   shift 2
   echo "web-deps: $name" >&2
   emcmake_env cmake -S "$dir" -B "$work/build-$name" -G Ninja "${cmake_args[@]}" \
-    -DBUILD_SHARED_LIBS=OFF "$@" >>"$log" 2>&1 &&
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_C_FLAGS="$prefix_map" "$@" >>"$log" 2>&1 &&
     cmake --build "$work/build-$name" -j"$web_jobs" >>"$log" 2>&1 &&
     cmake --install "$work/build-$name" >>"$log" 2>&1 || {
     tail -30 "$log" >&2
@@ -97,7 +100,7 @@ sqlite_src="$(src 'sqlite3-3*')"
 (
   mkdir -p "$work/build-sqlite-host" && cd "$work/build-sqlite-host" &&
     "$sqlite_src/configure" --disable-tcl >/dev/null && make -j"$web_jobs" sqlite3.c &&
-    emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
+    emcc -O2 "$prefix_map" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
       -c sqlite3.c -o sqlite3.o && emar rcs "$web_prefix/lib/libsqlite3.a" sqlite3.o &&
     cp sqlite3.h sqlite3ext.h "$web_prefix/include/"
 ) >>"$log" 2>&1 || {
