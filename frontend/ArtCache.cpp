@@ -748,6 +748,7 @@ ArtCache::Held ArtCache::Footprint() const {
 void ArtCache::EndFrame() {
   ++frame_;
   seconds_ = static_cast<double>(SDL_GetTicks64()) / 1000;
+  composer_.ForgetBigFiles();
   TakeFinished();
   StartWaiting();
   // Swept once a second of frames, and at least twice a second of time (a quiet screen draws

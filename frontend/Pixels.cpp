@@ -368,6 +368,19 @@ SDL_Surface* Composer::Cached(const std::string& file) {
   return it->second.get();
 }
 
+void Composer::ForgetBigFiles() {
+  constexpr size_t kBigFileBytes = 1 << 20;
+  for (auto it = files_.begin(); it != files_.end();) {
+    size_t bytes = it->second ? static_cast<size_t>(it->second->pitch) * it->second->h : 0;
+    if (bytes <= kBigFileBytes) {
+      ++it;
+      continue;
+    }
+    decoded_ -= bytes;
+    it = files_.erase(it);
+  }
+}
+
 void Composer::ForgetUnread() {
   for (auto it = files_.begin(); it != files_.end();)
     it = it->second ? std::next(it) : files_.erase(it);

@@ -64,6 +64,10 @@ class Composer {
   size_t DecodedBytes() const { return decoded_; }
   // Files that could not be read are tried again at their next use.
   void ForgetUnread();
+  // Lets go of the files read that take more than a megabyte (a backdrop's photograph): the
+  // pictures made from one in a frame share it; the small ones (sheets of frames, tiles) are
+  // kept for the next pictures that use them.
+  void ForgetBigFiles();
 
  private:
   Surface Load(const std::string& file);         // a copy to change

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,34 @@ TEST(Pixels, AComposerKeepsAFewMegabytesOfTheFilesItRead) {
   }
   EXPECT_GT(most, 0u);
   EXPECT_LE(most, size_t{7} << 20) << "four megabytes, and the file read past them";
+}
+
+// A backdrop's photograph is read for the pictures of one frame only; a small sheet stays.
+TEST(Pixels, AComposerLetsGoOfABigFileReadAndKeepsTheSmallOnes) {
+  ScopedTempDir temp("hexfray-pixels");
+  std::string dir = temp.Path().string();
+  TeamColors teams;
+  Composer composer(dir, teams);
+  auto compose = [&](const std::string& name, int side) {
+    Surface file = MakeSurface(side, side);
+    SDL_FillRect(file.get(), nullptr, 0xFF336699);
+    if (!std::filesystem::exists(dir + "/" + name)) {
+      EXPECT_EQ(IMG_SavePNG(file.get(), (dir + "/" + name).c_str()), 0);
+    }
+    PictureSpec recipe;
+    recipe.width = recipe.height = 8;
+    Layer layer;
+    layer.file = name;
+    recipe.layers.push_back(layer);
+    std::vector<std::string> missing;
+    Surface out = composer.Compose(recipe, missing);
+    return out && missing.empty() ? At(*out, 4, 4) : 0u;
+  };
+  EXPECT_EQ(compose("photo.png", 700), 0xFF336699u);  // about 2 MB once read
+  EXPECT_EQ(compose("sheet.png", 64), 0xFF336699u);
+  composer.ForgetBigFiles();
+  EXPECT_EQ(composer.DecodedBytes(), size_t{64 * 64 * 4});
+  EXPECT_EQ(compose("photo.png", 700), 0xFF336699u) << "read again when next used";
 }
 
 }  // namespace
