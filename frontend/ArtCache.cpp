@@ -38,9 +38,16 @@ constexpr size_t kMaxAnimatedCopies = 64;
 constexpr int kAsidePixels = 256 * 256;
 constexpr size_t kMaxCopiesAside = 2;  // per picture at once
 
-Texture ToTexture(SDL_Renderer* r, SDL_Surface* s, bool pixelArt) {
+// `opaqueFormat`, when not 0, is the 32-bit format an opaque picture is kept in: one whose pixels
+// are laid out as ARGB8888's, so they are copied as they are.
+Texture ToTexture(SDL_Renderer* r, SDL_Surface* s, bool pixelArt, Uint32 opaqueFormat = 0) {
   if (!s) return nullptr;
-  Texture t(SDL_CreateTextureFromSurface(r, s));
+  Texture t;
+  if (opaqueFormat != 0 && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    t.reset(SDL_CreateTexture(r, opaqueFormat, SDL_TEXTUREACCESS_STATIC, s->w, s->h));
+    if (t && SDL_UpdateTexture(t.get(), nullptr, s->pixels, s->pitch) != 0) t.reset();
+  }
+  if (!t) t.reset(SDL_CreateTextureFromSurface(r, s));
   if (t) {
     SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.get(), pixelArt ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -229,8 +236,8 @@ void ArtCache::SetPixels(Entry& e, Surface pixels) {
   e.seen = e.ownSeen = seconds_;
   e.w = pixels ? pixels->w : 0;
   e.h = pixels ? pixels->h : 0;
-  e.texture = ToTexture(renderer_, pixels.get(), e.pixelArt);
   e.opaque = IsOpaque(pixels.get());
+  e.texture = ToTexture(renderer_, pixels.get(), e.pixelArt, e.opaque ? opaqueFormat_ : 0);
   bool remade = e.recipe && !e.pixelArt && e.w * e.h >= kKeepBasePixels;
   e.base = remade && e.texture ? nullptr : std::move(pixels);
 }
@@ -530,10 +537,10 @@ Sprite ArtCache::AddCopy(Entry& e, std::pair<int, int> key, Surface s, bool anim
     });
     e.scaled.erase(oldest);
   }
-  Texture t = ToTexture(renderer_, s.get(), e.pixelArt);
+  bool opaque = IsOpaque(s.get());
+  Texture t = ToTexture(renderer_, s.get(), e.pixelArt, opaque ? opaqueFormat_ : 0);
   if (!t) return base;
   SDL_Texture* raw = t.get();
-  bool opaque = IsOpaque(s.get());
   if (!e.texture) e.opaque = opaque;  // the picture is known by its copies
   e.scaled.emplace(key, Entry::Scaled{std::move(t), frame_, opaque});
   return {raw, key.first, key.second, opaque};

@@ -76,6 +76,10 @@ class ArtCache {
   // White text with a dark outline, to be tinted by colour modulation; size in pixels.
   Sprite Text(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align);
 
+  // Opaque pictures are kept in this format (0: as composed): the window's own, where it lays
+  // its pixels out as ARGB8888 without the alpha, so the software renderer copies them to it byte
+  // for byte instead of converting every pixel.
+  void KeepOpaqueAs(Uint32 format) { opaqueFormat_ = format; }
   // With `aside`, a big copy at a new steady size is composed in the background and the
   // picture is drawn scaled until it is done; without (the default), the copy is made at once.
   void ComposeCopiesAside(bool aside) { aside_ = aside; }
@@ -198,6 +202,7 @@ class ArtCache {
   std::uint64_t frame_ = 0;
   double seconds_ = 0, sweptAt_ = 0;  // the wall clock at the last frame's end, and last sweep
   bool aside_ = false;
+  Uint32 opaqueFormat_ = 0;
   bool waitingForFiles_ = false;
   int partsSeen_ = 0;  // the page's parts of the files that had come when last looked
 };

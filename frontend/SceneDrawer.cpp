@@ -679,6 +679,7 @@ void SceneDrawer::Build(const engine::Engine& engine, const View& view) {
   itemObject_ = nullptr;  // the list's poses are this frame's only
   itemPose_ = nullptr;
   moving_ = motionHash_ != motionBefore;
+  coveredByFirst_ = FirstCommandsCover();
   hashes_.clear();
   for (const Cmd& c : cmds_)
     hashes_.push_back(CommandHash(c));
@@ -732,15 +733,36 @@ std::uint64_t SceneDrawer::Hash() const {
   return h;
 }
 
-void SceneDrawer::DrawBackground(SDL_Renderer* r) const {
+bool SceneDrawer::CopiedOver(const Cmd& c, float x0, float x1) const {
+  float top = view_.offsetY, bottom = view_.offsetY + view_.logicalH * view_.scale;
+  return !c.geometry && c.blend == SDL_BLENDMODE_NONE && c.dst.x <= x0 + 0.5f &&
+         c.dst.x + c.dst.w >= x1 - 0.5f && c.dst.y <= top + 0.5f &&
+         c.dst.y + c.dst.h >= bottom - 0.5f;
+}
+
+bool SceneDrawer::FirstCommandsCover() const {
+  // Opaque copies the screen's height, side by side before anything else is drawn (the home
+  // page's drifting backdrop): every pixel under them is drawn over, so nothing is filled first.
+  if (view_.offsetX > 0.5f || view_.offsetY > 0.5f) return false;  // the bars need their fill
+  float left = view_.offsetX, right = view_.offsetX + view_.logicalW * view_.scale;
+  std::vector<std::pair<float, float>> bands;
+  for (const Cmd& c : cmds_) {
+    if (!CopiedOver(c, c.dst.x, c.dst.x + c.dst.w)) break;
+    bands.emplace_back(c.dst.x, c.dst.x + c.dst.w);
+  }
+  std::sort(bands.begin(), bands.end());
+  float reach = left;
+  for (const auto& [b0, b1] : bands)
+    if (b0 <= reach + 0.5f) reach = std::max(reach, b1);
+  return !bands.empty() && reach >= right - 0.5f;
+}
+
+void SceneDrawer::DrawBackground(SDL_Renderer* r, bool allDrawn) const {
   SDL_FRect screen{view_.offsetX, view_.offsetY, view_.logicalW * view_.scale,
                    view_.logicalH * view_.scale};
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   // An opaque picture over the whole screen first needs no background under it.
-  bool covered = !cmds_.empty() && !cmds_[0].geometry && cmds_[0].blend == SDL_BLENDMODE_NONE &&
-                 cmds_[0].dst.x <= screen.x + 0.5f && cmds_[0].dst.y <= screen.y + 0.5f &&
-                 cmds_[0].dst.x + cmds_[0].dst.w >= screen.x + screen.w - 0.5f &&
-                 cmds_[0].dst.y + cmds_[0].dst.h >= screen.y + screen.h - 0.5f;
+  bool covered = !cmds_.empty() && CopiedOver(cmds_[0], screen.x, screen.x + screen.w);
   if (view_.offsetX > 0.5f || view_.offsetY > 0.5f) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
@@ -756,7 +778,7 @@ void SceneDrawer::DrawBackground(SDL_Renderer* r) const {
       SDL_RenderCopyF(r, t, &cmds_[0].src, &wide);
     }
   }
-  if (!covered) {
+  if (!covered && !(allDrawn && coveredByFirst_)) {
     SDL_Color bg = ToSdl(clear_);
     SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
     SDL_RenderFillRectF(r, &screen);
@@ -854,7 +876,7 @@ void AddRect(std::vector<SDL_Rect>& rects, SDL_Rect box, const SDL_Rect& screen)
 
 }  // namespace
 
-void SceneDrawer::FindConflicts() {
+void SceneDrawer::FindConflicts(const std::vector<char>& held) {
   // Where something drawn anew lies beneath a cached command, the cached picture has them in
   // the wrong order: there every command is drawn again, in order.
   conflicts_.clear();
@@ -862,7 +884,7 @@ void SceneDrawer::FindConflicts() {
   SDL_Rect screen = ScreenRect();
   for (size_t i = 0; i < cmds_.size(); ++i) {
     SDL_Rect box = Box(i);
-    if (!inCache_[i]) {
+    if (!held[i]) {
       loose_.push_back(box);
       continue;
     }
@@ -874,11 +896,13 @@ void SceneDrawer::FindConflicts() {
 }
 
 void SceneDrawer::DrawWhole(SDL_Renderer* r, const SDL_Rect& d) const {
-  SDL_Color bg = ToSdl(clear_);
   SDL_RenderSetClipRect(r, &d);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRect(r, &d);
+  if (!coveredByFirst_) {
+    SDL_Color bg = ToSdl(clear_);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(r, &d);
+  }
   DrawCommands(r, false, &d);
 }
 
@@ -930,15 +954,50 @@ size_t SceneDrawer::ChooseBaked() {
   return count;
 }
 
-bool SceneDrawer::WantsBake(size_t bakeable) const {
+bool SceneDrawer::WantsBake(size_t bakeable) {
   constexpr size_t kWorthCaching = 3;
-  return bakeable >= kWorthCaching && bakeable > cachedCount_ + (cachedCount_ ? 8 : 0);
+  if (bakeable < kWorthCaching || bakeable <= cachedCount_ + (cachedCount_ ? 8 : 0)) return false;
+  return CacheSaves(bake_);
+}
+
+bool SceneDrawer::CacheSaves(const std::vector<char>& held) {
+  // What changes beneath what is cached has that drawn again in order over it; when all of it
+  // is (the home page's drifting backdrop under its controls), or more than a third of the
+  // screen, the cached picture saves nothing and only holds a screen's worth of pixels.
+  FindConflicts(held);
+  if (TooMuchDrawnAgain()) return false;
+  SDL_Rect screen = ScreenRect();
+  for (size_t i = 0; i < cmds_.size(); ++i) {
+    SDL_Rect box = Box(i), shown;
+    if (!held[i] || !SDL_IntersectRect(&box, &screen, &shown)) continue;
+    bool drawnAgain = std::any_of(conflicts_.begin(), conflicts_.end(), [&](const SDL_Rect& c) {
+      SDL_Rect both;
+      return SDL_IntersectRect(&c, &shown, &both) && SDL_RectEquals(&both, &shown);
+    });
+    if (!drawnAgain) return true;  // some of what it holds stays as drawn
+  }
+  return false;
+}
+
+bool SceneDrawer::TooMuchDrawnAgain() const {
+  return Area(conflicts_) * 3 > Area(ScreenRect());
+}
+
+void SceneDrawer::NoteCacheUse(bool used) {
+  // A cached picture no frame draws through for a while is let go; a steady frame makes another.
+  constexpr int kUnusedFrames = 30;
+  unusedFrames_ = used || !cache_ ? 0 : unusedFrames_ + 1;
+  if (unusedFrames_ < kUnusedFrames) return;
+  cache_.reset();
+  cachedHashes_.clear();
+  cachedCount_ = 0;
+  unusedFrames_ = 0;
 }
 
 void SceneDrawer::Bake(SDL_Renderer* r) {
   if (!cache_ || cacheW_ != view_.outputW || cacheH_ != view_.outputH) {
-    cache_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                   view_.outputW, view_.outputH));
+    cache_.reset(
+        SDL_CreateTexture(r, cacheFormat_, SDL_TEXTUREACCESS_TARGET, view_.outputW, view_.outputH));
     cacheW_ = view_.outputW;
     cacheH_ = view_.outputH;
   }
@@ -951,7 +1010,7 @@ void SceneDrawer::Bake(SDL_Renderer* r) {
   inCache_.swap(bake_);
   for (char& b : inCache_)
     b = !b;
-  DrawBackground(r);
+  DrawBackground(r, false);  // what it does not hold is not drawn in it
   DrawCommands(r, true);
   SDL_SetRenderTarget(r, target);
   for (char& b : inCache_)
@@ -964,14 +1023,14 @@ void SceneDrawer::Bake(SDL_Renderer* r) {
 void SceneDrawer::Execute(SDL_Renderer* r) {
   if (!MatchCache()) cachedHashes_.clear();
   if (WantsBake(ChooseBaked())) Bake(r);
-  if (cachedCount_ > 0) FindConflicts();
-  // Past a third of the screen drawn again in order, the cached picture saves nothing.
-  if (cachedCount_ > 0 && Area(conflicts_) * 3 <= Area(ScreenRect())) {
+  bool overCache = cachedCount_ > 0 && CacheSaves(inCache_);
+  if (overCache) {
     DrawOverCache(r, nullptr);
   } else {
-    DrawBackground(r);
+    DrawBackground(r, true);
     DrawCommands(r, false);
   }
+  NoteCacheUse(overCache);
   KeepDrawn();
 }
 
@@ -1000,9 +1059,10 @@ bool SceneDrawer::ExecuteDamaged(SDL_Renderer* r, std::vector<SDL_Rect>& damage)
   }
   // Past a third of the screen, drawing it whole costs no more.
   if (Area(damage) * 3 > Area(screen)) return false;
-  if (cachedCount_ > 0) FindConflicts();
+  bool overCache = cachedCount_ > 0 && CacheSaves(inCache_);
+  NoteCacheUse(overCache);
   for (const SDL_Rect& d : damage) {
-    if (cachedCount_ > 0)
+    if (overCache)
       DrawOverCache(r, &d);
     else
       DrawWhole(r, d);

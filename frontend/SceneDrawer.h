@@ -44,6 +44,9 @@ class SceneDrawer {
  public:
   SceneDrawer(ArtCache& art, const Manifest& manifest) : art_(art), manifest_(manifest) {}
 
+  // The cached picture's format: the window's own, where the software renderer copies it there.
+  void KeepCacheAs(Uint32 format) { cacheFormat_ = format; }
+
   void Build(const engine::Engine& engine, const View& view);
   // Every picture id the scene names, for composing ahead: those the frame shows, and the
   // rest (closed panels, what lies off the screen or under a picture hiding the whole view,
@@ -154,7 +157,12 @@ class SceneDrawer {
   bool moving_ = true;
   void NoteChangeAt(double t) { nextChange_ = std::min(nextChange_, t); }
 
-  void DrawBackground(SDL_Renderer* r) const;
+  // `allDrawn`: every command follows, so what the first ones hide together needs no fill.
+  void DrawBackground(SDL_Renderer* r, bool allDrawn) const;
+  // Whether the command copies opaque pixels over the screen's whole height from x0 to x1.
+  bool CopiedOver(const Cmd& c, float x0, float x1) const;
+  bool FirstCommandsCover() const;
+  bool coveredByFirst_ = false;  // the frame's first commands hide the whole screen together
   // Every command, or over the cached picture only the ones it does not hold; within `only`.
   void DrawCommands(SDL_Renderer* r, bool overCache, const SDL_Rect* only = nullptr) const;
   SDL_Rect ScreenRect() const;
@@ -163,12 +171,17 @@ class SceneDrawer {
   // Marks which of this frame's commands the cached picture holds; false when it no longer
   // holds (one of its commands changed or went).
   bool MatchCache();
-  void FindConflicts();
+  void FindConflicts(const std::vector<char>& held);  // as if `held` were cached
+  bool TooMuchDrawnAgain() const;  // the conflicts found cover more than a third of the screen
+  // Whether a cached picture holding `held` keeps some of its pixels as they are drawn; finds
+  // its conflicts.
+  bool CacheSaves(const std::vector<char>& held);
+  void NoteCacheUse(bool used);
   // The cached picture and what it does not hold over it, within `only` (all when null).
   void DrawOverCache(SDL_Renderer* r, const SDL_Rect* only) const;
   void DrawWhole(SDL_Renderer* r, const SDL_Rect& d) const;  // every command in order
   size_t ChooseBaked();  // marks what a cached picture made now would hold; how many
-  bool WantsBake(size_t bakeable) const;
+  bool WantsBake(size_t bakeable);
   void Bake(SDL_Renderer* r);
   std::vector<std::uint64_t> drawnHashes_;  // of the frame last drawn, with what each covered
   std::vector<SDL_Rect> drawnBoxes_;
@@ -184,7 +197,9 @@ class SceneDrawer {
   std::vector<SDL_Rect> loose_;              // commands drawn anew, so far in the list
   std::vector<SDL_Rect> conflicts_;          // where one drawn anew lies under a cached one
   int cacheW_ = 0, cacheH_ = 0;
+  Uint32 cacheFormat_ = SDL_PIXELFORMAT_ARGB8888;
   size_t cachedCount_ = 0;
+  int unusedFrames_ = 0;  // frames drawn in a row without the cached picture
 };
 
 // Pixel size of the quad's local rectangle, rounded.

@@ -328,6 +328,12 @@ class WindowLoop {
     p_.art->ComposeCopiesAside(!screenshot_);
 #endif
     if (report_) std::cerr << "renderer: " << rendererWhy << "\n";
+    // The software renderer draws into the window's pixels: opaque pictures and the cached
+    // picture in the same layout are copied there as they are, not converted pixel by pixel.
+    if (patchable_ && SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888) {
+      p_.art->KeepOpaqueAs(SDL_PIXELFORMAT_RGB888);
+      p_.drawer->KeepCacheAs(SDL_PIXELFORMAT_RGB888);
+    }
   }
 
   // Native: frames back to back, paced to the target rate. A browser calls Frame() itself, once

@@ -284,6 +284,45 @@ TEST_F(DrawerTest, AFrameMendedInPlaceMatchesOneDrawnWhole) {
   EXPECT_FALSE(drawer_->ExecuteDamaged(renderer_, damage));
 }
 
+// A window whose pixels have no alpha gets opaque pictures and the cached picture in its own
+// format, copied byte for byte: every frame, drawn whole or through the cached picture, is the
+// very picture drawn in ARGB.
+TEST_F(DrawerTest, AWindowWithoutAlphaDrawsTheVeryPictureInItsOwnFormat) {
+  Surface own(SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_RGB888));
+  SDL_Renderer* window = SDL_CreateSoftwareRenderer(own.get());
+  ASSERT_NE(window, nullptr);
+  {
+    ArtCache art(window, manifest_, art_->Root());
+    art.KeepOpaqueAs(SDL_PIXELFORMAT_RGB888);
+    SceneDrawer drawer(art, manifest_);
+    drawer.KeepCacheAs(SDL_PIXELFORMAT_RGB888);
+    View view = View::Fit(270, 480, 1080, 1920);
+    engine::GameObject* shape = e_.Find("Tile3_3/Shape");
+    ASSERT_NE(shape, nullptr);
+    for (int i = 0; i < 30; ++i) {  // long enough for the cached picture to be made and used
+      shape->localScale = {i % 2 ? 1.1f : 1.0f, 1, 1};
+      for (auto [d, r] : {std::pair{drawer_.get(), renderer_}, std::pair{&drawer, window}}) {
+        d->Build(e_, view);
+        d->Execute(r);
+        SDL_RenderFlush(r);
+      }
+      art_->EndFrame();
+      art.EndFrame();
+    }
+    EXPECT_GT(drawer.CachedCount(), 0u);
+    int differ = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 270; ++x) {
+        auto px = [&](SDL_Surface* s) {
+          return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+        };
+        differ += (px(own.get()) & 0xFFFFFF) != (px(target_.get()) & 0xFFFFFF);
+      }
+    EXPECT_EQ(differ, 0);
+  }
+  SDL_DestroyRenderer(window);
+}
+
 // The hero is drawn before the board and moves all the time (a flash, a lunge): the board must
 // stay in the cached picture all the same, and what is drawn through it must be what a whole
 // redraw makes, also once a cached tile moves and while the hero moves beneath the board.
@@ -485,10 +524,47 @@ TEST_F(CoverTest, OpaquePicturesSideBySideHideWhatLiesUnderThemTogether) {
   engine::Image& right = Put("t.wall", {780, 960}, {600, 1920});
   EXPECT_EQ(FirstFrameCommands(), 2u) << "the two halves alone";
   EXPECT_EQ(drawer_->PictureIds(e_, view_).shown, (std::vector<std::string>{"t.wall", "t.wall"}));
+  drawer_->Execute(renderer_);
   right.gameObject().localPosition.x += 40;  // a gap of 40 px at the middle
   EXPECT_EQ(FirstFrameCommands(), 4u) << "what lies under them shows through the gap";
   left.gameObject().localPosition.x += 40;  // meeting again, both moved: the left edge is bare
   EXPECT_EQ(FirstFrameCommands(), 4u);
+  // Where nothing lies under the bare edge, it shows the background, not the wall drawn before.
+  for (engine::Image* img : e_.FindObjectsOfType<engine::Image>())
+    if (img->sprite == "t.under" || img->sprite == "t.front") img->gameObject().SetActive(false);
+  EXPECT_EQ(FirstFrameCommands(), 2u);
+  drawer_->Execute(renderer_);
+  SDL_RenderFlush(renderer_);
+  Uint32 bare =
+      reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) + 20 * target_->pitch)[4];
+  EXPECT_EQ(bare & 0xFFFFFF, 0x14121Au);
+}
+
+// Controls over a backdrop that drifts all the time (the home page): a cached picture of the
+// controls would be drawn over again with the backdrop on every frame, so none is kept; once
+// the backdrop stands still, one is made.
+TEST_F(CoverTest, NoCachedPictureIsKeptOfWhatMovesBeneathItAllTheTime) {
+  wall_->gameObject().SetActive(false);
+  engine::Image& left = Put("t.wall", {240, 960}, {480, 1920});
+  engine::Image& right = Put("t.wall", {780, 960}, {600, 1920});
+  for (int sprite = 0; sprite < 4; ++sprite)
+    Put("t.front", {150 + 250.0f * sprite, 1500}, {200, 200});
+  auto frames = [&](int n, float drift) {
+    for (int i = 0; i < n; ++i) {
+      float step = i % 2 ? drift : -drift;  // back and forth, hiding the view all along
+      left.gameObject().localPosition.x += step;
+      right.gameObject().localPosition.x += step;
+      drawer_->Build(e_, view_);
+      drawer_->Execute(renderer_);
+    }
+  };
+  frames(60, 4);
+  EXPECT_EQ(drawer_->CacheBytes(), 0u);
+  frames(30, 0);
+  EXPECT_GT(drawer_->CacheBytes(), 0u);
+  EXPECT_GT(drawer_->CachedCount(), 4u);
+  frames(60, 4);
+  EXPECT_EQ(drawer_->CacheBytes(), 0u) << "let go once the backdrop drifts again";
 }
 
 // A window's frame does not stop for a big copy at a new steady size: the picture is drawn from
