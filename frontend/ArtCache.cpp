@@ -28,6 +28,7 @@ constexpr double kSweepSeconds = 0.5;
 // A painted picture this big keeps no pixels of its own beside its texture.
 constexpr int kKeepBasePixels = 64 * 1024;
 constexpr std::uint64_t kKeepBigFrames = 300;
+constexpr std::uint64_t kKeepFontFrames = 60;
 // More new sizes than this within the window: the picture is animated in size, and its copies
 // are made at sizes rounded to kAnimatedStep pixels.
 constexpr int kMaxSizeChanges = 6;
@@ -147,7 +148,7 @@ ArtCache::ArtCache(SDL_Renderer* renderer, const Manifest& manifest, std::string
 
 ArtCache::~ArtCache() {
   for (auto& [k, f] : fonts_)
-    TTF_CloseFont(f);
+    if (f.font) TTF_CloseFont(f.font);
 }
 
 void ArtCache::Missing(const std::string& what) {
@@ -431,6 +432,7 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
     auto asked = std::make_pair(w, h);
     if (auto it = e.scaled.find(asked); it != e.scaled.end()) {
       it->second.lastUse = frame_;
+      it->second.seen = seconds_;
       return {it->second.texture.get(), w, h, it->second.opaque};
     }
     if (e.scaled.empty() || e.lastAsked == asked) {
@@ -484,6 +486,7 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
   auto key = std::make_pair(w, h);
   if (auto it = e.scaled.find(key); it != e.scaled.end()) {
     it->second.lastUse = frame_;
+    it->second.seen = seconds_;
     return {it->second.texture.get(), w, h, it->second.opaque};
   }
   if (!animated && !stable) {
@@ -542,7 +545,7 @@ Sprite ArtCache::AddCopy(Entry& e, std::pair<int, int> key, Surface s, bool anim
   if (!t) return base;
   SDL_Texture* raw = t.get();
   if (!e.texture) e.opaque = opaque;  // the picture is known by its copies
-  e.scaled.emplace(key, Entry::Scaled{std::move(t), frame_, opaque});
+  e.scaled.emplace(key, Entry::Scaled{std::move(t), frame_, opaque, seconds_});
   return {raw, key.first, key.second, opaque};
 }
 
@@ -669,7 +672,10 @@ SDL_Point ArtCache::FrameSize(const std::string& file, const std::string& team, 
 // panels and with the window) added up to hundreds, and a sound or picture opened then failed.
 TTF_Font* ArtCache::Font(int pixelSize, bool bold) {
   auto key = std::make_pair(pixelSize, bold);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (auto it = fonts_.find(key); it != fonts_.end()) {
+    it->second.lastUse = frame_;
+    return it->second.font;
+  }
   if (fontBytes_.empty() && !fontPath_.empty()) {
     std::ifstream in(fontPath_, std::ios::binary);
     fontBytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -679,7 +685,7 @@ TTF_Font* ArtCache::Font(int pixelSize, bool bold) {
     f = TTF_OpenFontRW(SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size())),
                        1, pixelSize);
   if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  fonts_[key] = f;
+  fonts_[key] = {f, frame_};
   return f;
 }
 
@@ -752,9 +758,9 @@ ArtCache::Held ArtCache::Footprint() const {
   return held;
 }
 
-void ArtCache::EndFrame() {
+void ArtCache::EndFrame(double now) {
   ++frame_;
-  seconds_ = static_cast<double>(SDL_GetTicks64()) / 1000;
+  seconds_ = now;
   composer_.ForgetBigFiles();
   TakeFinished();
   StartWaiting();
@@ -762,10 +768,16 @@ void ArtCache::EndFrame() {
   // few frames).
   if (frame_ % 60 != 0 && seconds_ < sweptAt_ + kSweepSeconds) return;
   sweptAt_ = seconds_;
+  // A big copy not drawn for a while goes as a big picture does (a panel over the whole screen
+  // shown for a moment), whatever the size of the picture it is made of.
   auto sweep = [&](auto& entries) {
     for (auto& [id, e] : entries)
-      for (auto it = e.scaled.begin(); it != e.scaled.end();)
-        it = it->second.lastUse + kKeepScaledFrames < frame_ ? e.scaled.erase(it) : std::next(it);
+      for (auto it = e.scaled.begin(); it != e.scaled.end();) {
+        bool big = it->first.first * it->first.second >= kBigPicturePixels;
+        bool gone = it->second.lastUse + kKeepScaledFrames < frame_ ||
+                    (big && it->second.seen + kKeepBigSeconds < seconds_);
+        it = gone ? e.scaled.erase(it) : std::next(it);
+      }
   };
   sweep(pictures_);
   sweep(frames_);
@@ -775,9 +787,19 @@ void ArtCache::EndFrame() {
     it = it->second.lastUse + kKeepBigFrames < frame_ ? tinted_.erase(it) : std::next(it);
   for (auto it = tintAsked_.begin(); it != tintAsked_.end();)
     it = it->second + 2 < frame_ ? tintAsked_.erase(it) : std::next(it);
-  // Labels of pages left behind, and the counts a label went through, are made again if asked.
+  // Labels of pages left behind, and the counts a label went through, are made again if asked;
+  // so are the fonts of sizes no label is made at any more (each holds its own glyphs and
+  // shaping tables).
   for (auto it = texts_.begin(); it != texts_.end();)
     it = it->second.lastUse + kKeepBigFrames < frame_ ? texts_.erase(it) : std::next(it);
+  for (auto it = fonts_.begin(); it != fonts_.end();) {
+    if (it->second.lastUse + kKeepFontFrames >= frame_) {
+      ++it;
+      continue;
+    }
+    if (it->second.font) TTF_CloseFont(it->second.font);
+    it = fonts_.erase(it);
+  }
   // Backdrops of scenes and pages left behind are big; they are made again if they come back.
   auto dropBig = [&](auto& entries) {
     for (auto it = entries.begin(); it != entries.end();) {

@@ -96,8 +96,8 @@ class ArtCache {
   // made without them, to be made again, and says true.
   bool TakeArrivedFiles();
   // Called once per drawn frame: drops scaled copies that were not used for a while, and past
-  // a budget of pixels what was drawn longest ago.
-  void EndFrame();
+  // a budget of pixels what was drawn longest ago. `now`: the wall clock in seconds.
+  void EndFrame(double now = static_cast<double>(SDL_GetTicks64()) / 1000);
   const std::string& Root() const { return composer_.Root(); }
   // Bytes of pixels held, by what they are for; a texture counts four bytes a pixel, wherever
   // the renderer keeps it.
@@ -110,6 +110,7 @@ class ArtCache {
   };
   Held Footprint() const;
   bool HasFont() const { return !fontPath_.empty(); }
+  size_t FontsOpen() const { return fonts_.size(); }  // sizes and weights
 
  private:
   struct Entry {
@@ -128,6 +129,7 @@ class ArtCache {
       Texture texture;
       std::uint64_t lastUse;
       bool opaque;
+      double seen = 0;  // seconds: last drawn
     };
     std::map<std::pair<int, int>, Scaled> scaled;
     std::map<std::pair<int, int>, std::future<Surface>> pending;  // copies being made aside
@@ -194,7 +196,11 @@ class ArtCache {
     std::uint64_t lastUse;
   };
   std::map<std::tuple<std::string, int, bool, int, int>, TextEntry> texts_;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  struct FontEntry {
+    TTF_Font* font;
+    std::uint64_t lastUse;
+  };
+  std::map<std::pair<int, bool>, FontEntry> fonts_;  // by pixel size and weight
   std::string fontPath_, boldFontPath_;
   std::string fontBytes_;  // the font file, read once for every size
   std::set<std::string> reported_;

@@ -245,6 +245,22 @@ TEST_F(DrawerTest, APictureDrawnAtManyHeightsAtOnceReusesACopyPerRoundedSize) {
   EXPECT_LE(bySize.size(), 30u);
 }
 
+// Labels come at many sizes, and each size's font holds glyphs and shaping tables of its own:
+// the fonts of sizes no label was made at for a while are closed, and opened again when asked.
+TEST_F(DrawerTest, FontsOfSizesNoLongerWrittenAtAreClosed) {
+  if (!art_->HasFont()) GTEST_SKIP() << "no font";
+  for (int size = 20; size < 40; size += 4)
+    ASSERT_NE(art_->Text("Moves " + std::to_string(size), size, true, 0, 1).texture, nullptr);
+  EXPECT_EQ(art_->FontsOpen(), 5u);
+  for (int frame = 0; frame < 130; ++frame) {
+    art_->Text("Moves 20", 20, true, 0, 1);  // drawn on, made long ago
+    art_->EndFrame();
+  }
+  EXPECT_EQ(art_->FontsOpen(), 0u);
+  EXPECT_NE(art_->Text("Moves 5", 24, true, 0, 1).texture, nullptr);
+  EXPECT_EQ(art_->FontsOpen(), 1u);
+}
+
 // A frame mended in place must be the very picture a whole redraw would make.
 TEST_F(DrawerTest, AFrameMendedInPlaceMatchesOneDrawnWhole) {
   e_.Find("Hero")->GetComponent<engine::SkeletonAnimation>()->enabled = false;
@@ -600,12 +616,13 @@ TEST_F(CoverTest, NothingUnderAPictureHidingTheWholeViewIsDrawn) {
   EXPECT_FALSE(art_->KnownOpaque("t.glass"));
 }
 
-// A backdrop-sized painted picture, red on its left half and blue on its right, and a small one.
+// A backdrop-sized painted picture, red on its left half and blue on its right, and small ones.
 constexpr const char* kMemoryArt = R"({"pictures": {
   "m.big": {"size": [600, 600], "layers": [{"shape": "rect", "color": "#0000ffff"},
             {"shape": "rect", "color": "#ff0000ff", "rect": [0, 0, 0.5, 1]}]},
   "m.next": {"size": [600, 600], "layers": [{"shape": "rect", "color": "#00ff00ff"}]},
-  "m.small": {"size": [32, 32], "layers": [{"shape": "rect", "color": "#ffff00ff"}]}}})";
+  "m.small": {"size": [32, 32], "layers": [{"shape": "rect", "color": "#ffff00ff"}]},
+  "m.mark": {"size": [32, 32], "layers": [{"shape": "rect", "color": "#00ffffff"}]}}})";
 
 // What the art cache holds: a big picture only as its texture, and no picture of a scene left
 // behind, nor of what the frame does not show.
@@ -710,6 +727,21 @@ TEST_F(MemoryTest, ABigPaintedPictureIsMadeOnlyAtTheSizeItIsDrawnAt) {
   EXPECT_EQ(art_->Picture("m.next", 400, 500).w, 400);
   EXPECT_EQ(art_->Footprint().pictures, 0u);
 }
+// A panel over the whole screen shown for a moment (an advert) is a small picture copied at a
+// big size: that copy goes once it is not drawn for a while, as a big picture does.
+TEST_F(MemoryTest, ABigCopyOfASmallPictureGoesOnceNotDrawnForAWhile) {
+  for (int frame = 0; frame < 2; ++frame) {  // a size asked on two frames in a row
+    art_->Picture("m.small", 600, 600);
+    art_->Picture("m.mark", 100, 100);
+    art_->EndFrame(10);
+  }
+  EXPECT_EQ(art_->Footprint().copies, 4u * (600 * 600 + 100 * 100));
+  art_->EndFrame(11);
+  EXPECT_EQ(art_->Footprint().copies, 4u * (600 * 600 + 100 * 100));
+  art_->EndFrame(12);
+  EXPECT_EQ(art_->Footprint().copies, 4u * 100 * 100) << "the small copy waits longer";
+}
+
 // A long session comes to every scene: what the cache holds stays within its budget, the
 // pictures drawn longest ago going first and the one drawn now staying.
 TEST(ArtBudget, ASessionOfManyScenesStaysWithinTheBudget) {
