@@ -26,6 +26,10 @@ bool NotInPackage(const std::string& path) {
   return !ec && st.type() != std::filesystem::file_type::regular;
 }
 
+double Seconds() {
+  return static_cast<double>(SDL_GetTicks64()) / 1000;
+}
+
 }  // namespace
 
 int MixVolume(float gain) {
@@ -50,8 +54,8 @@ SoundBackend::~SoundBackend() {
   if (!open_) return;
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
-  for (auto& [path, chunk] : files_)
-    if (chunk) Mix_FreeChunk(chunk);
+  for (auto& [path, file] : files_)
+    if (file.chunk) Mix_FreeChunk(file.chunk);
   for (auto& [path, music] : streams_)
     if (music) Mix_FreeMusic(music);
   Mix_CloseAudio();
@@ -81,7 +85,8 @@ bool SoundBackend::Prepare(engine::AudioClip& clip) {
 // Each file still waiting is tried; only those that may yet load keep waiting.
 void SoundBackend::LoadWaiting(Clip& c) {
   std::erase_if(c.waiting, [&](const std::string& f) { return LoadFile(f, c) != Outcome::kLater; });
-  c.clip->length = Length(c);
+  // A clip whose sound was let go and is not back yet keeps the length it had.
+  if (!c.chunks.empty() || !c.streams.empty() || c.clip->length <= 0) c.clip->length = Length(c);
 }
 
 SoundBackend::Outcome SoundBackend::LoadFile(const std::string& f, Clip& c) {
@@ -91,7 +96,7 @@ SoundBackend::Outcome SoundBackend::LoadFile(const std::string& f, Clip& c) {
       return Outcome::kLoaded;
     }
   } else if (auto it = files_.find(f); it != files_.end()) {
-    c.chunks.push_back(it->second);
+    c.chunks.push_back(it->second.chunk);
     return Outcome::kLoaded;
   }
   if (givenUp_.contains(f)) return Outcome::kNever;
@@ -107,7 +112,8 @@ SoundBackend::Outcome SoundBackend::LoadFile(const std::string& f, Clip& c) {
   } else {
     Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
     if (!chunk) return Failed(f, true, Mix_GetError());
-    c.chunks.push_back(files_[f] = chunk);
+    files_[f] = {chunk, Seconds()};
+    c.chunks.push_back(chunk);
   }
   return Outcome::kLoaded;
 }
@@ -168,6 +174,8 @@ void SoundBackend::Play(const engine::PlayRequest& r) {
     return;
   }
   Mix_Chunk* chunk = c.chunks[pick_++ % c.chunks.size()];
+  for (auto& [path, file] : files_)
+    if (file.chunk == chunk) file.played = Seconds();
   int ch = Mix_PlayChannel(-1, chunk, r.loop && !r.oneShot ? -1 : 0);
   if (ch < 0 || ch >= kChannels) return;
   Mix_Volume(ch, MixVolume(r.gain * c.volume));
@@ -220,9 +228,27 @@ bool SoundBackend::IsPlaying(engine::VoiceId voice) const {
 
 size_t SoundBackend::DecodedBytes() const {
   size_t bytes = 0;
-  for (const auto& [path, chunk] : files_)
-    if (chunk) bytes += chunk->alen;
+  for (const auto& [path, file] : files_)
+    if (file.chunk) bytes += file.chunk->alen;
   return bytes;
+}
+
+void SoundBackend::ForgetUnplayed(double now) {
+  for (auto it = files_.begin(); it != files_.end();) {
+    Mix_Chunk* chunk = it->second.chunk;
+    bool sounding = it->second.played + kForgetSeconds > now;  // a looping sound, or paused
+    for (int ch = 0; ch < kChannels && !sounding; ++ch)
+      sounding = (Mix_Playing(ch) || Mix_Paused(ch)) && Mix_GetChunk(ch) == chunk;
+    if (sounding) {
+      ++it;
+      continue;
+    }
+    // Its clips keep their length and wait for the file again, as for a file not read yet.
+    for (auto& [key, c] : clips_)
+      if (std::erase(c.chunks, chunk) > 0) c.waiting.push_back(it->first);
+    Mix_FreeChunk(chunk);
+    it = files_.erase(it);
+  }
 }
 
 std::vector<std::string> SoundBackend::TakeMissing() {

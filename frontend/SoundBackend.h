@@ -44,6 +44,11 @@ class SoundBackend : public engine::AudioBackend {
   std::vector<std::string> TakeDelayed();
   // Bytes of the sounds decoded and kept.
   size_t DecodedBytes() const;
+  // Sounds not played for this long are let go, and decoded again when next played: a session
+  // names every scene's sounds in turn. Called once per frame with the wall clock in seconds
+  // (SDL's ticks).
+  static constexpr double kForgetSeconds = 30;
+  void ForgetUnplayed(double now);
 
  private:
   struct Clip {
@@ -66,7 +71,11 @@ class SoundBackend : public engine::AudioBackend {
   std::string root_;
   bool open_ = false;
   std::map<const engine::AudioClip*, Clip> clips_;
-  std::map<std::string, Mix_Chunk*> files_;    // loaded files
+  struct Decoded {
+    Mix_Chunk* chunk;
+    double played;  // wall clock seconds: last played, or decoded
+  };
+  std::map<std::string, Decoded> files_;       // loaded files
   std::map<std::string, Mix_Music*> streams_;  // opened music files
   std::map<std::string, int> decodeFailures_;  // by file, while it may still be a sound
   std::set<std::string> givenUp_;

@@ -511,7 +511,10 @@ class WindowLoop {
     }
     p_.art->EndFrame();
     p_.ReportMissing(sound_ ? sound_->TakeMissing() : std::vector<std::string>{});
-    if (sound_) ReportDelayed(sound_->TakeDelayed());
+    if (sound_) {
+      ReportDelayed(sound_->TakeDelayed());
+      sound_->ForgetUnplayed(static_cast<double>(SDL_GetTicks64()) / 1000);
+    }
   }
 
   void Screenshot(const View& view) {

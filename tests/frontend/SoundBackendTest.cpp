@@ -187,6 +187,27 @@ TEST_F(SoundRetryTest, AFileNotInThePackageOrThatNeverDecodesIsGivenUpAndNamedOn
   EXPECT_THAT(sound.TakeMissing(), IsEmpty());
 }
 
+// A session names every scene's sounds in turn: one not played for a while is let go, keeps
+// its length, and is decoded again when next played; one that sounds (a loop) stays.
+TEST_F(SoundRetryTest, ASoundNotPlayedForAWhileIsLetGoAndDecodedAgainWhenPlayed) {
+  WriteWav(root_ / "beep.wav");
+  WriteWav(root_ / "junk.wav");
+  SoundBackend sound(manifest_, root_.Path().string());
+  if (!sound.Open()) GTEST_SKIP() << "no audio device, not even the dummy one";
+  engine::AudioClip beep("Beep"), other("Junk");
+  ASSERT_TRUE(sound.Prepare(beep) && sound.Prepare(other));
+  size_t both = sound.DecodedBytes();
+  double now = static_cast<double>(SDL_GetTicks64()) / 1000;
+  sound.ForgetUnplayed(now + SoundBackend::kForgetSeconds / 2);
+  EXPECT_EQ(sound.DecodedBytes(), both) << "named just now by its scene";
+  sound.Play({1, &beep, true, false, 1});
+  sound.ForgetUnplayed(now + 2 * SoundBackend::kForgetSeconds);
+  EXPECT_EQ(sound.DecodedBytes(), both / 2) << "the looping one stays";
+  EXPECT_GT(other.length, 0.05f);
+  EXPECT_TRUE(sound.IsPlaying(Play(sound, other)));
+  EXPECT_EQ(sound.DecodedBytes(), both);
+}
+
 TEST(SoundVolume, DecibelsAtZeroPlayAtFullVolumeAndMinusEightyIsSilent) {
   struct Case {
     float decibels;
