@@ -126,9 +126,10 @@ while IFS= read -r font; do
   }
 done < <(grep -E '\.(ttf|otf)$' "$build/art-files.txt")
 
-# The parts the page brings in order: what the start scene and the menu read first (the game's
-# own data, the fonts, the art the native game reads drawing them), then what the first battle
-# reads, then the rest while those are shown. The native game says which art files it reads.
+# The parts the page brings in order: what the game reads as it starts (its own data, the font,
+# the team colours), which comes with the code; the art the native game reads drawing the start
+# scene and the menu, which comes while the game starts; then what the first battle reads, then
+# the rest while those are shown. The native game says which art files it reads.
 echo "web: the parts" >&2
 traces="$build/traces"
 rm -rf "$traces"
@@ -151,16 +152,16 @@ for at in 1 4; do trace battle --level 1 --at "$at"; done
   python3 -c 'import json, os, sys; m = json.load(open(sys.argv[1]))
 fonts = [f for f in m["fonts"] if os.path.isfile(os.path.join(sys.argv[2], "art", f.lstrip("/")))]
 print("\n".join("art/" + f.lstrip("/") for f in fonts[:1] + [m["teamColors"]]))' "$root/assets/art.json" "$stage"
-  sed 's#^#art/#' "$traces/first.art"
-} >"$traces/first.txt"
+} >"$traces/start.txt"
+sed 's#^#art/#' "$traces/first.art" >"$traces/first.txt"
 sed 's#^#art/#' "$traces/battle.art" >"$traces/battle.txt"
 
 site="$build/site"
 rm -rf "$site"
 mkdir -p "$site"
 python3 "$root/tools/web-parts.py" "$stage" "$site" "$build/game/app/hexfray.wasm" \
-  "$build/game/app/hexfray.js" "$build/parts.json" "first=$traces/first.txt" \
-  "battle=$traces/battle.txt" rest
+  "$build/game/app/hexfray.js" "$build/parts.json" "start=$traces/start.txt" \
+  "first=$traces/first.txt" "battle=$traces/battle.txt" rest
 cp "$root/LICENSE" "$site/LICENSE.txt"
 bash "$root/tools/web-credits.sh" "$art_root" "$build/art-files.txt" >"$site/credits.html"
 

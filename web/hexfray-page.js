@@ -57,11 +57,12 @@
   }
 
   // The game's files come in parts (the parts' index, hexfray-parts.*.js, lists them;
-  // tools/web-parts.py makes them): the first screens' part before the game starts, the others
-  // while those screens are shown. A part is gzip where that makes it smaller, inflated here,
-  // so any static host sends it small; a browser that cannot inflate takes the plain copy (the
-  // index says which, for the page and its worker alike). A host that inflated it on its way is
-  // taken at its word: only bytes that start as gzip are inflated.
+  // tools/web-parts.py makes them): what the game reads as it starts comes with the code, the
+  // first screens' art while it starts, the others while those screens are shown. A part is
+  // gzip where that makes it smaller, inflated here, so any static host sends it small; a
+  // browser that cannot inflate takes the plain copy (the index says which, for the page and its
+  // worker alike). A host that inflated it on its way is taken at its word: only bytes that
+  // start as gzip are inflated.
   var listed = window.hexfrayParts;
   var urlOf = listed.copyOf;
   function sizeOf(entry) {
@@ -111,13 +112,77 @@
     }).then(function (buffer) { return new Uint8Array(buffer); });
   }
 
-  // The loading bar follows the bytes the first frame waits for: the code and the first part.
-  var firstPart = listed.parts[0];
-  var waitedFor = sizeOf(listed.wasm) + sizeOf(listed.script) + (firstPart ? sizeOf(firstPart) : 0);
+  // The loading bar follows the bytes the first frame waits for: the code, the part the game
+  // starts with and the first screens' art.
+  var startPart = listed.parts[0];
+  var waitedFor = sizeOf(listed.wasm) + sizeOf(listed.script);
+  listed.parts.slice(0, 2).forEach(function (part) { waitedFor += sizeOf(part); });
   var received = 0;
   function counted(bytes) {
     received += bytes;
     progress(0.05 + 0.9 * Math.min(1, received / Math.max(1, waitedFor)), 'Loading…');
+  }
+
+  // The first screens' art is asked for once the code has about this long left to come at the
+  // rate it comes: sooner, it would share the link with the code, which the game's start-up
+  // waits for, while the start-up itself needs no art.
+  var artLeadMs = 300;
+  var codeAskedAt = performance.now();
+  var codeBytes = 0;
+  var artAsked = false;
+  function askForArt() {
+    if (artAsked) return;
+    artAsked = true;
+    fetchRest(1, 0);
+  }
+  function countedCode(bytes) {
+    counted(bytes);
+    codeBytes += bytes;
+    var perMs = codeBytes / Math.max(1, performance.now() - codeAskedAt);
+    if (sizeOf(listed.wasm) - codeBytes <= perMs * artLeadMs) askForArt();
+  }
+
+  // The first screens' photographs are decoded by the browser as their part comes, off the
+  // page's thread and while the game starts, and handed to the game's picture loader whenever
+  // it asks (SDL_image takes a picture from Module.preloadedImages before decoding the file
+  // itself; the game reads a big one again for each size it composes) until every part has
+  // come. Only JPEGs: they are opaque, so the browser's pixels are the file's, where a PNG's
+  // would pass through premultiplied alpha.
+  function decodeAhead(part, bytes) {
+    if (typeof createImageBitmap !== 'function') return Promise.resolve();
+    return Promise.all(part.files.filter(function (file) {
+      return /\.jpe?g$/i.test(file[0]);
+    }).map(function (file) {
+      var blob = new Blob([bytes.subarray(file[1], file[2])], { type: 'image/jpeg' });
+      return createImageBitmap(blob, { colorSpaceConversion: 'none' }).then(function (bitmap) {
+        var canvas = document.createElement('canvas');
+        canvas.width = bitmap.width;
+        canvas.height = bitmap.height;
+        var context = canvas.getContext('2d', { willReadFrequently: true });
+        context.drawImage(bitmap, 0, 0);
+        bitmap.close();
+        return [file[0], context.getImageData(0, 0, canvas.width, canvas.height)];
+      }).catch(function () { return null; /* the game decodes it itself */ });
+    }));
+  }
+  var handedOver = [];
+  function handOver(decoded) {
+    (decoded || []).forEach(function (picture) {
+      if (!picture) return;
+      var pixels = picture[1];
+      handedOver.push(picture[0]);
+      Module.preloadedImages[picture[0]] = {
+        width: pixels.width,
+        height: pixels.height,
+        getContext: function () {
+          return { getImageData: function () { return pixels; } };
+        },
+      };
+    });
+  }
+  function dropHandedOver() {
+    handedOver.forEach(function (path) { delete Module.preloadedImages[path]; });
+    handedOver = [];
   }
 
   var fsReady;
@@ -134,10 +199,10 @@
   // All are asked for at once (the page's head asks the browser for them even before this
   // runs); the code compiles while it comes. The script that starts the code is run once it is
   // here: it comes as gzip too.
-  var wasmCame = fetchStream(listed.wasm, counted).then(function (stream) {
+  var wasmCame = fetchStream(listed.wasm, countedCode).then(function (stream) {
     return new Response(stream, { headers: { 'Content-Type': 'application/wasm' } });
   });
-  var firstCame = firstPart ? fetchBytes(firstPart, counted) : Promise.resolve(null);
+  var startCame = startPart ? fetchBytes(startPart, counted) : Promise.resolve(null);
   fetchBytes(listed.script, counted).then(function (bytes) {
     var script = document.createElement('script');
     script.src = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
@@ -147,16 +212,18 @@
     console.warn('hexfray: the code could not be loaded:', error);
   });
 
-  // The other parts, one after the other once the first screens' bytes are in, each tried a
-  // few times; one that never comes is given up, and its pictures are drawn as missing.
+  // The other parts, one after the other from the first screens' art on, each tried a few
+  // times; one that never comes is given up, and its pictures are drawn as missing.
   function fetchRest(index, tries) {
     var part = listed.parts[index];
     if (!part) {
+      dropHandedOver();
       keepForOffline();
       return;
     }
-    fetchBytes(part, function () {}).then(function (bytes) {
-      return whenFs.then(function () {
+    fetchBytes(part, index === 1 ? counted : function () {}).then(function (bytes) {
+      return Promise.all([index === 1 ? decodeAhead(part, bytes) : null, whenFs]).then(function (done) {
+        handOver(done[0]);
         writePart(part, bytes);
         Module.hexfrayPartsArrived++;
         Module.hexfrayPartsLeft--;
@@ -173,7 +240,6 @@
       fetchRest(index + 1, 0);
     });
   }
-  Promise.all([wasmCame, firstCame]).then(function () { fetchRest(1, 0); }, function () {});
 
   // Once the whole game is here the worker keeps it (hexfray-worker.js), so that the next
   // visit starts with the network off; asked for no sooner, it takes the files from the
@@ -194,6 +260,7 @@
         if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(response, imports);
         return response.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
       }).then(function (result) {
+        askForArt();  // the whole code is in
         receive(result.instance, result.module);
       }).catch(function (error) {
         fail('The game could not be loaded: check the connection and reload the page.');
@@ -246,14 +313,14 @@
         navigator.storage.persist().catch(function () {});
       }
     }],
-    // Once the code is in: files are written into its memory's file system from now on, the
-    // first screens' before the game starts.
+    // Once the code is in: files are written into its memory's file system from now on, those
+    // the game starts with before it starts.
     preRun: [function () {
-      Module.addRunDependency('hexfray-first');
-      firstCame.then(function (bytes) {
-        if (bytes) writePart(firstPart, bytes);
+      Module.addRunDependency('hexfray-start');
+      startCame.then(function (bytes) {
+        if (bytes) writePart(startPart, bytes);
         fsReady();
-        Module.removeRunDependency('hexfray-first');
+        Module.removeRunDependency('hexfray-start');
       }, function (error) {
         fail('The game could not be loaded: check the connection and reload the page.');
         console.warn('hexfray: the first files could not be loaded:', error);
