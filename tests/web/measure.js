@@ -5,16 +5,19 @@
 // soon a touch is answered from then on, then a session of real play (the menu at rest, the map
 // scrolled by a finger, battles fought with touch chains where the game's bot would draw them,
 // level after level through the end panels and the map), the frames of each and the tab's
-// memory over the session; last the same page visited again with a warm cache.
-// Usage: node tests/web/measure.js SITE_DIR [--runs N] [--seconds S] [--files plain|gzip]
-//        [--renderer default|software|gpu] [--cpu RATE] [--net fast4g|none] [--shots DIR]
+// memory over the session; last the same page visited again with a warm cache. One more first
+// visit then plays for --memory-seconds (ten minutes; 0 leaves it out), for the tab's memory over
+// a long session.
+// Usage: node tests/web/measure.js SITE_DIR [--runs N] [--seconds S] [--memory-seconds S]
+//        [--files plain|gzip] [--renderer default|software|gpu] [--cpu RATE] [--net fast4g|none]
+//        [--shots DIR]
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 const { Browser, openTab, serve, sleep } = require('./cdp');
 
-const options = { runs: 3, seconds: 180, files: 'plain', renderer: 'default', cpu: 4, net: 'fast4g', shots: '' };
+const options = { runs: 3, seconds: 180, 'memory-seconds': 600, files: 'plain', renderer: 'default', cpu: 4, net: 'fast4g', shots: '' };
 const site = process.argv[2];
 for (let i = 3; i < process.argv.length; i += 2) {
   const key = process.argv[i].replace(/^--/, '');
@@ -108,7 +111,7 @@ function describeFrames(what, f) {
     f.over33 + ' % over 33 ms, the game ' + f.busy.toFixed(1) + ' ms a frame';
 }
 
-async function measureRun(run) {
+async function measureRun(run, seconds) {
   const served = [];
   const server = await serve(site, { precompressed: options.files === 'gzip', log: served });
   const url = 'http://127.0.0.1:' + server.address().port + '/index.html' + (options.renderer === 'default' ? '' : '?renderer=' + options.renderer);
@@ -185,7 +188,7 @@ async function measureRun(run) {
       memory.push({ at: Date.now(), js: heap.usedSize, wasm });
     };
     const sessionStart = Date.now();
-    const sessionEnd = sessionStart + options.seconds * 1000;
+    const sessionEnd = sessionStart + seconds * 1000;
     let lastSample = 0;
     let lastProgress = Date.now();
     let battles = 0;
@@ -320,7 +323,7 @@ async function measureRun(run) {
     }
     const total = memory.map((m) => m.js + m.wasm);
     const minute = memory.filter((m) => m.at - sessionStart <= 60000);
-    const late = memory.filter((m) => m.at - sessionStart >= (options.seconds - 60) * 1000);
+    const late = memory.filter((m) => m.at - sessionStart >= (seconds - 60) * 1000);
     const top = (list) => Math.max(...list.map((m) => m.js + m.wasm));
     result.memoryMaxMb = Math.max(...total) / 1048576;
     result.memoryFirstMinuteMb = top(minute) / 1048576;
@@ -354,9 +357,11 @@ async function measureRun(run) {
 async function main() {
   if (options.shots) fs.mkdirSync(options.shots, { recursive: true });
   console.log(`measure: ${options.runs} runs, ${options.files} files, CPU slowed ${options.cpu} x, link ${options.net}, ` +
-    `${phone.width} x ${phone.height} CSS pixels at ${phone.scale}, touch, ${options.renderer} asked for, ${options.seconds} s of play each`);
+    `${phone.width} x ${phone.height} CSS pixels at ${phone.scale}, touch, ${options.renderer} asked for, ${options.seconds} s of play each` +
+    (options['memory-seconds'] > 0 ? `, then one session of ${options['memory-seconds']} s for the memory` : ''));
   const results = [];
-  for (let run = 1; run <= options.runs; run++) results.push(await measureRun(run));
+  for (let run = 1; run <= options.runs; run++) results.push(await measureRun(run, options.seconds));
+  const long = options['memory-seconds'] > 0 ? await measureRun(options.runs + 1, options['memory-seconds']) : null;
   // One line per figure: each run's value against its target.
   const rows = [
     ['navigation to the first frame (ms)', (r) => r.firstFrameMs, targets.firstFrameMs],
@@ -374,9 +379,14 @@ async function main() {
     ['MB fetched before the first frame', (r) => r.bytesBeforeFirstFrame / 1048576, null],
     ['a second visit\'s first frame (ms)', (r) => r.warmFirstFrameMs, null],
   ];
+  // The long session's memory, read the same way.
+  const longRows = long ? [
+    [`the tab's memory over ${options['memory-seconds']} s of play, most (MB)`, (r) => r.memoryMaxMb, targets.memoryMb],
+    [`the tab's memory over ${options['memory-seconds']} s of play, last minute over first (%)`, (r) => 100 * (r.memoryLastMinuteMb / r.memoryFirstMinuteMb - 1), 5],
+  ] : [];
   console.log('summary (' + options.files + ' files, renderer ' + results.map((r) => r.renderer).join('/') + '):');
-  for (const [what, value, target] of rows) {
-    const values = results.map((r) => {
+  for (const [what, value, target, of] of rows.concat(longRows.map((row) => row.concat([[long]])))) {
+    const values = (of || results).map((r) => {
       try { return value(r); } catch (e) { return NaN; }
     });
     const shown = values.map((v) => Number.isFinite(v) ? (Math.abs(v) >= 100 ? Math.round(v) : v.toFixed(1)) : '-').join(', ');
@@ -384,7 +394,7 @@ async function main() {
     const verdict = target === null ? '' : values.every((v) => Number.isFinite(v) && v <= target + slack + 1e-9) ? '  (target ' + target + ': met)' : '  (target ' + target + ': NOT met)';
     console.log('  ' + what + ': ' + shown + verdict);
   }
-  process.exit(results.some((r) => r.failed) ? 1 : 0);
+  process.exit(results.concat(long ? [long] : []).some((r) => r.failed) ? 1 : 0);
 }
 
 main();
