@@ -1,7 +1,6 @@
 #include "app/Bot.h"
 
 #include "app/BotStrategy.h"
-#include "board/GameManager.h"
 #include "board/Line.h"
 #include "board/Tile.h"
 #include "board/TileCode.h"
@@ -11,6 +10,7 @@
 #include "engine/EventSystem.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
+#include "level/BattleView.h"
 #include "level/GameSpeed.h"
 #include "level/LessonFinger.h"
 #include "level/LessonRules.h"
@@ -25,61 +25,49 @@ namespace {
 // them and the bot plays on.
 constexpr int kLandingWaitFrames = 90;
 
-bool BoardOpen(engine::Engine& engine, const GameManager& gm) {
-  if (!gm.GameStarted || gm.GameFinished || gm.TilesAreMoving || GameManager::IsMoving)
-    return false;
-  if (gm.Tstate != GameManager::PTurn || gm.BasePlayerTurns <= 0 || gm.PlayerWaitDelay > 0)
-    return false;
-  if (gm.DisablePuzzle && gm.DisablePuzzle->ActiveInHierarchy()) return false;
+bool BoardOpen(engine::Engine& engine, const BattleView::Look& look) {
+  if (!look.started || look.finished || look.tilesMoving || look.heroWalking) return false;
+  if (!look.playerTurn || look.movesLeft <= 0 || look.inputWait > 0) return false;
+  if (look.boardLocked) return false;
   return !engine.Platform().Ads().IsShowing();
 }
 
 // The tiles a finger can use: a lesson or a hint leaves the dimmed ones out of every chain.
 std::vector<BotStrategy::BoardTile> ReadBoard(const GameManager& gm, std::vector<Tile*>& tiles) {
   std::vector<BotStrategy::BoardTile> board;
-  for (const auto& line : gm.lineList) {
-    if (!line) continue;
-    for (const auto& item : line->items) {
-      Tile* tile = item.Get();
-      if (!tile || gm.IsDimmed(*tile)) continue;
-      tiles.push_back(tile);
-      board.push_back({tile->gameObject().Position(), tile->GetTileType(), line->idx, tile->idx,
-                       tile->WaitTurns});
-    }
+  for (const BattleView::BoardTile& t : BattleView::Tiles(gm)) {
+    if (t.dimmed) continue;
+    tiles.push_back(t.tile);
+    board.push_back({t.tile->gameObject().Position(), t.tile->GetTileType(), t.column, t.row,
+                     t.tile->WaitTurns});
   }
   return board;
 }
 
-BotStrategy::Fight ReadFight(const GameManager& gm) {
+BotStrategy::Fight ReadFight(const BattleView::Look& look) {
   BotStrategy::Fight f;
-  if (const PcControl* hero = gm.pcControl.Get()) {
+  if (const PcControl* hero = look.hero) {
     f.heroHealth = hero->Health;
     f.heroAttack = hero->AttackPower;
     f.heroDefence = hero->Defence;
   }
   f.heroMaxHealth = PcControl::tempHealth;
-  f.heroShieldUp = gm.IsDefence;
-  f.heroShieldTiles = gm.DefenceTileCount;
-  if (const NpcControl* enemy = gm.npcControl.Get()) {
+  f.heroShieldUp = look.heroShieldUp;
+  f.heroShieldTiles = look.heroShieldTiles;
+  if (const NpcControl* enemy = look.enemy) {
     f.enemyHealth = enemy->Health;
     f.enemyMaxAttack = enemy->MaxAttackPower;
     f.enemy = {enemy->GreenPro, enemy->YellowPro, enemy->PurplePro, enemy->EnemyName};
   }
-  f.enemyDefending = gm.IsEnemyDeffence;
-  f.movesLeft = static_cast<int>(gm.BasePlayerTurns);
-  f.objectiveOpen = !gm.KeysOK && !gm.TimeBombsOK;
+  f.enemyDefending = look.enemyDefending;
+  f.movesLeft = static_cast<int>(look.movesLeft);
+  f.objectiveOpen = look.enemyShielded;
   return f;
 }
 
 engine::Vec2 ScreenOf(const Tile* tile) {
   engine::Vec3 p = tile->gameObject().Position();
   return {p.x, p.y};
-}
-
-bool Won(const GameManager& gm) {
-  if (!gm.GameFinished) return false;
-  if (gm.WinPanel) return gm.WinPanel->ActiveSelf();
-  return GameManager::DeadEnemies >= gm.AllEnemies;
 }
 
 // The control of an open lesson panel, which a player presses to go on.
@@ -98,7 +86,7 @@ void Tap(engine::EventSystem& events, engine::Vec2 at) {
 // A key or a time bomb is about to be taken in the bottom row: a move now could set it off.
 bool ObjectiveLanding(const GameManager& gm) {
   std::vector<Tile*> tiles;
-  return ReadFight(gm).objectiveOpen && BotStrategy::ObjectiveLanding(ReadBoard(gm, tiles));
+  return BattleView::Read(gm).enemyShielded && BotStrategy::ObjectiveLanding(ReadBoard(gm, tiles));
 }
 
 // The tiles of the chain (or the one direction bomb) a finger would draw on this board now, or
@@ -107,16 +95,17 @@ std::vector<Tile*> PickChain(engine::Engine& engine, const GameManager& gm, size
                              int& code) {
   std::vector<Tile*> tiles;
   std::vector<BotStrategy::BoardTile> board = ReadBoard(gm, tiles);
-  BotStrategy::Fight fight = ReadFight(gm);
+  const BattleView::Look look = BattleView::Read(gm);
+  BotStrategy::Fight fight = ReadFight(look);
   std::vector<int> picked;
   // Level 1's lesson holds its direction bombs back until its own last step.
   bool bombsFire =
-      !LessonRules::HoldsBombsBack(engine.Prefs().GetInt(SaveKeys::LevelNumber), gm.TutNumber);
+      !LessonRules::HoldsBombsBack(engine.Prefs().GetInt(SaveKeys::LevelNumber), look.lessonStep);
   // A press and a lift on a direction bomb fire it; a chain of one tile is exactly that.
   if (int tap = bombsFire ? BotStrategy::ChooseTap(board, fight) : -1; tap >= 0)
     picked = {tap};
   else
-    picked = BotStrategy::ChooseChain(board, gm.BaseDistance, fight);
+    picked = BotStrategy::ChooseChain(board, look.baseDistance, fight);
   // Without a chain of three the board rebuilds itself, unless a direction bomb is left to press.
   if (int bomb = BotStrategy::AnyDirectionBomb(board); picked.empty() && bombsFire && bomb >= 0)
     picked = {bomb};
@@ -130,7 +119,7 @@ std::vector<Tile*> PickChain(engine::Engine& engine, const GameManager& gm, size
 
 }  // namespace
 
-bool Player::StartChain(GameManager& gm) {
+bool Player::StartChain(const GameManager& gm) {
   if (ObjectiveLanding(gm) && landingWait_ < kLandingWaitFrames) {
     landingWait_ += beat_;
     return false;
@@ -160,7 +149,7 @@ Player::Player(engine::Engine& engine, int beat)
 
 // Press on the first tile, slide one tile further each beat, lift on the last: a finger.
 bool Player::BeforeFrame() {
-  GameManager* gm = GameManager::Instance.Get();
+  const GameManager* gm = BattleView::Running();
   if (!gm) return false;
   // A frame that starts off the beat (the game stepped by other hands) moves at the first
   // frame past it: the finger is late, never stuck.
@@ -185,17 +174,17 @@ bool Player::BeforeFrame() {
     Tap(events, {at.x, at.y});
     return true;
   }
-  return BoardOpen(engine_, *gm) && StartChain(*gm);
+  return BoardOpen(engine_, BattleView::Read(*gm)) && StartChain(*gm);
 }
 
 std::vector<engine::Vec2> FingerPath(engine::Engine& engine) {
-  GameManager* gm = GameManager::Instance.Get();
+  const GameManager* gm = BattleView::Running();
   if (!gm) return {};
   if (const LessonControl* control = OpenLessonControl(engine)) {
     engine::Vec3 at = control->gameObject().Position();
     return {{at.x, at.y}};
   }
-  if (!BoardOpen(engine, *gm) || ObjectiveLanding(*gm)) return {};
+  if (!BoardOpen(engine, BattleView::Read(*gm)) || ObjectiveLanding(*gm)) return {};
   int code = 0;
   std::vector<engine::Vec2> path;
   for (const Tile* tile : PickChain(engine, *gm, SIZE_MAX, code))
@@ -204,21 +193,22 @@ std::vector<engine::Vec2> FingerPath(engine::Engine& engine) {
 }
 
 bool Player::Done() const {
-  GameManager* gm = GameManager::Instance.Get();
-  return !gm || gm->GameFinished;
+  const GameManager* gm = BattleView::Running();
+  return !gm || BattleView::Finished(*gm);
 }
 
 Result Player::Outcome() const {
   Result r;
   r.level = engine_.Prefs().GetInt(SaveKeys::LevelNumber);
-  GameManager* gm = GameManager::Instance.Get();
-  r.timedOut = !gm || !gm->GameFinished;
+  const GameManager* gm = BattleView::Running();
+  r.timedOut = !gm || !BattleView::Finished(*gm);
   r.tournament = TouranmentManager::instance && TouranmentManager::instance->IsTournament;
   if (!gm) return r;
-  r.won = Won(*gm);
-  r.stars = r.won ? gm->StarRate : 0;
-  r.moves = gm->DoneTurns;
-  if (gm->pcControl) r.heroHealth = gm->pcControl->Health;
+  const BattleView::Look look = BattleView::Read(*gm);
+  r.won = look.won;
+  r.stars = r.won ? look.stars : 0;
+  r.moves = look.doneTurns;
+  if (look.hero) r.heroHealth = look.hero->Health;
   r.heroMaxHealth = PcControl::tempHealth;
   return r;
 }
@@ -231,8 +221,9 @@ Result PlayBattle(engine::Engine& engine, double limitSeconds, int beat) {
   // Looked at after every game step, not every shown frame, so that at every speed the battle
   // ends, and is measured, at the same step.
   auto over = [&] {
-    if (const GameManager* gm = GameManager::Instance.Get(); gm && gm->pcControl)
-      if (lowest < 0 || gm->pcControl->Health < lowest) lowest = gm->pcControl->Health;
+    if (const GameManager* gm = BattleView::Running())
+      if (const PcControl* hero = BattleView::Read(*gm).hero)
+        if (lowest < 0 || hero->Health < lowest) lowest = hero->Health;
     return player.Done() || engine.GameClock().Time() - start >= limitSeconds;
   };
   while (!over()) {

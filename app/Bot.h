@@ -53,7 +53,7 @@ class Player {
   int LastCode() const { return lastCode_; }
 
  private:
-  bool StartChain(GameManager& gm);
+  bool StartChain(const GameManager& gm);
 
   engine::Engine& engine_;
   int beat_;

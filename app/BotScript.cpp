@@ -4,7 +4,7 @@
 
 #include "app/Bot.h"
 #include "app/Harness.h"
-#include "board/GameManager.h"
+#include "level/BattleView.h"
 
 namespace {
 
@@ -20,17 +20,17 @@ bool BotCommand(engine::Engine& engine, const std::vector<std::string>& args, st
         "expected bot MOVES [LONGEST], from 1 to 200 chains of at most LONGEST (3 or more) tiles";
     return false;
   }
-  GameManager* gm = GameManager::Instance.Get();
+  const GameManager* gm = BattleView::Running();
   if (!gm) {
     error = "no battle in scene \"" + engine.ActiveSceneName() + "\"";
     return false;
   }
   Bot::Player player(engine);
   if (longest) player.LimitChains(static_cast<size_t>(longest));
-  const int target = gm->DoneTurns + moves;
+  const int target = BattleView::Read(*gm).doneTurns + moves;
   for (long frame = 0; frame < Harness::kMaxFrames; ++frame) {
-    gm = GameManager::Instance.Get();
-    if (!gm || player.Done() || gm->DoneTurns >= target) return true;
+    gm = BattleView::Running();
+    if (!gm || player.Done() || BattleView::Read(*gm).doneTurns >= target) return true;
     player.BeforeFrame();
     engine.Step(engine::kFixedStep);
   }

@@ -6,13 +6,12 @@
 
 #include "app/Bot.h"
 #include "app/StopSignal.h"
-#include "board/GameManager.h"
 #include "board/TileCode.h"
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
 #include "engine/Format.h"
+#include "level/BattleView.h"
 #include "level/GameSpeed.h"
-#include "objectives/ObjectivesView.h"
 
 namespace {
 
@@ -35,24 +34,25 @@ class MoveTeller {
   // Before each frame: the standing the last move has come to so far.
   void ReadStanding(const GameManager* gm) {
     if (!told_ || !gm) return;
-    if (gm->pcControl) hero_ = gm->pcControl->Health;
+    if (const PcControl* hero = BattleView::Read(*gm).hero) hero_ = hero->Health;
     // The enemy the move struck, even once it has fallen and the next one has stepped up.
     if (struck_) enemy_ = struck_->Health;
   }
 
   // After each frame: a move released in it has the last one told first.
   void AfterFrame(const GameManager* gm, const Bot::Player& bot) {
-    if (!gm || gm->DoneTurns <= moves_) return;
+    if (!gm) return;
+    const BattleView::Look look = BattleView::Read(*gm);
+    if (look.doneTurns <= moves_) return;
     Tell();
-    moves_ = gm->DoneTurns;
-    std::string rating = gm->Resulttext ? gm->Resulttext->text : "";
+    moves_ = look.doneTurns;
     chain_ = "Move " + std::to_string(moves_) + ": a chain of " + std::to_string(bot.LastLength()) +
-             " " + std::string(KindName(bot.LastCode())) + " tiles, rated \"" + rating + "\"";
+             " " + std::string(KindName(bot.LastCode())) + " tiles, rated \"" + look.rating + "\"";
     told_ = true;
-    struck_ = gm->npcControl;
+    struck_ = look.enemy;
     // A level's objective can hold the enemy behind a shield: its health stands still, and the
     // line says why.
-    shielded_ = Objectives::Read(*gm).enemyShielded;
+    shielded_ = look.enemyShielded;
     hero_.reset();
     enemy_.reset();
     enemyName_ = struck_ ? struck_->EnemyName : "";
@@ -91,7 +91,7 @@ class MoveTeller {
 }  // namespace
 
 bool SceneHasBattle(engine::Engine& engine) {
-  return engine.FindObjectOfType<GameManager>() != nullptr;
+  return BattleView::InScene(engine);
 }
 
 int RunDemo(engine::Engine& engine, std::ostream& out, double limitSeconds) {
@@ -102,14 +102,14 @@ int RunDemo(engine::Engine& engine, std::ostream& out, double limitSeconds) {
   while (!bot.Done() && engine.GameClock().Time() - start < limitSeconds &&
          !StopSignal::Received()) {
     bot.BeforeFrame();
-    teller.ReadStanding(GameManager::Instance.Get());
+    teller.ReadStanding(BattleView::Running());
     GameSpeed::StepFrame(engine, engine::kFixedStep);
-    teller.AfterFrame(GameManager::Instance.Get(), bot);
+    teller.AfterFrame(BattleView::Running(), bot);
   }
-  teller.Finish(GameManager::Instance.Get());
+  teller.Finish(BattleView::Running());
   Bot::Result r = bot.Outcome();
   r.seconds = engine.GameClock().Time() - start;
-  if (!GameManager::Instance) {
+  if (!BattleView::Running()) {
     out << "The scene has no battle; the demo ends.\n";
     return 1;
   }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "board/BoardLink.h"
 #include "board/BoardRules.h"
-#include "board/GameManager.h"
 #include "board/PuzzleArea.h"
 #include "engine/Ui.h"
 
@@ -38,33 +38,33 @@ Rect FrameBounds(int totalCols, int totalRows) {
 
 engine::GameObject& BuildPuzzleArea(engine::Engine& e, engine::GameObject& canvas,
                                     GameManager& gm) {
+  const BoardLink::Size size = BoardLink::BoardSize(gm);
   engine::GameObject& area = e.CreateObject("PuzzleArea", &canvas);
-  Rect board = FrameBounds(gm.totalCols, gm.totalRows);
+  Rect board = FrameBounds(size.columns, size.rows);
   auto& hit = area.AddComponent<engine::HitArea>();
   hit.size = board.Size();
   hit.pivot = {-board.left / hit.size.x, -board.bottom / hit.size.y};
-  area.AddComponent<PuzzleArea>().gameManager = &gm;
+  PuzzleArea& input = area.AddComponent<PuzzleArea>();
   engine::GameObject& grid = e.CreateObject("grid", &area);
   grid.localPosition = GridAt;
-  gm.grid = &grid;
-  gm.cellSize = CellSize;
   // Made before the columns, so drawn under them: tiles sit in their sockets.
   engine::GameObject& sockets = e.CreateObject("Sockets", &grid);
-  for (int c = 0; c < gm.totalCols; ++c)
-    for (int row = 0; row < gm.totalRows; ++row) {
+  for (int c = 0; c < size.columns; ++c)
+    for (int row = 0; row < size.rows; ++row) {
       engine::GameObject& socket = e.CreateObject("Socket", &sockets);
-      socket.localPosition = CellOffset(c, row, gm.totalCols, gm.totalRows);
+      socket.localPosition = CellOffset(c, row, size.columns, size.rows);
       auto& image = socket.AddComponent<engine::Image>();
       image.sprite = "tile.hex";
       image.size = SocketSize;
       image.raycastTarget = false;
     }
-  for (int c = 0; c < gm.totalCols; ++c) {
+  std::vector<engine::GameObject*> anchors;
+  for (int c = 0; c < size.columns; ++c) {
     engine::GameObject& anchor = e.CreateObject("LinePos" + std::to_string(c + 1), &grid);
-    anchor.localPosition = {BoardRules::ColumnOffset(c, gm.totalCols, gm.totalRows, CellSize).x, 0,
-                            0};
-    gm.LinePos.emplace_back(&anchor);
+    anchor.localPosition = {BoardRules::ColumnOffset(c, size.columns, size.rows, CellSize).x, 0, 0};
+    anchors.push_back(&anchor);
   }
+  BoardLink::TakeBoard(gm, input, grid, anchors, CellSize);
   return area;
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "board/BoardLink.h"
 #include "board/BoardRules.h"
-#include "board/GameManager.h"
 #include "board/Tile.h"
 #include "engine/Ui.h"
 
@@ -12,8 +12,8 @@ void ChainCounter::LateUpdate() {
   if (!badge || !label) return;
   int length = 0;
   Tile* last = nullptr;
-  if (gameManager)
-    for (auto& tile : gameManager->choiceList)
+  if (const GameManager* gm = gameManager.Get())
+    for (auto& tile : BoardLink::Chain(*gm))
       if (tile) {
         ++length;
         last = tile.Get();

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "board/BoardLink.h"
 #include "board/BoardRules.h"
-#include "board/GameManager.h"
 #include "board/Line.h"
 #include "board/TileCode.h"
 #include "engine/Animation.h"
@@ -102,8 +102,8 @@ void Tile::UnSetChoice() {
   IsChoiced = false;
   if (ChoiceAnim) ChoiceAnim->SetActive(false);
   GameManager* gm = gameManager.Get();
-  if (!gm || gm->choiceList.empty()) return;
-  auto& list = gm->choiceList;
+  if (!gm || BoardLink::Chain(*gm).empty()) return;
+  auto& list = BoardLink::Chain(*gm);
   auto it = std::find_if(list.begin(), list.end(),
                          [this](const engine::Ref<Tile>& r) { return r.Get() == this; });
   if (it != list.end()) list.erase(it);
@@ -155,7 +155,7 @@ engine::Routine Tile::MoveDown(Vec3 target) {
     if (step >= kFallSteps) break;
   }
   falling = false;
-  if (GameManager* gm = gameManager.Get()) gm->TileCameToRest();
+  if (GameManager* gm = gameManager.Get()) BoardLink::CameToRest(*gm);
 }
 
 engine::Routine Tile::DelayAction(float dTime, std::function<void()> callback) {
@@ -163,26 +163,25 @@ engine::Routine Tile::DelayAction(float dTime, std::function<void()> callback) {
 }
 
 void Tile::OnClickDown() {
-  if (GameManager* gm = gameManager.Get()) gm->ChoiceCell(this, Column(), idx, type, isMove);
+  if (GameManager* gm = gameManager.Get()) BoardLink::Offer(*gm, *this);
 }
 
 void Tile::OnPointerDown(const engine::PointerEvent&) {
   GameManager* gm = gameManager.Get();
   if (type == TileCode::Key) {
-    GameManager::IsTileKey = true;
+    BoardLink::HoldKey(true);
   } else if (TileCode::IsPrize(type)) {
-    if (gm) gm->RemoveMatches(TileCode::PrizeColour(type), ID);
+    if (gm) BoardLink::PressPrize(*gm, TileCode::PrizeColour(type), ID);
   } else if (type == TileCode::DirectionBomb && gm) {
-    gm->DirBomb = this;
-    gm->RemoveDirection(ID);
+    BoardLink::PressDirectionBomb(*gm, *this);
   }
 }
 
 void Tile::OnPointerUp(const engine::PointerEvent&) {
-  GameManager::IsTileKey = false;
+  BoardLink::HoldKey(false);
   if (type != TileCode::TapBomb) return;
-  if (GameManager* gm = gameManager.Get()) gm->BombExplode(ID);
-  GameManager::IsTileKey = true;
+  if (GameManager* gm = gameManager.Get()) BoardLink::ReleaseTapBomb(*gm, ID);
+  BoardLink::HoldKey(true);
 }
 
 void Tile::OnPointerEnter(const engine::PointerEvent&) {
@@ -193,7 +192,7 @@ void Tile::OnPointerEnter(const engine::PointerEvent&) {
 void Tile::CutBackTo() {
   GameManager* gm = gameManager.Get();
   if (!gm) return;
-  auto& list = gm->choiceList;
+  auto& list = BoardLink::Chain(*gm);
   auto self = std::find_if(list.begin(), list.end(),
                            [this](const engine::Ref<Tile>& r) { return r.Get() == this; });
   if (self == list.end()) return;

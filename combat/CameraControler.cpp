@@ -1,6 +1,6 @@
 #include "combat/CameraControler.h"
 
-#include "board/GameManager.h"
+#include "combat/FightLink.h"
 #include "combat/NpcControl.h"
 #include "engine/Engine.h"
 #include "engine/Math.h"
@@ -66,5 +66,5 @@ void CameraControler::Reflect(engine::Reflection& r) {
 }
 
 bool BattleTravels() {
-  return GameManager::IsMoving || CameraControler::Following;
+  return FightLink::HeroWalking() || CameraControler::Following;
 }

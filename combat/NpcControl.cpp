@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "board/GameManager.h"
+#include "combat/FightLink.h"
 #include "combat/HealthDisplay.h"
 #include "engine/Animation.h"
 #include "engine/Engine.h"
@@ -43,7 +43,7 @@ std::string_view EnemySkin(std::string_view enemyName, int enemyType) {
 
 void NpcControl::Awake() {
   if (engine::GameObject* controller = engine().Find("GameManager"))
-    GM = controller->GetComponent<GameManager>();
+    GM = FightLink::ControllerOn(*controller);
 }
 
 void NpcControl::Start() {
@@ -98,8 +98,7 @@ void NpcControl::Update() {
 }
 
 void NpcControl::NextEnemy() {
-  GameManager::DeadEnemies += 1;
-  if (GM) GM->GoToNextEnemy();
+  FightLink::EnemyFell(GM.Get());
 }
 
 void NpcControl::Death() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "board/GameManager.h"
 #include "board/Tile.h"
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
@@ -12,6 +11,7 @@
 #include "engine/FloatBits.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
+#include "level/BattleView.h"
 #include "level/GameSpeed.h"
 #include "level/LevelDataHolder.h"
 #include "level/LevelLibrary.h"
@@ -35,10 +35,6 @@ namespace {
 // stretch go by at once: what a press in the pause starts (a panel closing a frame later) is
 // over by then.
 constexpr int kSettleFrames = 30;
-
-bool Shown(const engine::Ref<engine::GameObject>& o) {
-  return o && o->ActiveInHierarchy();
-}
 
 std::uint64_t MixFloat(std::uint64_t digest, float value) {
   return JournalRows::Mix(digest, engine::FloatBits(value));
@@ -177,22 +173,22 @@ void BattleJournal::OnInput(const Input& input) {
 }
 
 bool BattleJournal::BattleOver() const {
-  GameManager* gm = GameManager::Instance.Get();
-  return gm && (Shown(gm->WinPanel) || Shown(gm->LosePanel) || Shown(gm->WinTournment) ||
-                Shown(gm->LoseTournment));
+  const GameManager* battle = BattleView::Running();
+  return battle && BattleView::EndShown(*battle);
 }
 
 std::uint64_t BattleJournal::Digest() const {
   std::uint64_t digest = JournalRows::kDigestSeed;
   for (std::uint32_t word : engine().Rng().GetState())
     digest = JournalRows::Mix(digest, word);
-  GameManager* gm = GameManager::Instance.Get();
-  if (!gm) return digest;
-  digest = MixFloat(digest, gm->BasePlayerTurns);
-  if (gm->pcControl) digest = MixFloat(digest, gm->pcControl->Health);
-  for (const auto& enemy : gm->Enemies)
+  const GameManager* battle = BattleView::Running();
+  if (!battle) return digest;
+  const BattleView::Look look = BattleView::Read(*battle);
+  digest = MixFloat(digest, look.movesLeft);
+  if (look.hero) digest = MixFloat(digest, look.hero->Health);
+  for (const auto& enemy : BattleView::Enemies(*battle))
     if (enemy) digest = MixFloat(digest, enemy->Health);
-  for (const auto& tile : gm->t)
+  for (const auto& tile : BattleView::GatheredTiles(*battle))
     digest = JournalRows::Mix(digest, tile ? static_cast<std::uint64_t>(tile->GetTileType()) : 99);
   return digest;
 }
@@ -342,7 +338,7 @@ bool BattleJournal::CatchUp(const JournalRows::Journal& journal) {
   e.Audio().Hush(true);
   std::string error;
   const bool started = ChooseLevel(e, header.level, header.tournament, error) &&
-                       e.LoadSceneNow(header.scene) && GameManager::Instance;
+                       e.LoadSceneNow(header.scene) && BattleView::Running();
   if (started) Replay(journal);
   e.Audio().Hush(false);
   replayHeader_.reset();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "board/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
+#include "level/BattleView.h"
 #include "level/TouranmentManager.h"
 #include "progression/SaveKeys.h"
 
@@ -26,9 +26,10 @@ bool Choose(engine::PlayerPrefs& prefs, int speed) {
 }
 
 int StepsPerFrame(engine::Engine& engine) {
-  if (!GameManager::Instance) return 1;
+  const GameManager* battle = BattleView::Running();
+  if (!battle) return 1;
   if (TouranmentManager::instance && TouranmentManager::instance->IsTournament) return 1;
-  if (GameManager::Instance->LessonOnScreen()) return 1;
+  if (BattleView::LessonOnScreen(*battle)) return 1;
   return Setting(engine.Prefs());
 }
 

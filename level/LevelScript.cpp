@@ -3,11 +3,11 @@
 #include <charconv>
 #include <string>
 
-#include "board/GameManager.h"
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
 #include "engine/Animation.h"
 #include "engine/Engine.h"
+#include "level/BattleView.h"
 #include "level/LevelDataHolder.h"
 #include "level/LevelLibrary.h"
 #include "level/TouranmentManager.h"
@@ -61,8 +61,8 @@ NpcControl* EnemyAt(engine::Engine& engine, int stackPos) {
 }
 
 PcControl* TheHero(engine::Engine& engine) {
-  GameManager* gm = GameManager::Instance.Get();
-  if (gm && gm->pcControl) return gm->pcControl.Get();
+  if (const GameManager* gm = BattleView::Running())
+    if (PcControl* hero = BattleView::Read(*gm).hero) return hero;
   return engine.FindObjectOfType<PcControl>(true);
 }
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "board/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
+#include "level/BattleView.h"
 
 engine::Ref<Time_Manager> Time_Manager::instance;
 
@@ -25,7 +25,7 @@ void Time_Manager::Awake() {
 }
 
 const GameManager* Time_Manager::Battle() const {
-  return battleController ? battleController->GetComponent<GameManager>() : nullptr;
+  return battleController ? BattleView::On(*battleController) : nullptr;
 }
 
 void Time_Manager::Update() {
@@ -33,11 +33,11 @@ void Time_Manager::Update() {
   if (const GameManager* battle = Battle()) {
     // An end already pending (the last enemy fell, or the hero) is the battle's end: running out
     // meanwhile would turn a win into the score panel.
-    if (battle->GameFinished || battle->FinishInvoked) {
+    if (BattleView::Finished(*battle) || BattleView::EndPending(*battle)) {
       timerIsRunning = false;
       return;
     }
-    if (battle->LessonHoldsBoard()) return;
+    if (BattleView::LessonHoldsBoard(*battle)) return;
   }
   if (timeIsRemaining > 0) {
     timeIsRemaining -= DeltaTime();

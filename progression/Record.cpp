@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/GameManager.h"
+#include "engine/Engine.h"
 #include "engine/Math.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ScriptHooks.h"
+#include "level/BattleView.h"
 #include "level/GameSpeed.h"
 #include "level/LevelData.h"
 #include "progression/SaveKeys.h"
@@ -115,9 +116,9 @@ void RegisterScriptHooks(engine::ScriptHooks& hooks) {
 }  // namespace Record
 
 void RecordClock::Update() {
-  const GameManager* gm = GameManager::Instance.Get();
-  if (!gm) return;
-  if (gm->GameFinished) {
+  const GameManager* battle = BattleView::Running();
+  if (!battle) return;
+  if (BattleView::Finished(*battle)) {
     Keep();
     return;
   }
