@@ -22,8 +22,11 @@ class NpcControl;
 class CameraControler;
 struct LevelData;
 
-// The one controller of a battle scene. Its fields and operations are grouped by concern; each
-// concern's operations live in their own GameManager<Concern>.cpp.
+// The one controller of a battle scene. The header is its index: each heading names the
+// subsystem that owns the fields under it and the file that holds the concern's operations,
+// its reflection included. Nothing outside those files reads it whole: the board's pieces go
+// through board/BoardLink.h, the fighters through combat/FightLink.h, everyone else through
+// the read-only views (level/BattleView.h, objectives/ObjectivesView.h).
 class GameManager : public engine::Behaviour {
  public:
   enum TurnState { PTurn = 0, Eturn = 1 };
@@ -31,7 +34,7 @@ class GameManager : public engine::Behaviour {
   // The battle controller of the running scene; empty once its scene is gone.
   static engine::Ref<GameManager> Instance;
 
-  // --- Board: layout and tiles (GameManagerBoard.cpp) ---------------------------------------
+  // --- Battle board: layout and tiles (board/GameManagerBoard.cpp) -------------------------------
   int totalCols = 7;
   int totalRows = 6;
   engine::Vec3 cellSize{1, 0.96f, 1};  // board-local units; y is the row height
@@ -47,7 +50,7 @@ class GameManager : public engine::Behaviour {
 
   void InitArena();
 
-  // --- Chains: drawing a chain (GameManagerChains.cpp) ---------------------------------------
+  // --- Battle board: drawing a chain (board/GameManagerChains.cpp) -------------------------------
   std::vector<engine::Ref<Tile>> choiceList;
   engine::Ref<Polyline> polyLine;
   int oldX = -1;
@@ -65,7 +68,7 @@ class GameManager : public engine::Behaviour {
   void ChoiceCell(Tile* cell, int x, int y, int type, bool isMove);
   void RemoveLast();
 
-  // --- Resolution: clearing and refill (GameManagerResolve.cpp) -------------------------------
+  // --- Battle board: clearing and refill (board/GameManagerResolve.cpp) --------------------------
   static int CurrentMatchedType;
   static int CurrentMatchedTypeCount;
   bool TilesAreMoving = false;
@@ -78,7 +81,7 @@ class GameManager : public engine::Behaviour {
   // A tile's latest fall has ended; the last tile of the board to come to rest ends the fall.
   void TileCameToRest();
 
-  // --- Regeneration: flood fill, no-move check, rebuild (GameManagerRegen.cpp) ---------------
+  // --- Battle board: no-move check and rebuild (board/GameManagerRegen.cpp) ----------------------
   engine::Ref<engine::GameObject> NomatchPanel;
   bool MatchAvailable = false;
   float RegenTimer = 0;
@@ -88,7 +91,7 @@ class GameManager : public engine::Behaviour {
   void ResetPuzzle();
   void Regenerate();
 
-  // --- Hints (GameManagerHints.cpp) ---------------------------------------------------------
+  // --- Battle board: hints (board/GameManagerHints.cpp) ------------------------------------------
   engine::Ref<engine::GameObject> HintButton;
   engine::Ref<engine::GameObject> AdonHint;
   const engine::Template* HintEffect = nullptr;
@@ -98,7 +101,7 @@ class GameManager : public engine::Behaviour {
   void ShowHintOnad();
   void ResetColors();
 
-  // --- Turns: the frame step, whose turn it is, the enemies' order (combat/GameManagerTurns.cpp)
+  // --- Combat: frame step, turns, the enemies' order (combat/GameManagerTurns.cpp) ---------------
   TurnState Tstate = PTurn;
   static bool IsMoving;       // the hero is walking toward the current enemy
   static int DeadEnemies;     // raised by each dying enemy
@@ -139,7 +142,7 @@ class GameManager : public engine::Behaviour {
   engine::Routine AttackMonster(float delayTime);
   engine::Routine RandomMonsterAttack(float delayTime);
 
-  // --- Damage: blows, heals, shields, overlays (combat/GameManagerDamage.cpp) ----------------
+  // --- Combat: blows, heals, shields, overlays (combat/GameManagerDamage.cpp) --------------------
   bool IsDefence = false;  // the hero's shield is up
   int DefenceTileCount = 0;
   bool IsEnemyDeffence = false;  // the current enemy is defending
@@ -170,7 +173,84 @@ class GameManager : public engine::Behaviour {
   engine::Routine AttackPlayer(float delayTime);
   void ResetSortingOrder();
 
-  // --- Level end and rewards (level/GameManagerLevelEnd.cpp) ---------------------------------
+  // --- Board objectives: keys (objectives/GameManagerKeys.cpp) -----------------------------------
+  int GeneratedKeys = 0;
+  int CollectedKeys = 0;
+  std::vector<engine::Vec3> KeysPos;  // last recorded world positions, in scene order
+  bool ChestOpened = false;           // the enemy shield has been lowered for the keys
+  int AvailableBombs = 0;             // key tiles at the last recount
+  engine::Ref<engine::Text> KeyText;
+
+  void AddKeys();
+  void KeyposSetter();
+  engine::Routine KeyRemover();
+  void KeyChecker();
+  void SetBackKeys();
+  void CheckKeys();
+
+  // --- Board objectives: time bombs, tap bomb (objectives/GameManagerTimeBombs.cpp) --------------
+  int GeneratedBombs = 0;
+  int DeactiveBombs = 0;  // defused and exploded together
+  std::vector<engine::Vec3> Tpos;
+  std::vector<int> BombTurns;  // WaitTurns recorded beside Tpos
+  int AvailableKeys = 0;       // time-bomb tiles at the last recount
+  bool IsRemovingTimeBomb = false;
+  engine::Ref<engine::Text> BombText;
+  engine::AudioClip* BombSFX = nullptr;
+  const engine::Template* TimeBombEffect = nullptr;
+
+  void AddTimeBomb();
+  engine::Routine tileposSetter(int type);
+  engine::Routine BombRemover();
+  engine::Routine tileChecker(int type);
+  void UpdateTimeBombs();
+  void Checktiles();
+  void AddBombs();
+  void BombExplode(int TileId);
+  void TimeBombReset();
+
+  // --- Board objectives: direction bombs (objectives/GameManagerDirectionBombs.cpp) --------------
+  std::vector<engine::Ref<Tile>> DirectBombLineTiles;
+  std::vector<engine::Ref<Line>> DirectBombLines;
+  engine::Ref<Tile> DirBomb;
+  float BombRemoveTime = 0;  // seconds; a new drag keeps the clear marks while above 0
+  const engine::Template* DirBombEffect = nullptr;
+  engine::Vec3 Matche4Pos{};
+
+  void SetDirectionBomb();
+  void RemoveDirection(int id);
+  void SetPrizeMatch();
+  void RemoveMatches(int ClearIndex, int PrizeTileID);
+
+  // --- Level flow: level start (level/GameManagerLevelStart.cpp) ---------------------------------
+  const engine::Template* HeroPrefab = nullptr;
+  const engine::Template* FemalePrefab = nullptr;
+  const engine::Template* Hero2Prefab = nullptr;
+  engine::Ref<engine::GameObject> HeroIns, FemaleIns, Hero2Ins;
+  std::array<const engine::Template*, 3> EnemiesPrefab{};  // Soldier, Mage, Dragon
+  engine::Ref<engine::GameObject> EnemyGenPos;             // moves along the row as enemies stand
+  bool GameStarted = false;    // the board takes input and the hint button shows
+  bool IsInitialized = false;  // the level start has finished; the frame step waits for it
+  bool HaveKey = false;
+  bool HaveTimeBomb = false;
+  bool HaveDialog = false;
+  int NeededKeys = 0;
+  int TimeBombs = 0;
+  engine::Ref<engine::GameObject> KeyBG, BombBG;  // the objectives' counters
+  int LevelIDX = 0;
+  float Attackpower2 = 0;
+  float AttackPower3 = 0;
+  engine::Ref<CameraControler> Cam;
+  engine::AudioMixer* Master = nullptr;
+  engine::AudioMixer* SFX = nullptr;
+  engine::Ref<engine::Slider> MusicSlider, SFXSlider;
+  engine::Ref<engine::GameObject> Timer, CoinBG, PauseButton, ConnectingPanel;
+  engine::Ref<engine::Text> CoinText;
+  std::vector<engine::Ref<Line>> templine;
+  float dis = 0;  // whole-number world step between a column's first two rows
+  float dif = 0;  // whole-number world step between the first two columns' bottom rows
+
+  // --- Level flow: level end and rewards (level/GameManagerLevelEnd.cpp) -------------------------
   bool GameFinished = false;
   int BaseReward = 100;  // "LevelNumber" x 300 from the level start on
   int TempReward = 0;
@@ -202,35 +282,7 @@ class GameManager : public engine::Behaviour {
   // reward at once). Each watched video counts in "DoubleTimes" for its local day.
   void DoubleReward();
 
-  // --- Level start (level/GameManagerLevelStart.cpp) ----------------------------------------
-  const engine::Template* HeroPrefab = nullptr;
-  const engine::Template* FemalePrefab = nullptr;
-  const engine::Template* Hero2Prefab = nullptr;
-  engine::Ref<engine::GameObject> HeroIns, FemaleIns, Hero2Ins;
-  std::array<const engine::Template*, 3> EnemiesPrefab{};  // Soldier, Mage, Dragon
-  engine::Ref<engine::GameObject> EnemyGenPos;             // moves along the row as enemies stand
-  bool GameStarted = false;    // the board takes input and the hint button shows
-  bool IsInitialized = false;  // the level start has finished; the frame step waits for it
-  bool HaveKey = false;
-  bool HaveTimeBomb = false;
-  bool HaveDialog = false;
-  int NeededKeys = 0;
-  int TimeBombs = 0;
-  engine::Ref<engine::GameObject> KeyBG, BombBG;  // the objectives' counters
-  int LevelIDX = 0;
-  float Attackpower2 = 0;
-  float AttackPower3 = 0;
-  engine::Ref<CameraControler> Cam;
-  engine::AudioMixer* Master = nullptr;
-  engine::AudioMixer* SFX = nullptr;
-  engine::Ref<engine::Slider> MusicSlider, SFXSlider;
-  engine::Ref<engine::GameObject> Timer, CoinBG, PauseButton, ConnectingPanel;
-  engine::Ref<engine::Text> CoinText;
-  std::vector<engine::Ref<Line>> templine;
-  float dis = 0;  // whole-number world step between a column's first two rows
-  float dif = 0;  // whole-number world step between the first two columns' bottom rows
-
-  // --- Navigation and pause (level/GameManagerNavigation.cpp) --------------------------------
+  // --- Level flow: navigation and pause (level/GameManagerNavigation.cpp) ------------------------
   bool IsPaused = false;
   bool IsPause = false;
   engine::Ref<engine::GameObject> LoadingPanel;  // shown on replay
@@ -245,7 +297,7 @@ class GameManager : public engine::Behaviour {
   void LoadLevel(int index);   // back to the map; the index is not used
   void LateUpdate() override;  // the offline fall-back's count
 
-  // --- Lessons and the opening dialog (level/GameManagerLessons.cpp) ------------------------
+  // --- Level flow: lessons and the opening dialog (level/GameManagerLessons.cpp) -----------------
   int TutNumber = 0;  // level 1's lesson step; counts on with every counted turn
   std::vector<engine::Ref<Tile>> TutTile;  // the board's tiles when the step started
   std::vector<engine::Ref<Line>> TutLine;  // its columns, in creation order
@@ -280,69 +332,21 @@ class GameManager : public engine::Behaviour {
   void SetLevelDialogs();
   engine::Routine ShowDialog();
 
-  // --- Objectives: keys, time bombs, direction bombs, prizes (objectives/) -----------------
-  // Keys (objectives/GameManagerKeys.cpp)
-  int GeneratedKeys = 0;
-  int CollectedKeys = 0;
-  std::vector<engine::Vec3> KeysPos;  // last recorded world positions, in scene order
-  bool ChestOpened = false;           // the enemy shield has been lowered for the keys
-  int AvailableBombs = 0;             // key tiles at the last recount
-  engine::Ref<engine::Text> KeyText;
-
-  void AddKeys();
-  void KeyposSetter();
-  engine::Routine KeyRemover();
-  void KeyChecker();
-  void SetBackKeys();
-  void CheckKeys();
-
-  // Time bombs and the tap bomb (objectives/GameManagerTimeBombs.cpp)
-  int GeneratedBombs = 0;
-  int DeactiveBombs = 0;  // defused and exploded together
-  std::vector<engine::Vec3> Tpos;
-  std::vector<int> BombTurns;  // WaitTurns recorded beside Tpos
-  int AvailableKeys = 0;       // time-bomb tiles at the last recount
-  bool IsRemovingTimeBomb = false;
-  engine::Ref<engine::Text> BombText;
-  engine::AudioClip* BombSFX = nullptr;
-  const engine::Template* TimeBombEffect = nullptr;
-
-  void AddTimeBomb();
-  engine::Routine tileposSetter(int type);
-  engine::Routine BombRemover();
-  engine::Routine tileChecker(int type);
-  void UpdateTimeBombs();
-  void Checktiles();
-  void AddBombs();
-  void BombExplode(int TileId);
-  void TimeBombReset();
-
-  // Direction bombs and colour prizes (objectives/GameManagerDirectionBombs.cpp)
-  std::vector<engine::Ref<Tile>> DirectBombLineTiles;
-  std::vector<engine::Ref<Line>> DirectBombLines;
-  engine::Ref<Tile> DirBomb;
-  float BombRemoveTime = 0;  // seconds; a new drag keeps the clear marks while above 0
-  const engine::Template* DirBombEffect = nullptr;
-  engine::Vec3 Matche4Pos{};
-
-  void SetDirectionBomb();
-  void RemoveDirection(int id);
-  void SetPrizeMatch();
-  void RemoveMatches(int ClearIndex, int PrizeTileID);
-
-  // --- Engine steps --------------------------------------------------------------------------
+  // --- Engine steps (level start; Reflect: board/GameManagerReflect.cpp) -------------------------
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
   void Reflect(engine::Reflection& r) override;
-  void ReflectBattle(engine::Reflection& r);  // turns, damage and the level end
-  void ReflectObjectives(engine::Reflection& r);
   const char* TypeName() const override { return "GameManager"; }
 
  private:
   friend class BoardTestAccess;
 
-  // Board
+  // A script may give the board 1 to 32 columns and rows, every one of which fits the screen,
+  // so that an objective's counts stay within 32 x 32.
+  static constexpr int kMaxBoardSide = 32;
+  static constexpr engine::Range kObjectiveCounts{0, kMaxBoardSide* kMaxBoardSide};
+  // Battle board: layout and tiles
   engine::Vec3 CalcX(int x) const;
   engine::Vec3 CalcY(int y) const;
   engine::Vec3 CalcXY(int x, int y) const;
@@ -356,13 +360,17 @@ class GameManager : public engine::Behaviour {
   // What the chain-of-three search needs of each tile, in the same order.
   static std::vector<BoardRules::TileInfo> SearchInfo(const std::vector<Tile*>& tiles);
 
-  // Chains
+  void ReflectBoard(engine::Reflection& r);
+
+  // Battle board: drawing a chain
   void DrawPolyLine();
   bool InputOpen() const;
   Tile* TileUnderPointer(engine::Vec2 screen, bool allowKeys) const;
   bool EnemyHealthAboveZero() const;
 
-  // Resolution
+  void ReflectChains(engine::Reflection& r);
+
+  // Battle board: clearing and refill
   void DoneDrag();
   void DropShortChain();
   void ShowClear(const std::vector<Tile*>& chain);
@@ -379,7 +387,20 @@ class GameManager : public engine::Behaviour {
   void ResetResAnim();
   engine::Routine DelayAction(float dTime, std::function<void()> callback);
 
-  // Turns
+  void ReflectResolution(engine::Reflection& r);
+
+  // Battle board: no-move check and rebuild
+  void DoAutoClear(Tile* start);
+  void SetBacktiles(int type);
+
+  void ReflectRegeneration(engine::Reflection& r);
+
+  // Battle board: hints
+  void PlaceHintEffect(Tile* tile, engine::Ref<engine::GameObject>& slot);
+
+  void ReflectHints(engine::Reflection& r);
+
+  // Combat: turns
   float CurrentWaitingTurns() const;
   // The hero's own audio source (its footsteps), or null.
   engine::AudioSource* HeroVoice() const;
@@ -401,7 +422,9 @@ class GameManager : public engine::Behaviour {
   void PlayHeroState(int state);
   void PlayEnemyState(int state);
 
-  // Damage
+  void ReflectTurns(engine::Reflection& r);
+
+  // Combat: damage
   void FadeOverlays(float dt);
   void PreviewMatchFive();
   void ShakeCamera();
@@ -410,7 +433,39 @@ class GameManager : public engine::Behaviour {
   void LandHit(bool heavy);
   void SetEnemySortingOrder(int order);
 
-  // Level end
+  void ReflectDamage(engine::Reflection& r);
+
+  // Board objectives, shared by the three
+  void ShowObjectiveCounter();
+  void LowerShieldForKeys();
+  // A key or bomb that leaves through the bottom row: cleared and refilled from above.
+  void RemoveAtBottom(Tile* tile);
+  Tile* FirstAtBottom(int code) const;
+  // The board's tiles of one code, in scene order.
+  std::vector<Tile*> ObjectiveTiles(int code) const;
+  bool ChainInProgress() const;
+  // The first of the tiles (in their order) standing at this world position.
+  static Tile* TileAtPosition(const std::vector<Tile*>& tiles, engine::Vec3 at);
+  Tile* TileWithID(int id) const;
+  void ShowEffect(const engine::Template* effect, engine::Vec3 at);
+
+  void ReflectKeys(engine::Reflection& r);
+  void ReflectTimeBombs(engine::Reflection& r);
+  void ReflectDirectionBombs(engine::Reflection& r);
+
+  // Level flow: level start
+  void CreateHero();
+  void GetLevelData();
+  void GetTypeData();
+  void InitializeLevel();
+  void StartObjectives();
+  void OpenLessons();
+  const LevelData& Level() const;
+  // Every static but Instance, as a battle begins.
+  static void ResetStatics();
+  void ReflectLevelStart(engine::Reflection& r);
+
+  // Level flow: level end
   void CountVideoWait(float dt);
   void StopCameraSound();
   void PlayEndSound(engine::AudioClip* clip);
@@ -423,14 +478,18 @@ class GameManager : public engine::Behaviour {
   // The rewarded-video request; true when it went ahead, false when it was refused.
   bool RequestVideo();
 
-  // Regeneration
-  void DoAutoClear(Tile* start);
-  void SetBacktiles(int type);
+  void ReflectLevelEnd(engine::Reflection& r);
 
-  // Hints
-  void PlaceHintEffect(Tile* tile, engine::Ref<engine::GameObject>& slot);
+  // Level flow: navigation
+  void StartCoinCheck();
+  void CheckCoinUpdates();  // every pass of the fall-back due by now
+  void CheckCoinUpdate();   // one pass
+  bool coinCheckStarted_ = false;
+  engine::Ticks nextCoinCheck_ = 0;  // unscaled
 
-  // Lessons
+  void ReflectNavigation(engine::Reflection& r);
+
+  // Level flow: lessons
   void GatherTutBoard();
   Tile* TutTileAt(int column, int row) const;
   void DimTutTiles();
@@ -445,38 +504,6 @@ class GameManager : public engine::Behaviour {
   float LessonBlowDamage(float damage) const;
   std::vector<engine::Ref<Tile>> lessonChainTiles_;  // lit by the shown step
   bool lessonBlow_ = false;                          // the latest counted chain was the lesson's
+
   void ReflectLessons(engine::Reflection& r);
-
-  // Navigation
-  void StartCoinCheck();
-  void CheckCoinUpdates();  // every pass of the fall-back due by now
-  void CheckCoinUpdate();   // one pass
-  bool coinCheckStarted_ = false;
-  engine::Ticks nextCoinCheck_ = 0;  // unscaled
-  void ReflectNavigation(engine::Reflection& r);
-
-  // Objectives
-  void ShowObjectiveCounter();
-  void LowerShieldForKeys();
-  // A key or bomb that leaves through the bottom row: cleared and refilled from above.
-  void RemoveAtBottom(Tile* tile);
-  Tile* FirstAtBottom(int code) const;
-  // The board's tiles of one code, in scene order.
-  std::vector<Tile*> ObjectiveTiles(int code) const;
-  bool ChainInProgress() const;
-  // The first of the tiles (in their order) standing at this world position.
-  static Tile* TileAtPosition(const std::vector<Tile*>& tiles, engine::Vec3 at);
-  Tile* TileWithID(int id) const;
-  void ShowEffect(const engine::Template* effect, engine::Vec3 at);
-
-  // Level start
-  void CreateHero();
-  void GetLevelData();
-  void GetTypeData();
-  void InitializeLevel();
-  void StartObjectives();
-  void OpenLessons();
-  const LevelData& Level() const;
-  // Every static but Instance, as a battle begins.
-  static void ResetStatics();
 };

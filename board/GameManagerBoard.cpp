@@ -132,3 +132,18 @@ std::vector<BoardRules::TileInfo> GameManager::SearchInfo(const std::vector<Tile
     info.push_back({tile->gameObject().Position(), tile->GetTileType(), tile->ID});
   return info;
 }
+
+void GameManager::ReflectBoard(engine::Reflection& r) {
+  constexpr engine::Range kBoardSide{1, kMaxBoardSide};
+  r.Field("totalCols", totalCols, kBoardSide);
+  r.Field("totalRows", totalRows, kBoardSide);
+  r.Field("cellSize", cellSize);
+  r.Field("cellScale", cellScale);
+  r.Field("grid", grid);
+  r.Value("LinePos", [this] { return engine::NamesOf(LinePos); });
+  r.Value("lines", [this] { return engine::NamesOf(lines); });
+  r.Value("t", [this] { return TileIds(t); });
+  r.Field("BaseDistance", BaseDistance);
+  r.Field("DisableColor", DisableColor);
+  r.Operation("InitArena", [this] { InitArena(); });
+}

@@ -109,3 +109,16 @@ void GameManager::DrawPolyLine() {
   line->InitLines();
   line->DrawLines();
 }
+
+void GameManager::ReflectChains(engine::Reflection& r) {
+  r.Value("choiceList", [this] { return TileIds(choiceList); });
+  r.Field("polyLine", polyLine);
+  r.Field("oldX", oldX);
+  r.Field("oldY", oldY);
+  r.Field("oldType", oldType);
+  r.Field("CurrentType", CurrentType);
+  r.Field("LastRemoved", LastRemoved);
+  r.Value("FirstTile", [this] { return FirstTile ? nlohmann::json(FirstTile->ID) : nullptr; });
+  r.Field("IsTileKey", IsTileKey);
+  r.Operation("RemoveLast", [this] { RemoveLast(); });
+}

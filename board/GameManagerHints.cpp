@@ -37,3 +37,14 @@ void GameManager::ResetColors() {
   for (Tile* tile : LiveTiles(TutTile))
     tile->SetColor(engine::Color::White());
 }
+
+void GameManager::ReflectHints(engine::Reflection& r) {
+  r.Field("HintButton", HintButton);
+  r.Field("AdonHint", AdonHint);
+  r.Field("HF1", HF1);
+  r.Field("HF2", HF2);
+  r.Field("HF3", HF3);
+  r.Operation("ShowHint", [this] { ShowHint(); });
+  r.Operation("ShowHintOnad", [this] { ShowHintOnad(); });
+  r.Operation("ResetColors", [this] { ResetColors(); });
+}

@@ -104,3 +104,12 @@ void GameManager::SetBacktiles(int type) {
   }
   Invoke(&GameManager::Checktiles, kBombCheckDelay);
 }
+
+void GameManager::ReflectRegeneration(engine::Reflection& r) {
+  r.Field("NomatchPanel", NomatchPanel);
+  r.Field("MatchAvailable", MatchAvailable);
+  r.Field("RegenTimer", RegenTimer);
+  r.Operation("FindMatch", [this] { FindMatch(); });
+  r.Operation("ResetPuzzle", [this] { ResetPuzzle(); });
+  r.Operation("Regenerate", [this] { Regenerate(); });
+}

@@ -195,3 +195,15 @@ void GameManager::SortAllColumns() {
 engine::Routine GameManager::DelayAction(float dTime, std::function<void()> callback) {
   return engine::WaitThenRun(dTime, std::move(callback));
 }
+
+void GameManager::ReflectResolution(engine::Reflection& r) {
+  r.Field("CurrentMatchedType", CurrentMatchedType);
+  r.Field("CurrentMatchedTypeCount", CurrentMatchedTypeCount);
+  r.Field("TilesAreMoving", TilesAreMoving);
+  r.Field("Match5Pos", Match5Pos);
+  r.Field("IsBombGenerationInOrder", IsBombGenerationInOrder);
+  r.Value("Resulttext", [this] { return Resulttext ? nlohmann::json(Resulttext->text) : nullptr; });
+  r.Value("ResTextAnim", [this] {
+    return ResTextAnim ? nlohmann::json(ResTextAnim->GetInteger("State")) : nullptr;
+  });
+}

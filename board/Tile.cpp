@@ -209,6 +209,13 @@ void Tile::CutBackTo() {
   }
 }
 
+nlohmann::json TileIds(const std::vector<engine::Ref<Tile>>& tiles) {
+  nlohmann::json ids = nlohmann::json::array();
+  for (auto& tile : tiles)
+    if (tile) ids.push_back(tile->ID);
+  return ids;
+}
+
 void Tile::Reflect(engine::Reflection& r) {
   r.Field("ID", ID);
   r.Field("idx", idx, engine::Range{0, 63});  // a row, with room for the tiles lifted above

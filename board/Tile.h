@@ -82,3 +82,6 @@ class Tile : public engine::Behaviour {
   int fallsStarted = 0;  // a fall that is no longer the latest ends at its next step
   bool falling = false;
 };
+
+// A list of tiles as the harness shows it: their IDs, removed ones left out.
+nlohmann::json TileIds(const std::vector<engine::Ref<Tile>>& tiles);

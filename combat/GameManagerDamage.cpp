@@ -255,3 +255,32 @@ void GameManager::PreviewMatchFive() {
   GreenActive = YellowActive = PurpleActive = RedActive = Match5Played = false;
   if (!DamageRules::ShieldTakesWholeBlow(DefenceTileCount)) DefAvtive = false;
 }
+
+void GameManager::ReflectDamage(engine::Reflection& r) {
+  r.Field("IsDefence", IsDefence);
+  r.Field("DefenceTileCount", DefenceTileCount);
+  r.Field("IsEnemyDeffence", IsEnemyDeffence);
+  r.Field("EdamageCount", EdamageCount);
+  r.Field("RandomAttackPower", RandomAttackPower);
+  r.Field("DamageFromBomb", DamageFromBomb);
+  r.Field("bombHitAnim", bombHitAnim);
+  r.Field("GreenActive", GreenActive);
+  r.Field("YellowActive", YellowActive);
+  r.Field("PurpleActive", PurpleActive);
+  r.Field("RedActive", RedActive);
+  r.Field("DefAvtive", DefAvtive);
+  r.Field("Match5Played", Match5Played);
+  r.Value("DeactiveSheild",
+          [this] { return DeactiveSheild ? nlohmann::json(DeactiveSheild->Path()) : nullptr; });
+  r.Field("KeysOK", KeysOK);
+  r.Field("TimeBombsOK", TimeBombsOK);
+  r.Operation("ApplyDamageOnEnemy", [this] { ApplyDamageOnEnemy(); });
+  r.Operation("ApplyHeavyDamageOnEnemy", [this] { ApplyHeavyDamageOnEnemy(); });
+  r.Operation("DisableEffect", [this] { DisableEffect(); });
+  r.Operation("EnemyAttack", [this] { EnemyAttack(); });
+  r.Operation("EnemyDefence", [this] { EnemyDefence(); });
+  r.Operation("EnemyHealth", [this] { EnemyHealth(); });
+  r.Operation("ActiveShield", [this] { ActiveShield(); });
+  r.Operation("ApplyDamageOnPlayer", [this] { ApplyDamageOnPlayer(); });
+  r.Operation("ResetSortingOrder", [this] { ResetSortingOrder(); });
+}

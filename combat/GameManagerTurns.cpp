@@ -293,3 +293,37 @@ engine::Routine GameManager::RandomMonsterAttack(float delayTime) {
 bool GameManager::EnemyHealthAboveZero() const {
   return !npcControl || npcControl->Health > 0;
 }
+
+void GameManager::ReflectTurns(engine::Reflection& r) {
+  r.Field("Tstate", Tstate, engine::Range{PTurn, Eturn});
+  r.Field("IsMoving", IsMoving);
+  r.Field("DeadEnemies", DeadEnemies);
+  r.Field("BasePlayerTurns", BasePlayerTurns);
+  r.Field("EnemyTurn", EnemyTurn);
+  r.Field("Invoked", Invoked);
+  r.Field("EnemyRandomAction", EnemyRandomAction);
+  r.Field("EnemyRage", EnemyRage);
+  r.Field("PlayerWaitDelay", PlayerWaitDelay);
+  r.Field("AnimTimer", AnimTimer);
+  r.Field("ETimer", ETimer);
+  r.Field("BugTimer", BugTimer);
+  r.Field("StopedMoving", StopedMoving);
+  r.Field("NoEnemy", NoEnemy);
+  r.Value("Enemies", [this] { return engine::NamesOf(Enemies); });
+  r.Field("ActiveEnemy", ActiveEnemy);
+  r.Field("AllEnemies", AllEnemies);
+  r.Field("npcControl", npcControl);
+  r.Field("EnemyDeathSFXPlayed", EnemyDeathSFXPlayed);
+  r.Field("FinishInvoked", FinishInvoked);
+  r.Field("StarRate", StarRate);
+  r.Field("StarCondition", StarCondition);
+  r.Field("DoneTurns", DoneTurns);
+  r.Field("DisablePuzzle", DisablePuzzle);
+  r.Field("pcControl", pcControl);
+  r.Operation("SetPlayerTurns", [this] { SetPlayerTurns(); });
+  r.Operation("ResetTurns", [this] { ResetTurns(); });
+  r.Operation("PlayerDoneOneTurn", [this] { PlayerDoneOneTurn(); });
+  r.Operation("IncreaseEnemyTurn", [this] { IncreaseEnemyTurn(); });
+  r.Operation("ResetRage", [this] { ResetRage(); });
+  r.Operation("GoToNextEnemy", [this] { GoToNextEnemy(); });
+}

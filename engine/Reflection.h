@@ -199,4 +199,13 @@ nlohmann::json Reflection::RefToJson(const P* p) {
   return p->ReflectedName();
 }
 
+// A list of references shows as the names of their objects, null where one is gone.
+template <class T>
+nlohmann::json NamesOf(const std::vector<Ref<T>>& list) {
+  nlohmann::json names = nlohmann::json::array();
+  for (auto& item : list)
+    names.push_back(item ? nlohmann::json(item->ReflectedName()) : nullptr);
+  return names;
+}
+
 }  // namespace engine

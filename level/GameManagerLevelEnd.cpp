@@ -191,3 +191,36 @@ void GameManager::DoubleReward() {
 bool GameManager::IsTournament() const {
   return TouranmentManager::instance && TouranmentManager::instance->IsTournament;
 }
+
+void GameManager::ReflectLevelEnd(engine::Reflection& r) {
+  r.Field("GameFinished", GameFinished);
+  r.Field("BaseReward", BaseReward);
+  r.Field("TempReward", TempReward);
+  r.Field("Rewarded", Rewarded);
+  r.Field("VideoRequested", VideoRequested);
+  r.Field("VideoWaitStarted", VideoWaitStarted);
+  r.Field("VideoStarted", VideoStarted);
+  r.Field("VideoWaitTimer", VideoWaitTimer);
+  r.Field("WinPanel", WinPanel);
+  r.Field("LosePanel", LosePanel);
+  r.Field("WinTournment", WinTournment);
+  r.Field("LoseTournment", LoseTournment);
+  r.Value("RewardCoinText",
+          [this] { return RewardCoinText ? nlohmann::json(RewardCoinText->text) : nullptr; });
+  r.Value("TRewardText",
+          [this] { return TRewardText ? nlohmann::json(TRewardText->text) : nullptr; });
+  r.Value("Log", [this] { return Log ? nlohmann::json(Log->text) : nullptr; });
+  r.Field("Val", Val);
+  r.Field("score", score);
+  r.Operation("FinishGameWin", [this] { FinishGameWin(); });
+  r.Operation("FinishTouranment", [this] { FinishTouranment(); });
+  r.Operation("FinishGameLose", [this] { FinishGameLose(); });
+  r.Operation("SetRewardText", [this] { SetRewardText(); });
+  r.Operation("TSetRewardText", [this] { TSetRewardText(); });
+  r.Operation("ShowStars", [this] { ShowStars(); });
+  r.Operation("ShowStarAnim", [this] { ShowStarAnim(); });
+  r.Operation("RequestDouble", [this] { RequestDouble(); });
+  r.Operation("RequestRewardBasedVideo", [this] { RequestRewardBasedVideo(); });
+  r.Operation("GetReward", [this] { GetReward(); });
+  r.Operation("DoubleReward", [this] { DoubleReward(); });
+}

@@ -276,3 +276,29 @@ void GameManager::OpenLessons() {
   GameStarted = false;
   Invoke(lesson, kLessonDelay);
 }
+
+void GameManager::ReflectLevelStart(engine::Reflection& r) {
+  r.Field("HeroIns", HeroIns);
+  r.Field("FemaleIns", FemaleIns);
+  r.Field("Hero2Ins", Hero2Ins);
+  r.Field("EnemyGenPos", EnemyGenPos);
+  r.Field("GameStarted", GameStarted);
+  r.Field("IsInitialized", IsInitialized);
+  r.Field("HaveKey", HaveKey);
+  r.Field("HaveTimeBomb", HaveTimeBomb);
+  r.Field("HaveDialog", HaveDialog);
+  r.Field("NeededKeys", NeededKeys);
+  r.Field("TimeBombs", TimeBombs);
+  r.Value("KeyBG", [this] { return KeyBG && KeyBG->ActiveSelf(); });
+  r.Value("BombBG", [this] { return BombBG && BombBG->ActiveSelf(); });
+  r.Field("LevelIDX", LevelIDX);
+  r.Field("Attackpower2", Attackpower2);
+  r.Field("AttackPower3", AttackPower3);
+  r.Field("Cam", Cam);
+  r.Value("Timer", [this] { return Timer && Timer->ActiveSelf(); });
+  r.Value("CoinBG", [this] { return CoinBG && CoinBG->ActiveSelf(); });
+  r.Value("PauseButton", [this] { return PauseButton && PauseButton->ActiveSelf(); });
+  r.Value("templine", [this] { return engine::NamesOf(templine); });
+  r.Field("dis", dis);
+  r.Field("dif", dif);
+}

@@ -107,3 +107,22 @@ void GameManager::RemoveMatches(int ClearIndex, int PrizeTileID) {
     t.emplace_back(tile);
   TilesAreMoving = true;
 }
+
+void GameManager::ReflectDirectionBombs(engine::Reflection& r) {
+  r.Value("DirectBombLineTiles", [this] { return TileIds(DirectBombLineTiles); });
+  r.Value("DirectBombLines", [this] {
+    nlohmann::json ids = nlohmann::json::array();
+    for (auto& line : DirectBombLines)
+      if (line) ids.push_back(line->idx);
+    return ids;
+  });
+  r.Value("DirBomb", [this] { return DirBomb ? nlohmann::json(DirBomb->ID) : nullptr; });
+  r.Field("BombRemoveTime", BombRemoveTime);
+  r.Field("Matche4Pos", Matche4Pos);
+  r.Operation("SetDirectionBomb", [this] { SetDirectionBomb(); });
+  r.Operation("RemoveDirection", engine::Arg::Int,
+              [this](const nlohmann::json& j) { RemoveDirection(j.get<int>()); });
+  r.Operation("SetPrizeMatch", [this] { SetPrizeMatch(); });
+  r.Operation("RemoveMatches", engine::Arg::IntPair,
+              [this](const nlohmann::json& j) { RemoveMatches(j[0].get<int>(), j[1].get<int>()); });
+}

@@ -134,3 +134,17 @@ void GameManager::RemoveAtBottom(Tile* tile) {
   LineClear();
   TilesAreMoving = true;
 }
+
+void GameManager::ReflectKeys(engine::Reflection& r) {
+  r.Field("GeneratedKeys", GeneratedKeys, kObjectiveCounts);
+  r.Field("CollectedKeys", CollectedKeys, kObjectiveCounts);
+  r.Value("KeysPos", [this] { return KeysPos; });
+  r.Field("ChestOpened", ChestOpened);
+  r.Field("AvailableBombs", AvailableBombs, kObjectiveCounts);
+  r.Value("KeyText", [this] { return KeyText ? nlohmann::json(KeyText->text) : nullptr; });
+  r.Operation("AddKeys", [this] { AddKeys(); });
+  r.Operation("KeyposSetter", [this] { KeyposSetter(); });
+  r.Operation("KeyChecker", [this] { KeyChecker(); });
+  r.Operation("SetBackKeys", [this] { SetBackKeys(); });
+  r.Operation("CheckKeys", [this] { CheckKeys(); });
+}

@@ -181,3 +181,20 @@ void GameManager::ShowEffect(const engine::Template* effect, engine::Vec3 at) {
   copy.localScale = engine::Vec3::One();
   copy.SetPosition(at);
 }
+
+void GameManager::ReflectTimeBombs(engine::Reflection& r) {
+  r.Field("GeneratedBombs", GeneratedBombs, kObjectiveCounts);
+  r.Field("DeactiveBombs", DeactiveBombs, kObjectiveCounts);
+  r.Value("Tpos", [this] { return Tpos; });
+  r.Value("BombTurns", [this] { return BombTurns; });
+  r.Field("AvailableKeys", AvailableKeys, kObjectiveCounts);
+  r.Field("IsRemovingTimeBomb", IsRemovingTimeBomb);
+  r.Value("BombText", [this] { return BombText ? nlohmann::json(BombText->text) : nullptr; });
+  r.Operation("AddTimeBomb", [this] { AddTimeBomb(); });
+  r.Operation("UpdateTimeBombs", [this] { UpdateTimeBombs(); });
+  r.Operation("Checktiles", [this] { Checktiles(); });
+  r.Operation("AddBombs", [this] { AddBombs(); });
+  r.Operation("BombExplode", engine::Arg::Int,
+              [this](const nlohmann::json& j) { BombExplode(j.get<int>()); });
+  r.Operation("TimeBombReset", [this] { TimeBombReset(); });
+}
