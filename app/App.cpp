@@ -30,6 +30,7 @@
 #include "engine/SqliteStore.h"
 #include "engine/Ui.h"
 #include "level/BattleJournal.h"
+#include "level/FrameSteps.h"
 #include "level/GameData.h"
 #include "level/GameSpeed.h"
 #include "level/LevelLibrary.h"

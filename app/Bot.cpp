@@ -11,7 +11,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "level/BattleView.h"
-#include "level/GameSpeed.h"
+#include "level/FrameSteps.h"
 #include "level/LessonFinger.h"
 #include "level/LessonRules.h"
 #include "level/TouranmentManager.h"

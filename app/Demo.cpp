@@ -11,7 +11,7 @@
 #include "combat/PcControl.h"
 #include "engine/Format.h"
 #include "level/BattleView.h"
-#include "level/GameSpeed.h"
+#include "level/FrameSteps.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/Dump.h"
 #include "app/ScriptText.h"
 #include "app/StopSignal.h"
-#include "level/GameSpeed.h"
+#include "level/FrameSteps.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
+#include "level/FrameSteps.h"
 #include "level/GameData.h"
 #include "level/GameSpeed.h"
 #include "level/LevelLibrary.h"

@@ -8,7 +8,6 @@
 
 #include "engine/FloatBits.h"
 #include "level/GameSpeed.h"
-#include "level/LevelDataHolder.h"
 #include "level/LevelSet.h"
 
 namespace JournalRows {

@@ -14,3 +14,11 @@ bool Levels::IsMap(std::string_view name) {
 std::string_view Levels::BattleMap(const LevelData& level, bool tournament) {
   return tournament ? kTournamentMap : std::string_view(level.Map);
 }
+
+nlohmann::json LevelJson(const LevelData& level) {
+  return {{"Index", level.Index},           {"Map", level.Map},
+          {"HaveKey", level.HaveKey},       {"HaveBomb", level.HaveBomb},
+          {"HaveDialog", level.HaveDialog}, {"IsBoss", level.IsBoss},
+          {"MaxTurns", level.MaxTurns},     {"EnemyNames", level.EnemyNames},
+          {"EnemyTypes", level.EnemyTypes}, {"EnemyWaitingTurns", level.EnemyWaitingTurns}};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ struct LevelData {
   std::vector<int> EnemyTypes;         // strength grade: statistics index and look
   std::vector<int> EnemyWaitingTurns;  // player moves per turn against each enemy
 };
+
+// The level as the dump and the journal show it.
+nlohmann::json LevelJson(const LevelData& level);
 
 namespace Levels {
 

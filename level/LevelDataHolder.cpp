@@ -11,14 +11,6 @@ void LevelDataHolder::Awake() {
   gameObject().DontDestroyOnLoad();
 }
 
-nlohmann::json LevelJson(const LevelData& level) {
-  return {{"Index", level.Index},           {"Map", level.Map},
-          {"HaveKey", level.HaveKey},       {"HaveBomb", level.HaveBomb},
-          {"HaveDialog", level.HaveDialog}, {"IsBoss", level.IsBoss},
-          {"MaxTurns", level.MaxTurns},     {"EnemyNames", level.EnemyNames},
-          {"EnemyTypes", level.EnemyTypes}, {"EnemyWaitingTurns", level.EnemyWaitingTurns}};
-}
-
 void LevelDataHolder::Reflect(engine::Reflection& r) {
   r.Value("ActiveLevel", [this] { return LevelJson(ActiveLevel); });
 }

@@ -15,6 +15,3 @@ class LevelDataHolder : public engine::Behaviour {
   void Reflect(engine::Reflection& r) override;
   const char* TypeName() const override { return "LevelDataHolder"; }
 };
-
-// The level as the dump shows it.
-nlohmann::json LevelJson(const LevelData& level);

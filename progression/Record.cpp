@@ -8,7 +8,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/ScriptHooks.h"
 #include "level/BattleView.h"
-#include "level/GameSpeed.h"
+#include "level/FrameSteps.h"
 #include "level/LevelData.h"
 #include "progression/SaveKeys.h"
 

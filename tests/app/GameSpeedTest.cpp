@@ -12,6 +12,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "engine/Ui.h"
+#include "level/FrameSteps.h"
 #include "level/GameData.h"
 #include "level/GameSpeed.h"
 #include "level/LevelLibrary.h"

@@ -6,6 +6,7 @@
 #include "combat/PcControl.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
+#include "level/FrameSteps.h"
 #include "level/GameData.h"
 #include "level/GameSpeed.h"
 #include "level/LevelLibrary.h"
