@@ -72,31 +72,6 @@ function(hexfray_folder_files out pattern)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# hexfray_layer_file_links(<root> <file>...): the root holds a link to each file, at its path
-# from the repository's root, and nothing else.
-function(hexfray_layer_file_links root)
-  set(dir "${HEXFRAY_INCLUDE_ROOTS}/${root}")
-  file(GLOB_RECURSE present LIST_DIRECTORIES false RELATIVE "${dir}" "${dir}/*")
-  foreach(link IN LISTS present)
-    if(NOT link IN_LIST ARGN)
-      file(REMOVE "${dir}/${link}")
-    endif()
-  endforeach()
-  foreach(file IN LISTS ARGN)
-    set(link "${dir}/${file}")
-    set(points_to "")
-    if(IS_SYMLINK "${link}")
-      file(READ_SYMLINK "${link}" points_to)
-    endif()
-    if(NOT points_to STREQUAL "${PROJECT_SOURCE_DIR}/${file}")
-      get_filename_component(parent "${link}" DIRECTORY)
-      file(MAKE_DIRECTORY "${parent}")
-      file(REMOVE "${link}")
-      file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${file}" "${link}" SYMBOLIC)
-    endif()
-  endforeach()
-endfunction()
-
 # hexfray_game_layer(<target> SOURCES <file>... ROOTS <root>...): a layer's objects, compiled
 # against its roots and the engine's; the whole game's library gathers them.
 function(hexfray_game_layer target)

@@ -4,6 +4,21 @@
 # header fails to build instead of quietly growing a dependency the wrong way.
 set(HEXFRAY_INCLUDE_ROOTS "${PROJECT_BINARY_DIR}/include")
 
+# hexfray_link(<link> <path>): <link> points at <path> of the repository (a folder or a file);
+# one that already does is left alone, so configure touches nothing a build depends on.
+function(hexfray_link link path)
+  set(points_to "")
+  if(IS_SYMLINK "${link}")
+    file(READ_SYMLINK "${link}" points_to)
+  endif()
+  if(NOT points_to STREQUAL "${PROJECT_SOURCE_DIR}/${path}")
+    get_filename_component(parent "${link}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    file(REMOVE "${link}")
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${path}" "${link}" SYMBOLIC)
+  endif()
+endfunction()
+
 # hexfray_layer_links(<layer> <folder>...): links each folder of the repository into the layer's
 # root. A folder that does not exist yet gets a dangling link that starts to resolve once someone
 # creates it, so configure never depends on it.
@@ -11,15 +26,23 @@ function(hexfray_layer_links layer)
   set(root "${HEXFRAY_INCLUDE_ROOTS}/${layer}")
   file(MAKE_DIRECTORY "${root}")
   foreach(folder IN LISTS ARGN)
-    set(link "${root}/${folder}")
-    set(points_to "")
-    if(IS_SYMLINK "${link}")
-      file(READ_SYMLINK "${link}" points_to)
+    hexfray_link("${root}/${folder}" "${folder}")
+  endforeach()
+endfunction()
+
+# hexfray_layer_file_links(<layer> <file>...): the layer's root holds a link to each file, at its
+# path from the repository's root, and nothing else (a file that left the layer loses its link).
+function(hexfray_layer_file_links layer)
+  set(root "${HEXFRAY_INCLUDE_ROOTS}/${layer}")
+  file(MAKE_DIRECTORY "${root}")
+  file(GLOB_RECURSE present LIST_DIRECTORIES false RELATIVE "${root}" "${root}/*")
+  foreach(link IN LISTS present)
+    if(NOT link IN_LIST ARGN)
+      file(REMOVE "${root}/${link}")
     endif()
-    if(NOT points_to STREQUAL "${PROJECT_SOURCE_DIR}/${folder}")
-      file(REMOVE "${link}")
-      file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${link}" SYMBOLIC)
-    endif()
+  endforeach()
+  foreach(file IN LISTS ARGN)
+    hexfray_link("${root}/${file}" "${file}")
   endforeach()
 endfunction()
 

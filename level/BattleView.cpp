@@ -55,28 +55,26 @@ bool LessonOnScreen(const GameManager& gm) {
 }
 
 Look Read(const GameManager& gm) {
-  Look look;
-  look.started = gm.GameStarted;
-  look.finished = gm.GameFinished;
-  look.won = Won(gm);
-  look.playerTurn = gm.Tstate == GameManager::PTurn;
-  look.tilesMoving = gm.TilesAreMoving;
-  look.heroWalking = GameManager::IsMoving;
-  look.boardLocked = Shown(gm.DisablePuzzle);
-  look.movesLeft = gm.BasePlayerTurns;
-  look.inputWait = gm.PlayerWaitDelay;
-  look.doneTurns = gm.DoneTurns;
-  look.stars = gm.StarRate;
-  look.lessonStep = gm.TutNumber;
-  look.baseDistance = gm.BaseDistance;
-  look.heroShieldUp = gm.IsDefence;
-  look.heroShieldTiles = gm.DefenceTileCount;
-  look.enemyDefending = gm.IsEnemyDeffence;
-  look.enemyShielded = !gm.KeysOK && !gm.TimeBombsOK;
-  look.hero = gm.pcControl.Get();
-  look.enemy = gm.npcControl.Get();
-  if (gm.Resulttext) look.rating = gm.Resulttext->text;
-  return look;
+  return {.started = gm.GameStarted,
+          .finished = gm.GameFinished,
+          .won = Won(gm),
+          .playerTurn = gm.Tstate == GameManager::PTurn,
+          .tilesMoving = gm.TilesAreMoving,
+          .heroWalking = GameManager::IsMoving,
+          .boardLocked = Shown(gm.DisablePuzzle),
+          .movesLeft = gm.BasePlayerTurns,
+          .inputWait = gm.PlayerWaitDelay,
+          .doneTurns = gm.DoneTurns,
+          .stars = gm.StarRate,
+          .lessonStep = gm.TutNumber,
+          .baseDistance = gm.BaseDistance,
+          .heroShieldUp = gm.IsDefence,
+          .heroShieldTiles = gm.DefenceTileCount,
+          .enemyDefending = gm.IsEnemyDeffence,
+          .enemyShielded = !gm.KeysOK && !gm.TimeBombsOK,
+          .hero = gm.pcControl.Get(),
+          .enemy = gm.npcControl.Get(),
+          .rating = gm.Resulttext ? gm.Resulttext->text : std::string()};
 }
 
 std::vector<BoardTile> Tiles(const GameManager& gm) {
