@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "board/GameManager.h"
 #include "engine/EventSystem.h"
+#include "level/BattleView.h"
 #include "level/GameSpeed.h"
 
 bool BattleInPlay(engine::Engine& engine) {
-  const GameManager* gm = GameManager::Instance.Get();
-  if (!gm || !gm->IsInitialized || gm->GameFinished) return false;
-  if (gm->WaitForReload || gm->WaitForNextLevel || gm->WaitForMain) return false;
+  const GameManager* gm = BattleView::Running();
+  if (!gm || !BattleView::Initialized(*gm) || BattleView::Finished(*gm)) return false;
+  if (BattleView::Leaving(*gm)) return false;
   return engine.GameClock().TimeScale() != GameSpeed::kPaused;
 }
 
@@ -17,8 +17,9 @@ bool PauseBattleInPlay(engine::Engine& engine) {
   if (!BattleInPlay(engine)) return false;
   // Play has not opened, or waits for a lesson panel to be read: nothing runs that a pause
   // would hold, and its panel would open beneath the lesson's.
-  if (GameManager::Instance->LessonHoldsBoard()) return false;
-  engine::GameObject* pause = GameManager::Instance->PauseButton.Get();
+  const GameManager& gm = *BattleView::Running();
+  if (BattleView::LessonHoldsBoard(gm)) return false;
+  engine::GameObject* pause = BattleView::PauseButton(gm);
   if (!pause || !pause->ActiveInHierarchy()) return false;
   const engine::Vec2 at{pause->Position().x, pause->Position().y};
   engine::EventSystem& events = engine.Events();

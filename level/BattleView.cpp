@@ -33,8 +33,20 @@ bool InScene(const engine::Engine& engine) {
   return engine.FindObjectOfType<GameManager>() != nullptr;
 }
 
+bool Initialized(const GameManager& gm) {
+  return gm.IsInitialized;
+}
+
 bool Finished(const GameManager& gm) {
   return gm.GameFinished;
+}
+
+bool Leaving(const GameManager& gm) {
+  return gm.WaitForReload || gm.WaitForNextLevel || gm.WaitForMain;
+}
+
+engine::GameObject* PauseButton(const GameManager& gm) {
+  return gm.PauseButton.Get();
 }
 
 bool EndPending(const GameManager& gm) {

@@ -26,8 +26,14 @@ const GameManager* On(const engine::GameObject& object);
 // The loaded scene has an active battle controller, started or not.
 bool InScene(const engine::Engine& engine);
 
+// The level start has run: the battle's frame step plays.
+bool Initialized(const GameManager& gm);
 // The win or the loss has begun.
 bool Finished(const GameManager& gm);
+// A way out (a replay, the next level, the map) waits for the offline fall-back to let it go.
+bool Leaving(const GameManager& gm);
+// The battle's pause button, where the scene has one.
+engine::GameObject* PauseButton(const GameManager& gm);
 // An end is scheduled (the last enemy fell, or the hero): it will come whatever else happens.
 bool EndPending(const GameManager& gm);
 // A win or loss panel, of either mode, is up.

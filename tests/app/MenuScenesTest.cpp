@@ -163,7 +163,7 @@ TEST_F(MenuScenesTest, WhereTheGameCannotBeLeftTheHomePageOffersNoWayOut) {
   for (bool canQuit : {true, false}) {
     SCOPED_TRACE(canQuit ? "can quit" : "cannot quit");
     engine.Platform().App().SetCanQuit(canQuit);
-    ASSERT_TRUE(engine.LoadSceneNow("MenuAncient"));
+    ASSERT_TRUE(engine.LoadSceneNow(SceneList::kMenuName));
     engine.RunFrames(2);
     EXPECT_EQ(engine.Find("Canvas/HomePage/Exit") != nullptr, canQuit);
     EXPECT_EQ(At("Canvas/HomePage/FreeCoins").x == At("Canvas/HomePage/Play").x, !canQuit);
