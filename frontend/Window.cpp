@@ -263,6 +263,21 @@ void ChooseFramebuffer() {
 void MapBigBuffersApart() {
 #ifdef __GLIBC__
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // Each thread that composed a picture got a heap of its own, kept once it was done: a couple
+  // serve them all.
+  mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
+// What a scene's objects, labels and files left free in the heap stays with the process until
+// the heap is told to give it back (5 MB of a battle's 78): it is, every few seconds of frames.
+void GiveBackFreeHeap() {
+#ifdef __GLIBC__
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point last = Clock::now();
+  if (Clock::now() - last < std::chrono::seconds(2)) return;
+  last = Clock::now();
+  malloc_trim(0);
 #endif
 }
 
@@ -510,6 +525,7 @@ class WindowLoop {
       if (first_) FirstFrameShown();
     }
     p_.art->EndFrame();
+    GiveBackFreeHeap();
     p_.ReportMissing(sound_ ? sound_->TakeMissing() : std::vector<std::string>{});
     if (sound_) {
       ReportDelayed(sound_->TakeDelayed());
