@@ -339,7 +339,7 @@ int RunHeadlessScript(engine::Engine& engine, const RunPlan& plan, const Options
 
 // Headless and unscripted, a bot shows the scene: the battle's demo, or the swap board's own.
 int RunHeadlessShow(engine::Engine& engine, std::ostream& out, std::ostream& err) {
-  if (SceneHasBattle(engine)) return Stopped(RunDemo(engine, out), err);
+  if (SceneHasBattle(engine)) return Stopped(RunDemo(engine, out, err), err);
   if (engine.FindObjectOfType<GameSystem>()) return Stopped(RunMatch3Autoplay(engine, out), err);
   err << "hexfray: \"" << engine.ActiveSceneName()
       << "\" has no bot to show it without a window; drive it with --script or draw it with "

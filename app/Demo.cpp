@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Bot.h"
+#include "app/Harness.h"
 #include "app/StopSignal.h"
 #include "board/TileCode.h"
 #include "combat/NpcControl.h"
@@ -88,17 +89,34 @@ class MoveTeller {
   std::optional<float> hero_, enemy_;
 };
 
+// The level start makes the enemies on the battle's first frame, which is stepped here: the board
+// is shut in it, so the bot would have pressed nothing there.
+bool NothingToFight(engine::Engine& engine) {
+  const GameManager* gm = BattleView::Running();
+  if (gm && !BattleView::Initialized(*gm)) GameSpeed::StepFrame(engine, engine::kFixedStep);
+  gm = BattleView::Running();
+  return gm && BattleView::Initialized(*gm) && BattleView::Enemies(*gm).empty();
+}
+
 }  // namespace
 
 bool SceneHasBattle(engine::Engine& engine) {
   return BattleView::InScene(engine);
 }
 
-int RunDemo(engine::Engine& engine, std::ostream& out, double limitSeconds) {
+int RunDemo(engine::Engine& engine, std::ostream& out, std::ostream& err, double limitSeconds) {
+  const double start = engine.GameClock().Time();
+  if (NothingToFight(engine)) {
+    const std::string scene = engine.ActiveSceneName();
+    err << "hexfray: \"" << scene
+        << "\" opened without a level has a board and no enemy, so there is no battle to show; "
+           "--level N opens one (--scene "
+        << scene << " serves a --script or a --screenshot).\n";
+    return Harness::kScriptError;
+  }
   out << "Hexfray demo: the bot plays a battle in \"" << engine.ActiveSceneName() << "\".\n";
   Bot::Player bot(engine);
   MoveTeller teller(out);
-  double start = engine.GameClock().Time();
   while (!bot.Done() && engine.GameClock().Time() - start < limitSeconds &&
          !StopSignal::Received()) {
     bot.BeforeFrame();

@@ -197,6 +197,12 @@ TEST_F(AppTest, ARunNeverPassesWithoutDoingWhatItWasAsked) {
       {"a dump at the scene's build", {"--headless", "--dump-at-frame", "0"}, "", 2, "from 1 up"},
       {"a scene no bot can show", {"--headless", "--scene", "Game1"}, "", 2, "has no bot"},
       {"the swap board, shown by its own bot", {"--headless", "--scene", "Match3"}, "", 0, ""},
+      // The bot once played its board alone until the demo's time ran out, and passed.
+      {"a battle scene opened without a level, with no enemy to fight",
+       {"--headless", "--scene", "Cave"},
+       "",
+       2,
+       "\"Cave\" opened without a level has a board and no enemy"},
       // The start scene's own move to the menu, asked before the level, once took the run there.
       {"a level right after the start scene",
        {"--headless", "--script", "-"},
@@ -204,6 +210,11 @@ TEST_F(AppTest, ARunNeverPassesWithoutDoingWhatItWasAsked) {
        0,
        ""},
 #ifdef HEXFRAY_HAS_FRONTEND
+      {"a picture of a battle scene opened without a level",
+       {"--headless", "--scene", "Cave", "--screenshot", (dir / "cave.png").string()},
+       "",
+       0,
+       ""},
       {"a picture that cannot be written",
        {"--headless", "--screenshot", "/dev/full"},
        "",
