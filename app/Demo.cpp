@@ -98,6 +98,26 @@ bool NothingToFight(engine::Engine& engine) {
   return gm && BattleView::Initialized(*gm) && BattleView::Enemies(*gm).empty();
 }
 
+// A tournament's finish comes when the countdown runs out or the hero falls, and counts up a
+// score either way; only the countdown leaves the hero standing. Killing every enemy first is the
+// ordinary win.
+void TellEnding(std::ostream& out, const Bot::Result& r, const GameManager& gm) {
+  const bool finish = r.tournament && !r.won && !r.timedOut;
+  const bool countdown = finish && r.heroHealth > 0;
+  out << (r.won        ? "The hero wins"
+          : r.timedOut ? "Time is up"
+          : countdown  ? "The countdown ends"
+                       : "The hero falls")
+      << " after " << r.moves << (r.moves == 1 ? " move" : " moves") << " and "
+      << engine::FloatText(static_cast<float>(engine::RoundHalfEven(r.seconds * 10) / 10))
+      << " game seconds";
+  if (r.won) out << ", with " << r.stars << (r.stars == 1 ? " star" : " stars");
+  if (countdown) out << ", with the hero at " << Health(r.heroHealth);
+  if (finish)
+    out << (countdown ? " and" : ", with") << " a score of " << BattleView::FinalScore(gm);
+  out << "; the demo ends.\n";
+}
+
 }  // namespace
 
 bool SceneHasBattle(engine::Engine& engine) {
@@ -131,13 +151,6 @@ int RunDemo(engine::Engine& engine, std::ostream& out, std::ostream& err, double
     out << "The scene has no battle; the demo ends.\n";
     return 1;
   }
-  out << (r.won        ? "The hero wins"
-          : r.timedOut ? "Time is up"
-                       : "The hero falls")
-      << " after " << r.moves << (r.moves == 1 ? " move" : " moves") << " and "
-      << engine::FloatText(static_cast<float>(engine::RoundHalfEven(r.seconds * 10) / 10))
-      << " game seconds";
-  if (r.won) out << ", with " << r.stars << (r.stars == 1 ? " star" : " stars");
-  out << "; the demo ends.\n";
+  TellEnding(out, r, *BattleView::Running());
   return 0;
 }

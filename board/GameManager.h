@@ -267,6 +267,8 @@ class GameManager : public engine::Behaviour {
   engine::Ref<engine::Text> Log;
   int Val = 0;  // tournament score multiplier, 0 in normal play
   int score = 0;
+  // The score a tournament finish counts up to and records.
+  int FinalScore() const;
 
   void FinishGameWin();
   void FinishTouranment();

@@ -66,6 +66,10 @@ bool LessonOnScreen(const GameManager& gm) {
   return gm.LessonOnScreen();
 }
 
+int FinalScore(const GameManager& gm) {
+  return gm.FinalScore();
+}
+
 Look Read(const GameManager& gm) {
   return {.started = gm.GameStarted,
           .finished = gm.GameFinished,

@@ -42,6 +42,8 @@ bool EndShown(const GameManager& gm);
 bool LessonHoldsBoard(const GameManager& gm);
 // A lesson's text or a dialog bubble is up.
 bool LessonOnScreen(const GameManager& gm);
+// The score a tournament finish counts up to and records (0 outside a tournament).
+int FinalScore(const GameManager& gm);
 
 // What a player sees of the fight at one moment.
 struct Look {

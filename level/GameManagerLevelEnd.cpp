@@ -95,10 +95,13 @@ void GameManager::ShowStarAnim() {
   StarsAnim->Initialize();
 }
 
+int GameManager::FinalScore() const {
+  return Rewards::TournamentScore(Val, Rewards::CountTarget(BaseReward, Rewarded));
+}
+
 void GameManager::FinishTouranment() {
   if (GameFinished) return;
-  Record::CountEnd(Prefs(), pcControl && pcControl->Health <= 0, IsTournament(),
-                   Rewards::TournamentScore(Val, Rewards::CountTarget(BaseReward, Rewarded)));
+  Record::CountEnd(Prefs(), pcControl && pcControl->Health <= 0, IsTournament(), FinalScore());
   Show(WinTournment);
   if (WinUIAnim) WinUIAnim->gameObject().SetActive(true);
   Prefs().SetInt(SaveKeys::FinishedLevel, 1);

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -15,6 +16,7 @@
 #include <regex>
 #include <sstream>
 
+#include "progression/SaveKeys.h"
 #include "tests/ScopedEnv.h"
 #include "tests/TestTemp.h"
 
@@ -134,6 +136,40 @@ TEST_F(AppTest, TheDemoSaysWhenTheEnemyStandsBehindItsShield) {
   size_t why = said.find("Mage 710 (shielded until the level's task is done).");
   EXPECT_NE(why, std::string::npos) << said;
   EXPECT_NE(said.find("Mage 710 (shielded).", why), std::string::npos) << "told once" << said;
+}
+
+// A tournament's finish comes at the countdown's end or at the hero's fall, and counts up a score
+// either way: the demo once said "The hero falls" of a hero standing when the countdown ran out.
+// Its last line tells which end came and the score the game records.
+TEST_F(AppTest, TheDemoOfATournamentTellsHowItEndedAndTheScoreItRecords) {
+  const std::pair<int, std::string> cases[] = {
+      // Level 120's dragon outlasts the two minutes.
+      {120,
+       R"(The countdown ends after \d+ moves and 120 game seconds, with the hero at [1-9]\d* and a )"
+       R"(score of (\d+); the demo ends\.)"},
+      // Level 60's mage fells the hero before them.
+      {60, R"(The hero falls after \d+ moves and [\d.]+ game seconds, with a score of (\d+); the )"
+           R"(demo ends\.)"},
+  };
+  for (const auto& [level, ending] : cases) {
+    SCOPED_TRACE(level);
+    fs::remove(dir / "save.db");
+    out.str("");
+    ASSERT_EQ(Run({"--headless", "--level", std::to_string(level), "--tournament"}), 0)
+        << err.str();
+    const std::string said = out.str();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(said, m, std::regex(ending))) << said;
+    // The level's full reward times the multiplier of 1 to 8 drawn at the start.
+    const int score = std::stoi(m[1]);
+    EXPECT_EQ(score % (300 * level), 0) << score;
+    EXPECT_THAT(score / (300 * level), ::testing::AllOf(::testing::Ge(1), ::testing::Le(8)));
+    EXPECT_EQ(Run({"--headless", "--script", "-"}, "expect /prefs/" +
+                                                       std::string(SaveKeys::RecordTournamentBest) +
+                                                       " " + std::to_string(score) + "\n"),
+              0)
+        << err.str();
+  }
 }
 
 #ifdef HEXFRAY_HAS_FRONTEND
