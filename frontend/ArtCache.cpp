@@ -114,11 +114,8 @@ void Tint(SDL_Surface* s, SDL_Color c) {
 
 // A picture's recipe composed again at w x h: sharper than its own size scaled.
 Surface ComposedAt(Composer& composer, const PictureSpec& recipe, int w, int h) {
-  PictureSpec resized = recipe;
-  resized.width = w;
-  resized.height = h;
   std::vector<std::string> ignored;
-  return composer.Compose(resized, ignored);
+  return composer.Compose(ResizedRecipe(recipe, w, h), ignored);
 }
 
 // A copy turned and coloured as the entry it is made for.
@@ -268,12 +265,8 @@ std::future<ArtCache::Composed> ArtCache::ComposeAside(const std::string& id, st
   return std::async(how, [recipe, root, teams, how, size, mirrored] {
     Composer own(root, *teams);
     std::vector<std::string> missing;
-    PictureSpec resized = *recipe;
-    if (size.x > 0 && size.y > 0) {
-      resized.width = size.x;
-      resized.height = size.y;
-    }
-    Surface s = own.Compose(resized, missing);
+    Surface s = own.Compose(
+        size.x > 0 && size.y > 0 ? ResizedRecipe(*recipe, size.x, size.y) : *recipe, missing);
     if (mirrored && s) MirrorSurface(*s);
     // The library's per-thread error text dies with a thread of our own.
     if (how == std::launch::async) SDL_TLSCleanup();
@@ -437,11 +430,8 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
     }
     if (e.scaled.empty() || e.lastAsked == asked) {
       e.lastAsked = asked;
-      PictureSpec resized = *e.recipe;
-      resized.width = w;
-      resized.height = h;
       std::vector<std::string> files;
-      Surface s = composer_.Compose(resized, files);
+      Surface s = composer_.Compose(ResizedRecipe(*e.recipe, w, h), files);
       if (Unread(files, "")) e.awaiting = true;  // made again once its files come
       TurnAndTint(s, e.mirrored, e.tint);
       Sprite made = AddCopy(e, asked, std::move(s), false, {});

@@ -345,6 +345,16 @@ static void TraceRead(const std::string& file) {
   std::ofstream(trace, std::ios::app) << file << "\n";
 }
 
+PictureSpec ResizedRecipe(const PictureSpec& recipe, int w, int h) {
+  PictureSpec resized = recipe;
+  if (recipe.width > 0 && w > 0)
+    for (Layer& l : resized.layers)
+      l.tile *= static_cast<float>(w) / static_cast<float>(recipe.width);
+  resized.width = w;
+  resized.height = h;
+  return resized;
+}
+
 Surface Composer::Load(const std::string& file) {
   SDL_Surface* s = Cached(file);
   return s ? Surface(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) : nullptr;

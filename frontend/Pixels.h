@@ -51,6 +51,10 @@ class TeamColors {
 std::uint32_t RecolorKey(std::uint32_t key, std::uint32_t reference, std::uint32_t mid,
                          std::uint32_t max, std::uint32_t min);
 
+// The recipe composed at w x h: what it gives in its own pixels (a tile's size) scales with it,
+// so a picture made for a smaller window looks as the full-size one does, only smaller.
+PictureSpec ResizedRecipe(const PictureSpec& recipe, int w, int h);
+
 // Composes a manifest picture from its layers. Files are read from the art root; a layer whose
 // file is missing is left out and its path added to `missing`.
 class Composer {

@@ -219,6 +219,43 @@ TEST(Pixels, PaintedArtIsEnlargedSmoothlyAndPixelArtByWholePixels) {
   }
 }
 
+// A picture composed for a smaller window (a backdrop at the size it is drawn at) is the same
+// picture smaller: its tiled ground repeats as often across it, not in tiles of the full size.
+TEST(Pixels, ARecipeComposedSmallerTilesAsOftenAcrossIt) {
+  ScopedTempDir temp("hexfray-pixels");
+  std::string dir = temp.Path().string();
+  Surface file = MakeSurface(2, 2);
+  for (int y = 0; y < 2; ++y) {
+    Put(*file, 0, y, 0xFFFF0000);
+    Put(*file, 1, y, 0xFF0000FF);
+  }
+  ASSERT_EQ(IMG_SavePNG(file.get(), (dir + "/stripe.png").c_str()), 0);
+  TeamColors teams;
+  Composer composer(dir, teams);
+  PictureSpec recipe;
+  recipe.width = 64;
+  recipe.height = 32;
+  recipe.pixelArt = true;
+  Layer ground;
+  ground.file = "stripe.png";
+  ground.tile = 16;
+  recipe.layers.push_back(ground);
+  auto tilesAcross = [&](int w, int h) {
+    std::vector<std::string> missing;
+    Surface out = composer.Compose(ResizedRecipe(recipe, w, h), missing);
+    EXPECT_TRUE(out && out->w == w && out->h == h);
+    if (!out) return 0;
+    int starts = 0;  // red after blue or at the left edge: one tile each
+    for (int x = 0; x < w; ++x)
+      if (At(*out, x, h / 2) == 0xFFFF0000u && (x == 0 || At(*out, x - 1, h / 2) != 0xFFFF0000u))
+        ++starts;
+    return starts;
+  };
+  EXPECT_EQ(tilesAcross(64, 32), 4);
+  EXPECT_EQ(tilesAcross(32, 16), 4);
+  EXPECT_EQ(tilesAcross(128, 64), 4);
+}
+
 // A composer reads each file once for the pictures that share it, but does not keep every file
 // a long session has read: past a few megabytes it lets the old ones go, and still draws them.
 TEST(Pixels, AComposerKeepsAFewMegabytesOfTheFilesItRead) {
