@@ -26,6 +26,7 @@
 #include "engine/Audio.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Render.h"
+#include "engine/SaveTransfer.h"
 #include "engine/Services.h"
 #include "engine/SqliteStore.h"
 #include "engine/Ui.h"
@@ -97,6 +98,21 @@ AppSetup SetUpEngine(engine::Engine& engine, const Options& options, const Engin
     engine::AttachResult save = engine::AttachSave(engine.Prefs(), location.file, location.place);
     if (!save.message.empty()) setup.notices.push_back(save.message);
     setup.saveRefused = save.refused;
+#ifndef __EMSCRIPTEN__
+    // In the save's own folder: the game writes nothing of its own elsewhere.
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(location.file, ec).parent_path();
+    engine.Platform().Transfer().SetFiles(folder / kExportFileName, folder / kImportFileName);
+#endif
+  }
+  // A machine without a motor can try the vibration all the same: each pulse is told on
+  // standard error. The window gives the real motor where there is one.
+  if (const char* vibration = std::getenv("HEXFRAY_VIBRATION"); vibration && *vibration) {
+    if (std::string_view(vibration) == "stderr")
+      engine.Platform().Vibration().SetMotor(
+          [](int ms) { std::cerr << "hexfray: vibration " << ms << " ms\n"; });
+    else
+      setup.notices.push_back("hexfray: HEXFRAY_VIBRATION takes only \"stderr\"; it is ignored.");
   }
   BattleJournal::Install(engine);
   // The options admit only the game's choices, so the save takes it.
@@ -393,6 +409,28 @@ int RunInWindow(engine::Engine& engine, const RunPlan& plan, const Options& opti
 }
 #endif
 
+// The save set up as a game's is (the one --save names, or the game's own), then copied out or
+// replaced; what came of it is the run's one line.
+int MoveSave(const RunPlan& plan, const Options& options, std::ostream& out, std::ostream& err) {
+  engine::Engine engine;
+  AppSetup setup = SetUpEngine(engine, options, {.seed = kReplaySeed});
+  for (auto& fault : setup.fatal)
+    err << fault << "\n";
+  for (auto& notice : setup.notices)
+    err << notice << "\n";
+  if (!setup.fatal.empty() || setup.saveRefused) return Harness::kScriptError;
+  engine::PlayerPrefs& prefs = engine.Prefs();
+  engine::TransferOutcome outcome;
+  if (plan.mode == Mode::ExportSave) {
+    outcome = engine::ExportSave(prefs, *options.exportSave);
+  } else {
+    const std::string& file = *options.importSave;
+    outcome = engine::ApplyImport(prefs, engine::ReadImport(file, prefs.Kinds(), file));
+  }
+  (outcome.done ? out : err) << (outcome.done ? "" : "hexfray: ") << outcome.message << "\n";
+  return outcome.done ? 0 : Harness::kScriptError;
+}
+
 // Every mode that plays a game: the engine set up, what it said before its first frame (in a
 // message box too when it opens a window), the opening scene, then the mode's own frames.
 int RunGame(const RunPlan& plan, const Options& options, std::istream& in, std::ostream& out,
@@ -450,6 +488,8 @@ int RunGame(const RunPlan& plan, const Options& options, std::istream& in, std::
     case Mode::Usage:
     case Mode::Balance:
     case Mode::BotRuns:
+    case Mode::ExportSave:
+    case Mode::ImportSave:
       break;  // these make no game of their own
   }
   return FinalCommit(engine, code, err);
@@ -484,6 +524,9 @@ int RunApp(const std::vector<std::string>& args, std::istream& in, std::ostream&
     case Mode::BotRuns:
       StopSignal::Install();
       return RunBotRuns(plan, *options, out, err);
+    case Mode::ExportSave:
+    case Mode::ImportSave:
+      return MoveSave(plan, *options, out, err);
     default:
       return RunGame(plan, *options, in, out, err);
   }

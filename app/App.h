@@ -37,6 +37,10 @@ struct SaveLocation {
   engine::SavePlace place;
 };
 SaveLocation SaveLocationOf(const Options& options);
+// The installed game's settings panels write a save for another device to the first, and read
+// one from the second, both in the folder of the save.
+inline constexpr const char* kExportFileName = "hexfray-export.db";
+inline constexpr const char* kImportFileName = "hexfray-import.db";
 
 // The level a run opens when neither a level nor a scene is asked for.
 inline constexpr int kDefaultLevel = 1;

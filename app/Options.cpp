@@ -63,6 +63,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.savePath = *v;
+    } else if (a == "--export-save" || a == "--import-save") {
+      auto v = value("a file name");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = a + " needs a file name, not an empty one.";
+        return std::nullopt;
+      }
+      (a == "--export-save" ? o.exportSave : o.importSave) = *v;
     } else if (a == "--scene") {
       auto v = value("a scene name or build index");
       if (!v) return std::nullopt;
@@ -157,6 +165,7 @@ std::string UsageText() {
          "       hexfray [--headless] --autoplay [--level N|all [--tournament]] [--seed S]\n"
          "               [--runs K] [--levels FILE] [--speed 1|2|4]\n"
          "       hexfray --balance RUNS.jsonl [--levels FILE]\n"
+         "       hexfray --export-save FILE|--import-save FILE [--save FILE]\n"
          "With a display the game opens a window at the start scene, which leads to the menu and\n"
          "its map; without one (or with --headless) the bot plays a demo battle and prints what\n"
          "happens. --script drives a scene line by line, headless when there is no display; its\n"
@@ -172,6 +181,9 @@ std::string UsageText() {
          "seconds, hero health left (and tournament, in one). In the window it plays the one\n"
          "level at the window's pace.\n"
          "--balance turns such lines into the balance table (docs/balance.md).\n"
+         "--export-save writes the save (its values, not a battle in progress) to FILE for\n"
+         "another device; --import-save checks FILE as a save is checked when it opens and puts\n"
+         "its values in the save's place, keeping the save it replaces beside it. Neither plays.\n"
          "--autoplay --scene Match3 plays the swap board to the end without a window.\n"
          "A battle that was neither finished nor left is offered again at the next start (in a\n"
          "script: resume). For tests of that, --kill-at-frame N kills the game (SIGKILL) once\n"

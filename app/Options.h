@@ -31,6 +31,9 @@ struct Options {
   // itself (SIGKILL); at each of dumpAtFrames it prints the dump, and ends after the last.
   std::optional<long> killAtFrame;
   std::vector<long> dumpAtFrames;
+  // Copy the save to a file of its own for another device, or take one in its place.
+  std::optional<std::string> exportSave;
+  std::optional<std::string> importSave;
   bool help = false;
 };
 

@@ -21,8 +21,8 @@ std::optional<std::string> NetworkFlag(const Options& o) {
   return *o.online ? "--online" : "--offline";
 }
 
-// What the balance page has no use for: everything that plays, draws or saves.
-std::optional<std::string> PlayingFlag(const Options& o) {
+// Everything that plays or draws.
+std::optional<std::string> PlayFlag(const Options& o) {
   if (auto flag = NetworkFlag(o)) return flag;
   return FirstGiven({{o.headless, "--headless"},
                      {o.autoplay, "--autoplay"},
@@ -34,11 +34,35 @@ std::optional<std::string> PlayingFlag(const Options& o) {
                      {o.runs.has_value(), "--runs"},
                      {o.seed.has_value(), "--seed"},
                      {o.speed.has_value(), "--speed"},
-                     {o.savePath.has_value(), "--save"},
                      {o.screenshot.has_value(), "--screenshot"},
                      {o.screenshotAt.has_value(), "--at"},
                      {o.killAtFrame.has_value(), "--kill-at-frame"},
                      {!o.dumpAtFrames.empty(), "--dump-at-frame"}});
+}
+
+// What the balance page has no use for: everything that plays, draws or saves.
+std::optional<std::string> PlayingFlag(const Options& o) {
+  if (auto flag = PlayFlag(o)) return flag;
+  return FirstGiven({{o.savePath.has_value(), "--save"},
+                     {o.exportSave.has_value(), "--export-save"},
+                     {o.importSave.has_value(), "--import-save"}});
+}
+
+// Moving a save takes only the save it moves (--save).
+std::variant<RunPlan, std::string> PlanTransfer(const Options& o) {
+  if (o.exportSave && o.importSave)
+    return "--export-save and --import-save would both move the save; give one of them.";
+  const char* asked = o.exportSave ? "--export-save" : "--import-save";
+  std::optional<std::string> flag =
+      FirstGiven({{o.balance.has_value(), "--balance"}, {o.levels.has_value(), "--levels"}});
+  if (!flag) flag = PlayFlag(o);
+  if (flag) {
+    return std::string(asked) + " moves the save (the one --save names, or the game's own) and " +
+           "plays nothing: " + *flag + " has nothing to do there.";
+  }
+  RunPlan plan;
+  plan.mode = o.exportSave ? Mode::ExportSave : Mode::ImportSave;
+  return plan;
 }
 
 // What the headless bot has no use for: its games are offline, saved in memory and never drawn.
@@ -84,12 +108,14 @@ std::variant<RunPlan, std::string> PlanWindow(const Options& o, RunPlan plan) {
 }  // namespace
 
 bool MayOpenWindow(const Options& o) {
-  return !o.help && !o.balance && !o.headless && !(o.autoplay && o.scene);
+  return !o.help && !o.balance && !o.headless && !(o.autoplay && o.scene) && !o.exportSave &&
+         !o.importSave;
 }
 
 std::variant<RunPlan, std::string> PlanRun(const Options& o, bool display) {
   RunPlan plan;
   if (o.help) return plan;
+  if (o.exportSave || o.importSave) return PlanTransfer(o);
   if (o.balance) {
     if (auto flag = PlayingFlag(o)) {
       return "--balance only turns the bot's lines into the page (--levels names their level "

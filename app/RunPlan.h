@@ -14,14 +14,16 @@ inline constexpr std::uint64_t kReplaySeed = 1;
 // open; RunApp carries it out with one function per mode.
 struct RunPlan {
   enum class Mode {
-    Usage,     // --help
-    Balance,   // --balance: the page from the bot's lines; nothing is played
-    BotRuns,   // headless --autoplay: a fresh game per run, one JSON line each
-    SceneBot,  // --autoplay --scene: the scene's own bot plays it, always headless
-    Window,    // the player's, a script's or the bot's frames in a window
-    Script,    // headless: a script drives the game
-    Show,      // headless: a bot shows the scene (the battle's demo, the swap board's own)
-    Picture,   // headless: the scene drawn at a game time
+    Usage,       // --help
+    Balance,     // --balance: the page from the bot's lines; nothing is played
+    BotRuns,     // headless --autoplay: a fresh game per run, one JSON line each
+    SceneBot,    // --autoplay --scene: the scene's own bot plays it, always headless
+    Window,      // the player's, a script's or the bot's frames in a window
+    Script,      // headless: a script drives the game
+    Show,        // headless: a bot shows the scene (the battle's demo, the swap board's own)
+    Picture,     // headless: the scene drawn at a game time
+    ExportSave,  // --export-save: the save copied to a file; nothing is played
+    ImportSave,  // --import-save: a file's values put in the save's place; nothing is played
   };
   enum class Driver { Player, Script, Bot };  // who plays in the window
   // What the run loads before its first frame; a script with nothing asked loads its own.

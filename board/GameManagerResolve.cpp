@@ -12,6 +12,7 @@
 #include "combat/PcControl.h"
 #include "engine/PlayerPrefs.h"
 #include "level/LessonRules.h"
+#include "level/Vibration.h"
 #include "objectives/ObjectiveRules.h"
 #include "progression/Record.h"
 #include "progression/SaveKeys.h"
@@ -36,6 +37,7 @@ void GameManager::DoneDrag() {
   }
   for (Glow* glow : engine().FindObjectsOfType<Glow>())
     engine().Destroy(&glow->gameObject());
+  Vibration::Pulse(engine(), Vibration::kChainReleasedMs);
   ShowClear(chain);
   if (CurrentMatchedTypeCount >= ObjectiveRules::kDirectionBombChain) {
     Match5Pos = chain.back()->gameObject().Position();

@@ -16,7 +16,7 @@ set(HEXFRAY_RULES
   combat/AnimatorStates combat/DamageRules combat/TurnRules combat/HeroData
   objectives/ObjectiveRules
   level/LevelData level/LevelSet level/GameData level/DataFiles level/SceneList level/Rewards
-  level/GameSpeed level/LessonRules level/LessonTexts level/JournalRows
+  level/GameSpeed level/Vibration level/LessonRules level/LessonTexts level/JournalRows
   progression/SaveKeys progression/ShopRules progression/ShopTables progression/Coins
   match3/Data match3/Cell match3/TilePoint match3/Match3Rules
   puzzle3d/Geometry)

@@ -5,6 +5,7 @@
 
 #include "combat/HealthDisplay.h"
 #include "engine/PlayerPrefs.h"
+#include "level/Vibration.h"
 #include "progression/SaveKeys.h"
 #include "progression/ShopRules.h"
 
@@ -48,6 +49,10 @@ void PcControl::Update() {
     HPBarFill->fillAmount =
         HealthDisplay::FillToward(HPBarFill->fillAmount, Health, tempHealth, DeltaTime());
   if (HealthText) HealthText->text = HealthDisplay::Label(HT, tempHealth);
+}
+
+void PcControl::Damage() {
+  Vibration::Pulse(engine(), Vibration::kHeroHitMs);
 }
 
 engine::Routine PcControl::HTSetter() {

@@ -45,7 +45,8 @@ class PcControl : public engine::Behaviour {
   // Notifications with no effect of their own (the board and the match-3 board call them).
   void Attack() {}
   void HeavyAttack() {}
-  void Damage() {}
+  // The hero takes a blow, on either board: felt where the device vibrates.
+  void Damage();
 
   void Awake() override;
   void Start() override;

@@ -192,6 +192,27 @@ bool PlayerPrefs::Commit() {
   return true;
 }
 
+bool PlayerPrefs::ReplaceAll(std::vector<PrefRecord> records, std::string& kept) {
+  if (!storage_) {
+    storageError_ = "Progress is not saved in this run, so nothing could be kept.";
+    return false;
+  }
+  if (!Commit()) return false;
+  if (!storage_->Replace(records, kept)) {
+    storageError_ = storage_->LastError();
+    if (storageError_.empty()) storageError_ = "The save cannot be replaced here.";
+    return false;
+  }
+  entries_.clear();
+  for (const PrefRecord& record : records)
+    entries_[record.key] = record.value;
+  journal_.clear();
+  journalDirty_.clear();
+  journalCleared_ = false;
+  if (commitListener_) commitListener_(PrefChanges{records, {}, true, {}});
+  return true;
+}
+
 void PlayerPrefs::CommitFrame() {
   if (!AnythingToCommit()) return;
   if (failing_ && --framesUntilRetry_ > 0) return;

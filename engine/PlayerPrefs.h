@@ -53,6 +53,13 @@ class PrefsStorage {
   virtual std::string LastError() const = 0;
   // How the player knows this storage ("the save file \"...\""); shown when saving recovers.
   virtual std::string Name() const { return "the save"; }
+  // Every stored value and journal row replaced by `records` in one transaction, after the
+  // stored save as it stood is kept somewhere (`kept` says where, for the player). False:
+  // nothing changed. A storage that cannot keep the old save takes no replacement.
+  [[nodiscard]] virtual bool Replace(std::span<const PrefRecord> records, std::string& kept) {
+    (void)records, (void)kept;
+    return false;
+  }
 };
 
 // The kind a key is always kept as, when the game declares one; rows of another kind are damage.
@@ -102,6 +109,11 @@ class PlayerPrefs {
 
   // On failure the keys stay dirty, so the next commit tries them again.
   [[nodiscard]] bool Commit();
+  // Every value and the journal become `records`, here and in the storage, which keeps the save
+  // it held (`kept` says where). False when there is no storage, when the last changes cannot be
+  // committed first (the kept save would miss them) or the storage refuses: nothing changed,
+  // and StorageError() says why.
+  [[nodiscard]] bool ReplaceAll(std::vector<PrefRecord> records, std::string& kept);
   // The end-of-frame commit: while saving fails it tries only every kRetryFrames frames.
   void CommitFrame();
   // Why the last Attach() or Commit() failed; empty after a successful commit.

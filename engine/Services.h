@@ -10,7 +10,9 @@
 #include "engine/Ads.h"
 #include "engine/DataFile.h"
 #include "engine/Reachability.h"
+#include "engine/SaveTransfer.h"
 #include "engine/Settings.h"
+#include "engine/Vibrator.h"
 
 namespace engine {
 
@@ -36,8 +38,8 @@ class Application {
 };
 
 // What the platform offers the game besides scenes: the application, the network check, the
-// read-only data folder, the settings and the advertising layer. Screen size and camera come
-// from the engine and its Camera.
+// read-only data folder, the settings, the advertising layer, the vibration motor and the way a
+// save leaves and comes. Screen size and camera come from the engine and its Camera.
 class Services {
  public:
   explicit Services(Engine& engine);
@@ -61,6 +63,9 @@ class Services {
   void SetSettings(AppSettings settings) { settings_ = std::move(settings); }
 
   AdService& Ads() { return *ads_; }
+  Vibrator& Vibration() { return vibrator_; }
+  const Vibrator& Vibration() const { return vibrator_; }
+  SaveTransfer& Transfer() { return transfer_; }
 
   // The local calendar day as one number (20261223 for 23 December 2026); tests fix it.
   int LocalDay() const;
@@ -72,6 +77,8 @@ class Services {
   DataFolder data_{"data"};
   AppSettings settings_;
   std::unique_ptr<AdService> ads_;
+  Vibrator vibrator_;
+  SaveTransfer transfer_;
   std::optional<int> dayOverride_;
 };
 

@@ -140,12 +140,16 @@ std::optional<Failure> CheckIntegrity(sqlite3* db) {
   return std::nullopt;
 }
 
-std::optional<Failure> CheckOrCreateSchema(sqlite3* db) {
+// A database nobody has claimed becomes a save when `create` says so; otherwise it is damage.
+std::optional<Failure> CheckSchema(sqlite3* db, bool create) {
   std::string applicationId, version, tables;
   if (auto failure = QueryOne(db, "PRAGMA application_id", applicationId)) return failure;
   if (auto failure = QueryOne(db, "PRAGMA user_version", version)) return failure;
   if (auto failure = QueryOne(db, "SELECT count(*) FROM sqlite_schema", tables)) return failure;
-  if (applicationId == "0" && version == "0" && tables == "0") return Exec(db, kCreateSchema);
+  if (applicationId == "0" && version == "0" && tables == "0") {
+    if (create) return Exec(db, kCreateSchema);
+    return Failure{Damage::Foreign, "it is an empty database, not a save"};
+  }
   if (applicationId != std::to_string(kApplicationId)) {
     return Failure{Damage::Foreign, "it is a database of another program"};
   }
@@ -221,6 +225,21 @@ std::optional<Failure> ReadRecords(sqlite3* db, sqlite3_stmt* select, const Kind
   return failure;
 }
 
+// A row's key, kind and value as parameters 1 to 3; the record must outlive the statement's step.
+void BindRecord(sqlite3_stmt* statement, const PrefRecord& record) {
+  sqlite3_bind_text64(statement, 1, record.key.data(), record.key.size(), SQLITE_STATIC,
+                      SQLITE_UTF8);
+  sqlite3_bind_int(statement, 2, static_cast<int>(KindOf(record.value)));
+  if (const int* number = std::get_if<int>(&record.value)) {
+    sqlite3_bind_int64(statement, 3, *number);
+  } else if (const float* real = std::get_if<float>(&record.value)) {
+    sqlite3_bind_int64(statement, 3, FloatBits(*real));
+  } else {
+    const std::string& text = std::get<std::string>(record.value);
+    sqlite3_bind_text64(statement, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+  }
+}
+
 fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
   fs::path result = file;
   result += suffix;
@@ -266,8 +285,10 @@ std::string TimeStamp() {
   return text;
 }
 
-fs::path FreeAsideName(const fs::path& file) {
-  const std::string base = ".corrupt-" + TimeStamp();
+// `why` says what the copy is: "corrupt" for damage, "replaced" for a save another took the place
+// of.
+fs::path FreeAsideName(const fs::path& file, std::string_view why = "corrupt") {
+  const std::string base = "." + std::string(why) + "-" + TimeStamp();
   for (int n = 1;; ++n) {
     fs::path aside = WithSuffix(file, n == 1 ? base : base + "-" + std::to_string(n));
     if (!Taken(aside) && !Taken(WithSuffix(aside, "-wal")) && !Taken(WithSuffix(aside, "-shm"))) {
@@ -282,9 +303,9 @@ struct MoveOutcome {
 };
 
 // The -wal and -shm go along: a fresh database must not pick up the old one's journal.
-MoveOutcome MoveAside(const fs::path& file) {
+MoveOutcome MoveAside(const fs::path& file, std::string_view why = "corrupt") {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path aside = FreeAsideName(file);
+    fs::path aside = FreeAsideName(file, why);
     int error = RenameNoReplace(file, aside);
     if (error == EEXIST) continue;
     if (error != 0) return {{}, std::strerror(error)};
@@ -560,7 +581,7 @@ SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file, const SaveOpenOp
   // Nothing is written until the file has passed, so a damaged one is kept as it was found.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   std::optional<Failure> failure = CheckIntegrity(db);
-  if (!failure) failure = CheckOrCreateSchema(db);
+  if (!failure) failure = CheckSchema(db, true);
   if (!failure) failure = Exec(db, kCreateJournal);
   if (failure) {
     if (!ours && failure->damage == Damage::Damaged) failure->damage = Damage::Foreign;
@@ -849,16 +870,7 @@ bool SqliteStore::WriteRow(const JournalRow& row) {
 
 bool SqliteStore::Write(const PrefRecord& record) {
   sqlite3_stmt* upsert = statements_->upsert.get();
-  sqlite3_bind_text64(upsert, 1, record.key.data(), record.key.size(), SQLITE_STATIC, SQLITE_UTF8);
-  sqlite3_bind_int(upsert, 2, static_cast<int>(KindOf(record.value)));
-  if (const int* number = std::get_if<int>(&record.value)) {
-    sqlite3_bind_int64(upsert, 3, *number);
-  } else if (const float* real = std::get_if<float>(&record.value)) {
-    sqlite3_bind_int64(upsert, 3, FloatBits(*real));
-  } else {
-    const std::string& text = std::get<std::string>(record.value);
-    sqlite3_bind_text64(upsert, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
-  }
+  BindRecord(upsert, record);
   bool written = Run(upsert, "written");
   sqlite3_clear_bindings(upsert);
   return written;
@@ -884,6 +896,196 @@ bool SqliteStore::Run(sqlite3_stmt* statement, std::string_view doing) {
   }
   sqlite3_reset(statement);
   return code == SQLITE_DONE || code == SQLITE_ROW;
+}
+
+bool SqliteStore::Replace(std::span<const PrefRecord> records, std::string& kept) {
+  const fs::path aside = FreeAsideName(file_, "replaced");
+  Statement copy = Prepare(db_, "VACUUM INTO ?1");
+  const std::string target = aside.string();
+  if (copy) sqlite3_bind_text(copy.get(), 1, target.c_str(), -1, SQLITE_TRANSIENT);
+  if (!copy || sqlite3_step(copy.get()) != SQLITE_DONE) {
+    lastError_ = "The save file " + Quoted(file_) + " could not be kept aside (" +
+                 sqlite3_errmsg(db_) + ").";
+    std::error_code ec;
+    fs::remove(aside, ec);  // whatever part of the copy was written
+    return false;
+  }
+  const auto undo = [&] {
+    RollBack();
+    std::error_code ec;
+    fs::remove(aside, ec);  // the save is as it was: its copy is not needed
+    return false;
+  };
+  if (!Run(statements_->begin.get(), "written")) return undo();
+  Statement clearValues = Prepare(db_, "DELETE FROM prefs");
+  if (!clearValues || !Run(clearValues.get(), "written")) return undo();
+  if (!Run(statements_->journalClear.get(), "written")) return undo();
+  for (const PrefRecord& record : records)
+    if (!Write(record)) return undo();
+  if (!Run(statements_->commit.get(), "written")) return undo();
+  kept = target;
+  return true;
+}
+
+std::optional<std::string> SizeFault(std::uintmax_t bytes) {
+  if (bytes <= kSaveFileLimitBytes) return std::nullopt;
+  constexpr std::uintmax_t kMegabyte = 1 << 20;
+  return "is larger than any save (" + std::to_string((bytes + kMegabyte - 1) / kMegabyte) +
+         " MB, where a save is at most " + std::to_string(kSaveFileLimitBytes / kMegabyte) + " MB)";
+}
+
+namespace {
+
+SaveFileRead Unreadable(std::string fault) {
+  SaveFileRead read;
+  read.fault = std::move(fault);
+  return read;
+}
+
+// What a file is before anything reads its contents: "" when it may be a save.
+std::string FileKindFault(const fs::path& file) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (status.type() == fs::file_type::not_found) return "does not exist";
+  if (ec) return "could not be read (" + ec.message() + ")";
+  if (status.type() == fs::file_type::directory) return "is a folder, not a file";
+  if (status.type() != fs::file_type::regular) return "is not a regular file";
+  const std::uintmax_t bytes = fs::file_size(file, ec);
+  if (ec) return "could not be read (" + ec.message() + ")";
+  return SizeFault(bytes).value_or("");
+}
+
+// The store's reasons read "it is ...": after the file's name, "is ...".
+std::string DamageFault(const Failure& failure) {
+  if (failure.damage != Damage::Foreign) return "is damaged (" + failure.reason + ")";
+  const std::string_view reason = failure.reason;
+  return reason.starts_with("it ") ? std::string(reason.substr(3))
+                                   : "is not a save of this game (" + failure.reason + ")";
+}
+
+}  // namespace
+
+SaveFileRead ReadSaveFile(const fs::path& file, const KindRule& kinds, const char* vfs) {
+  if (std::string fault = FileKindFault(file); !fault.empty()) return Unreadable(fault);
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Unreadable("could not be read (" + std::string(std::strerror(errno)) + ")");
+  const Header header = ReadHeader(fd);
+  close(fd);
+  if (header == Header::Empty) return Unreadable("is empty");
+  if (auto notASave = NotASave(file, header, vfs)) return Unreadable(*notASave);
+  // As an unchanging file: SQLite then creates nothing beside it, nor reads a log beside it.
+  sqlite3* raw = nullptr;
+  const std::string uri = FileUri(file) + "?mode=ro&immutable=1";
+  const int code = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
+  Db db(raw);
+  if (code != SQLITE_OK) return Unreadable(DamageFault(SqlFailure(db.get(), code)));
+  std::optional<Failure> failure = CheckIntegrity(db.get());
+  if (!failure) failure = CheckSchema(db.get(), false);
+  if (failure) return Unreadable(DamageFault(*failure));
+  Statement select = Prepare(db.get(), "SELECT key, kind, value FROM prefs");
+  if (!select) return Unreadable("is damaged (it does not hold the expected table)");
+  SaveFileRead read;
+  std::vector<BadRow> bad;
+  if (auto broken = ReadRecords(db.get(), select.get(), kinds, read.records, bad))
+    return Unreadable(DamageFault(*broken));
+  for (const BadRow& row : bad)
+    read.dropped.push_back(row.description);
+  return read;
+}
+
+namespace {
+
+// A new database at `file`, an empty file this run made, holding `records`: "" or why not.
+std::string FillNewSave(const fs::path& file, std::span<const PrefRecord> records,
+                        const char* vfs) {
+  sqlite3* raw = nullptr;
+  int code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, vfs);
+  Db db(raw);
+  if (code != SQLITE_OK) return SqlFailure(db.get(), code).reason;
+  // One file, whole once the last commit is: no log that would have to travel beside it.
+  for (const char* sql : {"PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", kCreateSchema,
+                          kCreateJournal, "BEGIN"})
+    if (auto failure = Exec(db.get(), sql)) return failure->reason;
+  Statement insert = Prepare(db.get(), "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)");
+  if (!insert) return sqlite3_errmsg(db.get());
+  for (const PrefRecord& record : records) {
+    BindRecord(insert.get(), record);
+    code = sqlite3_step(insert.get());
+    sqlite3_reset(insert.get());
+    if (code != SQLITE_DONE) return sqlite3_errmsg(db.get());
+  }
+  if (auto failure = Exec(db.get(), "COMMIT")) return failure->reason;
+  return {};
+}
+
+// A name beside `file` that this run now holds, as an empty file; nothing when none was had.
+std::optional<fs::path> ClaimPartialName(const fs::path& file, std::string& error) {
+  for (int n = 1; n <= 100; ++n) {
+    fs::path partial = WithSuffix(file, ".partial-" + std::to_string(n));
+    const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      close(fd);
+      return partial;
+    }
+    if (errno != EEXIST) {
+      error = std::strerror(errno);
+      return std::nullopt;
+    }
+  }
+  error = "no free name was found beside it";
+  return std::nullopt;
+}
+
+// "" when `file` may be written over: nothing is there, or a save of this game is.
+std::string TargetFault(const fs::path& file) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(file, ec);
+  if (status.type() == fs::file_type::not_found) return {};
+  if (ec) return "could not be looked at (" + ec.message() + ")";
+  if (status.type() == fs::file_type::directory) return "is a folder, not a file";
+  if (status.type() != fs::file_type::regular) return "is not a regular file";
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return "could not be looked at (" + std::string(std::strerror(errno)) + ")";
+  const Header header = ReadHeader(fd);
+  close(fd);
+  return header == Header::Ours ? "" : "holds a file that is not a save of this game";
+}
+
+}  // namespace
+
+std::string WriteSaveFile(const fs::path& file, std::span<const PrefRecord> records,
+                          fs::path& aside, const char* vfs) {
+  aside.clear();
+  if (std::string fault = TargetFault(file); !fault.empty()) return fault;
+  std::string error;
+  const std::optional<fs::path> partial = ClaimPartialName(file, error);
+  if (!partial) return "could not be written (" + error + ")";
+  const auto dropPartial = [&] {
+    std::error_code ec;
+    for (const fs::path& part : SaveFiles(*partial))
+      fs::remove(part, ec);
+  };
+  error = FillNewSave(*partial, records, vfs);
+  if (!error.empty()) {
+    dropPartial();
+    return "could not be written (" + error + ")";
+  }
+  if (Taken(file)) {
+    const MoveOutcome moved = MoveAside(file, "replaced");
+    if (moved.aside.empty() || !moved.error.empty()) {
+      // A log left behind would be read into the new file: the old one goes back whole.
+      if (!moved.aside.empty()) (void)RenameNoReplace(moved.aside, file);
+      dropPartial();
+      return "could not be moved aside for it (" + moved.error + ")";
+    }
+    aside = moved.aside;
+  }
+  if (const int failed = RenameNoReplace(*partial, file); failed != 0) {
+    dropPartial();
+    if (!aside.empty() && RenameNoReplace(aside, file) == 0) aside.clear();
+    return "could not be written (" + std::string(std::strerror(failed)) + ")";
+  }
+  return {};
 }
 
 AttachResult AttachSave(PlayerPrefs& prefs, const fs::path& file, SavePlace place,

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +65,8 @@ class SqliteStore final : public PrefsStorage {
   bool SaveAll(const PrefChanges& changes) override;
   std::string LastError() const override { return lastError_; }
   std::string Name() const override;
+  // The save as it stood is copied aside first, beside it ("save.db.replaced-DATE-TIME").
+  bool Replace(std::span<const PrefRecord> records, std::string& kept) override;
 
   const std::filesystem::path& File() const { return file_; }
 
@@ -106,6 +110,34 @@ struct AttachResult {
 [[nodiscard]] AttachResult AttachSave(PlayerPrefs& prefs, const std::filesystem::path& file,
                                       SavePlace place = SavePlace::Named,
                                       const char* vfs = nullptr);
+
+// No save of this game comes near this size (its values and two data texts, or a day's battle
+// journal): a larger file is refused before anything reads it.
+inline constexpr std::uintmax_t kSaveFileLimitBytes = std::uintmax_t{16} << 20;
+// Why a file of `bytes` cannot be a save ("is larger than any save (...)"), or nothing.
+std::optional<std::string> SizeFault(std::uintmax_t bytes);
+
+struct SaveFileRead {
+  std::vector<PrefRecord> records;
+  std::vector<std::string> dropped;  // each row left out, named with what is wrong with it
+  // Why the file cannot be read as a save, to follow its name ("is a folder, not a file"); empty
+  // when `records` holds what it held.
+  std::string fault;
+};
+
+// Reads a save file of this game as Open does (what the file is, its integrity, its format, each
+// row against `kinds`) without writing anything to it or beside it. The battle journal in it is
+// not read: a battle belongs to the device it was played on.
+[[nodiscard]] SaveFileRead ReadSaveFile(const std::filesystem::path& file, const KindRule& kinds,
+                                        const char* vfs = nullptr);
+
+// Makes `file` a save of its own holding `records` and no journal. It is written under another
+// name and moved in whole, so nothing reads it half written; a save of this game that stood
+// there is moved aside first (`aside` names it), and anything else there is refused and left
+// untouched. "" when done, otherwise why not, to follow the file's name.
+[[nodiscard]] std::string WriteSaveFile(const std::filesystem::path& file,
+                                        std::span<const PrefRecord> records,
+                                        std::filesystem::path& aside, const char* vfs = nullptr);
 
 // The save file and the files SQLite keeps beside it: nothing but the store may write them.
 std::vector<std::filesystem::path> SaveFiles(const std::filesystem::path& save);

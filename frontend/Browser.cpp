@@ -5,10 +5,14 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <filesystem>
+#include <optional>
 
 #include "engine/PlayerPrefs.h"
 #include "engine/SaveCopyPacer.h"
+#include "engine/SaveTransfer.h"
 #include "engine/Services.h"
+#include "engine/SqliteStore.h"
 
 namespace frontend {
 namespace {
@@ -50,6 +54,74 @@ void WakePacer(void*) {
   Follow(copyPacer.Woken(emscripten_get_now()));
 }
 
+// A phone's motor through the page's vibration call. A desktop browser has the call too but
+// no motor behind it: only a touch screen's page offers it.
+void ConnectPageVibration(engine::Vibrator& vibrator) {
+  const bool motor = EM_ASM_INT({
+    var touch = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    return typeof navigator.vibrate == 'function' && touch ? 1 : 0;
+  });
+  if (!motor) return;
+  vibrator.SetMotor([](int ms) {
+    EM_ASM(
+        {
+          try {
+            navigator.vibrate($0);
+          } catch (e) {
+          }
+        },
+        ms);
+  });
+}
+
+// An export is downloaded, and an import is the file the player picks; both pass through the
+// page's memory files, outside the folder that is copied to its storage.
+constexpr const char* kExportScratch = "/tmp/hexfray-export.db";
+constexpr const char* kImportScratch = "/tmp/hexfray-import.db";
+constexpr const char* kDownloadName = "hexfray-save.db";
+
+std::optional<engine::SaveTransfer::Chosen> PickedFile() {
+  if (!EM_ASM_INT({ return Module["hexfrayPicked"] ? 1 : 0; })) return std::nullopt;
+  char name[256] = {};
+  const double bytes = EM_ASM_DOUBLE(
+      {
+        var picked = Module["hexfrayPicked"];
+        var name = new TextEncoder().encode(String(picked.name).slice(0, 80));
+        HEAPU8.set(name.subarray(0, $1 - 1), $0);
+        return picked.brought ? -1 : picked.bytes;
+      },
+      name, static_cast<int>(sizeof name));
+  EM_ASM({ Module["hexfrayPicked"] = null; });
+  engine::SaveTransfer::Chosen chosen{kImportScratch, name, std::nullopt};
+  if (bytes >= 0) chosen.tooBig = static_cast<std::uintmax_t>(bytes);
+  return chosen;
+}
+
+void ConnectPageSaveFiles(engine::SaveTransfer& transfer) {
+  EM_ASM({ Module["hexfraySaveLimitBytes"] = $0; },
+         static_cast<double>(engine::kSaveFileLimitBytes));
+  engine::SaveTransfer::Page page;
+  page.scratch = kExportScratch;
+  page.downloadName = kDownloadName;
+  page.download = [](const std::filesystem::path& written) {
+    EM_ASM(
+        {
+          if (Module["hexfrayDownload"])
+            Module["hexfrayDownload"](UTF8ToString($0), UTF8ToString($1));
+        },
+        written.c_str(), kDownloadName);
+  };
+  page.choose = [] {
+    EM_ASM(
+        {
+          if (Module["hexfrayPick"]) Module["hexfrayPick"](UTF8ToString($0));
+        },
+        kImportScratch);
+  };
+  page.chosen = PickedFile;
+  transfer.SetPage(std::move(page));
+}
+
 }  // namespace
 
 bool FilesStillComing() {
@@ -71,6 +143,8 @@ void ConnectBrowserPage(engine::Engine& engine, PageHooks hooks) {
   });
   // The page's tests read how long a battle's journal may wait for its copy.
   EM_ASM({ Module["hexfrayJournalCopyGapMs"] = $0; }, engine::SaveCopyPacer::kJournalCopyGapMs);
+  ConnectPageVibration(engine.Platform().Vibration());
+  ConnectPageSaveFiles(engine.Platform().Transfer());
 }
 
 }  // namespace frontend

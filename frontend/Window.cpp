@@ -38,6 +38,7 @@
 #include "frontend/Input.h"
 #include "frontend/Manifest.h"
 #include "frontend/MessageBox.h"
+#include "frontend/Rumble.h"
 #include "frontend/SceneDrawer.h"
 #include "frontend/SoundBackend.h"
 
@@ -816,6 +817,7 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
       auto sound = std::make_unique<SoundBackend>(p.manifest, p.root);
       SoundBackend* live = sound->Open() ? sound.get() : nullptr;
       if (live) engine.Audio().SetBackend(std::move(sound));
+      const Rumble rumble(engine.Platform().Vibration());
       code = WindowLoop(engine, options, window, renderer, p, live, chosen.why).Run();
       if (live) engine.Audio().SetBackend(nullptr);
     }

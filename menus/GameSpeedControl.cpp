@@ -2,14 +2,11 @@
 
 #include "engine/PlayerPrefs.h"
 #include "engine/Ui.h"
+#include "menus/ChoiceLook.h"
 
-namespace {
-
-const engine::Color kLit = engine::Color::White();
-const engine::Color kDimmed{0.42f, 0.42f, 0.42f, 1};
-const engine::Color kDimmedCaption{0.7f, 0.7f, 0.7f, 1};
-
-}  // namespace
+using ChoiceLook::kDimmed;
+using ChoiceLook::kDimmedCaption;
+using ChoiceLook::kLit;
 
 void GameSpeedControl::Start() {
   Show();

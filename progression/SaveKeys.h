@@ -37,6 +37,7 @@ namespace SaveKeys {
   KEY(Master, Float)      /* music volume */                 \
   KEY(SFX, Float)         /* sound-effect volume */          \
   KEY(GameSpeed, Int)     /* 1, 2 or 4 game steps a frame */ \
+  KEY(VibrationOff, Int)  /* 1: the player turned it off */  \
   KEY(RecordBattles, Int) /* the player's record: ended */   \
   KEY(RecordWins, Int)                                       \
   KEY(RecordLosses, Int) /* the hero fell */                 \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web build's smoke test: headless Chromium shows the page that tools/web.sh built, a touch
-# drag counts a move, a crashed tab keeps the save and resumes its battle. Prints its figures;
-# leaves a screenshot beside the page (smoke.png).
+# drag counts a move, a crashed tab keeps the save and resumes its battle; then a save exported
+# on one phone is imported on another. Prints its figures; leaves a screenshot beside the page
+# (smoke.png).
 # Environment: HEXFRAY_WEB_BUILD_DIR (default build/web), HEXFRAY_CHROMIUM (default chromium).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,4 +15,5 @@ build="${HEXFRAY_WEB_BUILD_DIR:-build/web}"
   exit 1
 }
 [[ -n "${HEXFRAY_CHROMIUM:-}" ]] || web_install chromium nodejs
-exec node "$root/tests/web/smoke.js" "$build/site" "$build/smoke.png"
+node "$root/tests/web/smoke.js" "$build/site" "$build/smoke.png"
+exec node "$root/tests/web/savefile.js" "$build/site"

@@ -343,6 +343,44 @@
   window.Module = Module;
   progress(0.05, 'Loading…');
 
+  // A save for another device: the game writes it among its memory files and the page hands
+  // it on as a download. A save from another device is a file the player picks, which the page
+  // puts among the game's memory files for it to read (frontend/Browser.cpp). A file larger
+  // than any save is refused unread.
+  Module.hexfrayDownload = function (file, name) {
+    var url = URL.createObjectURL(new Blob([Module.FS.readFile(file)], { type: 'application/octet-stream' }));
+    var link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+  };
+  Module.hexfrayPick = function (file) {
+    Module.hexfrayPicked = null;
+    var input = document.createElement('input');
+    input.type = 'file';
+    input.style.display = 'none';
+    document.body.appendChild(input);
+    input.addEventListener('change', function () {
+      var picked = input.files && input.files[0];
+      input.remove();
+      if (!picked) return;
+      if (picked.size > Module.hexfraySaveLimitBytes) {
+        Module.hexfrayPicked = { name: picked.name, bytes: picked.size, brought: false };
+        return;
+      }
+      picked.arrayBuffer().then(function (bytes) {
+        Module.FS.writeFile(file, new Uint8Array(bytes));
+        Module.hexfrayPicked = { name: picked.name, bytes: picked.size, brought: true };
+      }, function (error) {
+        notice('The file "' + picked.name + '" could not be read: ' + error);
+      });
+    });
+    input.click();
+  };
+
   // The canvas's size in device pixels, kept here as the page's layout changes: the game reads it
   // at every frame (frontend/Window.cpp), and asking the browser would lay the page out each time.
   function measureCanvas() {

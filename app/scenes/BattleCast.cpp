@@ -6,6 +6,7 @@
 
 #include "app/scenes/HeroLooks.h"
 #include "app/scenes/SceneParts.h"
+#include "app/scenes/SettingsRows.h"
 #include "app/scenes/SpeedControl.h"
 #include "board/GameManager.h"
 #include "combat/CameraControler.h"
@@ -278,7 +279,7 @@ void BuildHud(Engine& e, GameObject& canvas, GameManager& gm) {
 
 // The pause panel: the volume sliders and the way on; the pause button opens and closes it.
 void BuildVolumeSliders(Engine& e, GameObject& canvas, GameManager& gm) {
-  GameObject& panel = HudItem(e, canvas, "PausePanel", "ui.panel", {540, 960, 0}, {800, 880});
+  GameObject& panel = HudItem(e, canvas, "PausePanel", "ui.panel", {540, 960, 0}, {900, 1440});
   panel.GetComponent<engine::Image>()->raycastTarget = true;  // the board under it stays still
   auto slider = [&](const char* name, float y) {
     GameObject& o = HudItem(e, panel, name, "ui.bar.back", {0, y, 0}, {600, 40});
@@ -296,13 +297,15 @@ void BuildVolumeSliders(Engine& e, GameObject& canvas, GameManager& gm) {
           name == std::string_view("MusicSlider") ? "Music" : "Sound", 40, {600, 60});
     return engine::Ref<engine::Slider>(&s);
   };
-  gm.MusicSlider = slider("MusicSlider", 300);
-  gm.SFXSlider = slider("SFXSlider", 160);
-  BuildSpeedControl(e, panel, {0, 10, 0});
+  gm.MusicSlider = slider("MusicSlider", 575);
+  gm.SFXSlider = slider("SFXSlider", 435);
+  BuildSpeedControl(e, panel, {0, 275, 0});
+  BuildVibrationRow(e, panel, {0, 80, 0});
+  BuildSaveRow(e, panel, {0, -120, 0}, canvas, true);
   engine::Ref<GameManager> controller(&gm);
   engine::Ref<GameObject> shown(&panel);
   auto button = [&](const char* name, const char* caption, float x, std::function<void()> fn) {
-    GameObject& o = HudItem(e, panel, name, "ui.button", {x, -300, 0}, {230, 110});
+    GameObject& o = HudItem(e, panel, name, "ui.button", {x, -540, 0}, {230, 110});
     o.GetComponent<engine::Image>()->raycastTarget = true;
     Label(Child(e, o, "Text"), caption, 44, {220, 90});
     o.AddComponent<engine::Button>().AddListener(gm, std::move(fn));

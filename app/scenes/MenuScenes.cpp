@@ -7,6 +7,7 @@
 #include "app/scenes/HeroLooks.h"
 #include "app/scenes/RecordPanel.h"
 #include "app/scenes/SceneParts.h"
+#include "app/scenes/SettingsRows.h"
 #include "app/scenes/ShopScenes.h"
 #include "app/scenes/SpeedControl.h"
 #include "engine/Animation.h"
@@ -345,20 +346,22 @@ void BuildHomePage(Engine& e, MenuParts& m) {
 void BuildPanels(Engine& e, MenuParts& m) {
   MainMenu& menu = m.menu;
   engine::Ref<MainMenu> ref(&menu);
-  GameObject& settings = Panel(e, m.canvas, "SetPanel", {540, 960, 0}, {860, 940});
-  Label(Child(e, settings, "Title", {0, 370, 0}), "Settings", 72, {700, 100});
-  Label(Child(e, settings, "MusicLabel", {0, 250, 0}), "Music", 48, {600, 70});
+  GameObject& settings = Panel(e, m.canvas, "SetPanel", {540, 960, 0}, {900, 1540});
+  Label(Child(e, settings, "Title", {0, 670, 0}), "Settings", 72, {700, 100});
+  Label(Child(e, settings, "MusicLabel", {0, 560, 0}), "Music", 48, {600, 70});
   menu.MusicSlider =
-      &FilledSlider(e, settings, "MusicSlider", {0, 180, 0}, {640, 50}, "ui.bar.fill.health");
-  Label(Child(e, settings, "SFXLabel", {0, 70, 0}), "Sound", 48, {600, 70});
+      &FilledSlider(e, settings, "MusicSlider", {0, 490, 0}, {640, 50}, "ui.bar.fill.health");
+  Label(Child(e, settings, "SFXLabel", {0, 400, 0}), "Sound", 48, {600, 70});
   menu.SFXSlider =
-      &FilledSlider(e, settings, "SFXSlider", {0, 0, 0}, {640, 50}, "ui.bar.fill.health");
-  BuildSpeedControl(e, settings, {0, -150, 0});
+      &FilledSlider(e, settings, "SFXSlider", {0, 330, 0}, {640, 50}, "ui.bar.fill.health");
+  BuildSpeedControl(e, settings, {0, 170, 0});
+  BuildVibrationRow(e, settings, {0, -20, 0});
+  BuildSaveRow(e, settings, {0, -220, 0}, m.canvas, false);
   for (engine::Slider* s : {menu.MusicSlider, menu.SFXSlider}) {
     s->minValue = -80;  // decibels: silent
     s->maxValue = 0;    // full volume
   }
-  TextButton(e, settings, "Close", "Close", {0, -360, 0}, {320, 120}, menu, [ref] {
+  TextButton(e, settings, "Close", "Close", {0, -620, 0}, {320, 140}, menu, [ref] {
     if (!ref) return;
     ref->SwitchAnim();
     ref->ClosePanel();

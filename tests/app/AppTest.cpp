@@ -329,6 +329,40 @@ TEST_F(AppTest, AStopSignalEndsAHeadlessRunWithItsChangesSaved) {
   }
 }
 
+// The installed game moves a save from the command line: one run exports it, another imports
+// it in place of its own save, and a file that is no save is refused with nothing replaced.
+TEST_F(AppTest, TheCommandLineExportsASaveAndAnotherSaveImportsIt) {
+  ASSERT_EQ(Run({"--headless", "--script", "-"},
+                "pref LastC int 900\npref Level3Stars int 2\npref SelectedSword text Sword1\n"
+                "frames 1\n"),
+            0)
+      << err.str();
+  const fs::path moved = dir / "moved.db", other = dir / "other.db";
+  const auto moveRun = [&](const char* flag, const fs::path& file, const fs::path& save) {
+    out.str("");
+    err.str("");
+    std::istringstream in;
+    return RunApp({flag, file.string(), "--save", save.string()}, in, out, err);
+  };
+  ASSERT_EQ(moveRun("--export-save", moved, dir / "save.db"), 0) << err.str();
+  EXPECT_EQ(out.str(), "Your save was exported to \"" + moved.string() + "\".\n");
+  ASSERT_EQ(moveRun("--import-save", moved, other), 0) << err.str();
+  EXPECT_NE(out.str().find("The save in \"" + moved.string() + "\" was imported"),
+            std::string::npos)
+      << out.str();
+
+  std::ofstream(dir / "notes.txt") << "not a save";
+  EXPECT_EQ(moveRun("--import-save", dir / "notes.txt", other), 2);
+  EXPECT_EQ(err.str(), "hexfray: The file \"" + (dir / "notes.txt").string() +
+                           "\" holds something that is not a save; nothing was imported, and "
+                           "your save is as it was.\n");
+  std::istringstream check(
+      "expect /prefs/LastC 900\nexpect /prefs/Level3Stars 2\nexpect /prefs/SelectedSword "
+      "\"Sword1\"\n");
+  EXPECT_EQ(RunApp({"--headless", "--script", "-", "--save", other.string()}, check, out, err), 0)
+      << err.str();
+}
+
 TEST_F(AppTest, BadArgumentsAndUnknownScenesAreRefused) {
   EXPECT_EQ(Run({"--frobnicate"}), 2);
   EXPECT_EQ(Run({"--headless", "--scene", "Atlantis"}), 2);

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -17,6 +18,7 @@
 #include "app/scenes/MenuScenes.h"
 #include "app/scenes/ResumePanel.h"
 #include "engine/Audio.h"
+#include "engine/Services.h"
 #include "level/BattleJournal.h"
 #include "level/JournalRows.h"
 #include "level/SceneList.h"
@@ -253,7 +255,12 @@ json ResumeTest::ResumedAtTheStart(const fs::path& save, std::string& err) {
   EXPECT_FALSE(engine.Find("ResumeOffer/Question")) << "not before the start-up is over";
   for (int frame = 0; frame < 1200 && !engine.Find("ResumeOffer/Question"); ++frame)
     engine.Step(engine::kFixedStep);
+  // The chains and blows caught up on are neither heard nor felt.
+  std::vector<int> pulses;
+  engine.Platform().Vibration().SetMotor([&pulses](int ms) { pulses.push_back(ms); });
   EXPECT_TRUE(harness.RunLine("tap ResumeOffer/Question/Panel/Resume", 2));
+  EXPECT_THAT(pulses, ::testing::IsEmpty());
+  engine.Platform().Vibration().SetMotor(nullptr);  // as the run that was never killed had none
   json got = harness.Dump();
   EXPECT_FALSE(engine.Find("ResumeOffer"));
   EXPECT_FALSE(engine.Audio().Hushed());

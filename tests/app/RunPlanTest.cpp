@@ -96,6 +96,9 @@ TEST(RunPlanTest, EachRunIsPlannedOnceFromItsArgumentsAndTheDisplay) {
         .stopSignals = true,
         .seed = kReplaySeed}},
       {{"--balance", "runs.jsonl", "--levels", "set.json"}, kNoDisplay, {.mode = Mode::Balance}},
+      // Moving a save plays nothing, display or none, and takes the save --save names.
+      {{"--export-save", "out.db", "--save", "s.db"}, kDisplay, {.mode = Mode::ExportSave}},
+      {{"--import-save", "in.db"}, kNoDisplay, {.mode = Mode::ImportSave}},
       {{"--help", "--balance", "runs.jsonl", "--autoplay", "--script", "-"}, kNoDisplay, {}},
   };
   for (const Case& c : cases) {
@@ -157,6 +160,15 @@ TEST(RunPlanTest, ArgumentsThatWouldDoNothingAreRefusedWithTheirReason) {
       {{"--autoplay", "--scene", "Match3", "--level", "all"},
        kNoDisplay,
        "use --level or --scene, not both."},
+      {{"--export-save", "out.db", "--import-save", "in.db"},
+       kNoDisplay,
+       "--export-save and --import-save would both move the save; give one of them."},
+      {{"--import-save", "in.db", "--level", "3"},
+       kDisplay,
+       "--import-save moves the save (the one --save names, or the game's own) and plays "
+       "nothing: --level has nothing to do there."},
+      {{"--export-save", "out.db", "--levels", "set.json"}, kNoDisplay, "--levels has nothing"},
+      {{"--balance", "runs.jsonl", "--export-save", "out.db"}, kNoDisplay, "--balance has nothing"},
   };
   for (const Case& c : cases) {
     std::string args;
@@ -181,6 +193,7 @@ TEST(RunPlanTest, OnlyARunThatCouldOpenAWindowAsksForADisplay) {
       {{"--help"}, false},
       {{"--balance", "runs.jsonl"}, false},
       {{"--autoplay", "--scene", "Match3"}, false},
+      {{"--export-save", "out.db"}, false},
   };
   for (const auto& [args, asks] : cases)
     EXPECT_EQ(MayOpenWindow(Parsed(args)), asks) << (args.empty() ? "" : args[0]);
