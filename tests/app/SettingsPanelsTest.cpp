@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -157,38 +160,70 @@ TEST_F(SettingsPanelsTest, ASaveExportedFromTheMenuAndImportedOnAFreshSaveCarrie
                         engine::PrefRecord{"LastC", 4200}) != reopened.records.end());
 }
 
-// A file that is no save of this game is refused with its name and what it is, and the save
-// stays as it was: no question asked, nothing kept aside.
+void Sql(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sql << ": " << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// What the player may have put where the import is read, instead of a save exported by this
+// game, is refused with the file's name and what it is, and the save stays as it was: no
+// question asked, nothing kept aside.
 TEST_F(SettingsPanelsTest, TheMenusImportRefusesWhatIsNoSaveAndKeepsTheSave) {
   struct Case {
     const char* name;
-    const char* bytes;  // nullptr: no file at all
+    std::function<void(const fs::path& file)> make;
     const char* fault;
   };
   const Case cases[] = {
-      {"no file", nullptr, "does not exist"},
-      {"a note", "not a save at all", "holds something that is not a save"},
+      {"no file", [](const fs::path&) {}, "does not exist"},
+      {"a note", [](const fs::path& file) { std::ofstream(file) << "not a save at all"; },
+       "holds something that is not a save"},
+      {"another program's database",
+       [](const fs::path& file) { Sql(file, "PRAGMA application_id = 7; CREATE TABLE s(n)"); },
+       "is a database of another program"},
+      {"a save of a format this game does not know",
+       [](const fs::path& file) {
+         engine::PlayerPrefs other;
+         other.SetInt("LastC", 4200);
+         ASSERT_TRUE(engine::ExportSave(other, file).done);
+         Sql(file, "PRAGMA user_version = 7");
+       },
+       "is damaged (its format version 7 is unknown)"},
+      {"a folder", [](const fs::path& file) { fs::create_directory(file); },
+       "is a folder, not a file"},
+      {"a pipe", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+       "is not a regular file"},
+      {"too big",
+       [](const fs::path& file) {
+         std::ofstream(file) << "SQLite format 3";
+         fs::resize_file(file, engine::kSaveFileLimitBytes + 1);
+       },
+       "is larger than any save (17 MB, where a save is at most 16 MB)"},
   };
   GameRun here(Here("save.db"));
   here.Lines("pref PlayCount int 2\npref LastC int 35\n");
   here.Launch();
   here.OpenSettings();
+  const fs::path file = Here("hexfray-import.db");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(Here("hexfray-import.db"));
-    if (c.bytes) std::ofstream(Here("hexfray-import.db")) << c.bytes;
+    fs::remove_all(file);
+    c.make(file);
     const std::vector<fs::path> before{fs::directory_iterator(Here("").parent_path()), {}};
     here.Lines("tap Canvas/SetPanel/SaveFile/Import\n");
     EXPECT_FALSE(here.Shown("Canvas/SaveConfirm"));
     EXPECT_EQ(here.Text("Canvas/SaveMessage/Text"),
-              "The file \"" + Here("hexfray-import.db").string() + "\" " + c.fault +
+              "The file \"" + file.string() + "\" " + c.fault +
                   "; nothing was imported, and your save is as it was.");
     here.Lines("key Return\nframes 2\n");
     EXPECT_FALSE(here.Shown("Canvas/SaveMessage")) << "Enter answers the message";
     EXPECT_TRUE(here.Shown("Canvas/SetPanel"));
     EXPECT_EQ(here.Prefs().GetInt(SaveKeys::LastC), 35);
     const std::vector<fs::path> after{fs::directory_iterator(Here("").parent_path()), {}};
-    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.size(), before.size()) << "nothing kept aside, nothing made";
   }
 }
 
