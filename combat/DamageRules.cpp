@@ -18,14 +18,20 @@ struct ColourGuard {
   std::string_view resistingName;
 };
 
+std::string_view ResistingName(int code) {
+  for (const Resistance& r : kResistances)
+    if (r.code == code) return r.enemyName;
+  return {};
+}
+
 std::optional<ColourGuard> GuardAgainst(int code, const EnemyGuard& enemy) {
   switch (code) {
     case TileCode::Green:
-      return ColourGuard{enemy.GreenPro, "Dragon"};
+      return ColourGuard{enemy.GreenPro, ResistingName(code)};
     case TileCode::Yellow:
-      return ColourGuard{enemy.YellowPro, "Mage"};
+      return ColourGuard{enemy.YellowPro, ResistingName(code)};
     case TileCode::Purple:
-      return ColourGuard{enemy.PurplePro, "Soldier"};
+      return ColourGuard{enemy.PurplePro, ResistingName(code)};
     default:
       return std::nullopt;
   }
@@ -40,6 +46,12 @@ int UnprotectedState(int code, int tiles) {
 }
 
 }  // namespace
+
+std::optional<int> ResistedCode(std::string_view enemyName) {
+  for (const Resistance& r : kResistances)
+    if (r.enemyName == enemyName) return r.code;
+  return std::nullopt;
+}
 
 const Swing& SwingOf(int tiles) {
   return kSwings[tiles <= 4 ? 0 : tiles <= 7 ? 1 : 2];

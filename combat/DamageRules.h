@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
+#include "board/TileCode.h"
 #include "combat/AnimatorStates.h"
 
 // What the battle's blows, heals and shields do to health, as plain functions over plain values;
@@ -16,6 +18,19 @@ struct EnemyGuard {
   bool PurplePro = false;
   std::string_view EnemyName;
 };
+
+// Each enemy kind takes half of one attack colour, named by its tile code.
+struct Resistance {
+  std::string_view enemyName;
+  int code;
+};
+inline constexpr std::array<Resistance, 3> kResistances = {{
+    {"Soldier", TileCode::Purple},
+    {"Mage", TileCode::Yellow},
+    {"Dragon", TileCode::Green},
+}};
+// The colour an enemy of this name resists; nothing for a name that is none of the kinds.
+std::optional<int> ResistedCode(std::string_view enemyName);
 
 // One hero hit as it lands: the health taken and the enemy's "State".
 struct Landing {

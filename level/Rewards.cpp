@@ -9,9 +9,20 @@ constexpr int kDoubledStep = 150;
 
 }  // namespace
 
+int StarMoveLimit(int stars, int starCondition) {
+  switch (stars) {
+    case 3:
+      return starCondition / 3;
+    case 2:
+      return starCondition / 2;
+    default:
+      return 0;
+  }
+}
+
 int StarRate(int doneTurns, int starCondition) {
-  if (doneTurns < starCondition / 3) return 3;
-  if (doneTurns < starCondition / 2) return 2;
+  for (int stars = kMaxStars; stars > 1; --stars)
+    if (doneTurns < StarMoveLimit(stars, starCondition)) return stars;
   return 1;
 }
 

@@ -9,6 +9,11 @@ namespace Rewards {
 // Stars the battle gives after `doneTurns` counted moves against a budget of `starCondition`:
 // both thirds and halves are whole-number divisions, so budgets of 0 and 1 always give one.
 int StarRate(int doneTurns, int starCondition);
+// The counted moves a win must stay below to rate `stars` (a third of the budget for three, a
+// half for two); 0 for one star, which every win rates. StarRate is read off these limits, so
+// what the level panel promises is what the battle pays.
+int StarMoveLimit(int stars, int starCondition);
+inline constexpr int kMaxStars = 3;
 
 // The full reward of a level, before the stars reduce it.
 inline int BaseReward(int levelNumber) {

@@ -6,6 +6,7 @@
 #include "engine/Ui.h"
 #include "level/LevelDataHolder.h"
 #include "level/TouranmentManager.h"
+#include "menus/LevelPanel.h"
 #include "menus/MainMenu.h"
 #include "progression/SaveKeys.h"
 
@@ -77,6 +78,7 @@ void LevelButton::FillInfo() {
   SetText(BombText, Data.HaveBomb ? "3" : "");
   SetText(BombMission, Data.HaveBomb ? "Destroy  3  Bombs" : "");
   Show(BombMark, Data.HaveBomb);
+  if (Panel) Panel->Fill(Data);
 }
 
 void LevelButton::Reflect(engine::Reflection& r) {

@@ -8,6 +8,7 @@
 namespace engine {
 class Text;
 }
+class LevelPanel;
 
 // One level on the map: its stars, lock and flag from the save, and the choice of its level.
 class LevelButton : public engine::Behaviour {
@@ -29,6 +30,8 @@ class LevelButton : public engine::Behaviour {
   // The pictures the key and bomb counts stand on, shown with their objectives.
   engine::GameObject* KeyMark = nullptr;
   engine::GameObject* BombMark = nullptr;
+  // The panel's enemies and star conditions, filled with the info.
+  LevelPanel* Panel = nullptr;
 
   // Marks from the save before the first frame: the scene sets Data and the marks first.
   void Start() override;

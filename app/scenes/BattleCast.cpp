@@ -20,6 +20,7 @@
 #include "fx/Scaler.h"
 #include "level/LevelData.h"
 #include "level/LevelLibrary.h"
+#include "level/StarRating.h"
 #include "menus/MixerVol.h"
 #include "menus/ScrollContent.h"
 #include "menus/Time_Manager.h"
@@ -240,6 +241,22 @@ GameObject& HudItem(Engine& e, GameObject& canvas, const char* name, const char*
   return item;
 }
 
+// Under the top bar's middle, where the objectives' counters stand, clear of the fighters' bars.
+void BuildStarRating(Engine& e, GameObject& canvas, GameManager& gm) {
+  GameObject& rating = Child(e, canvas, "StarRating", {540, 1745, 0});
+  GameObject& stars = HudItem(e, rating, "Stars", "ui.panel", {}, {250, 84});
+  auto& view = rating.AddComponent<StarRating>();
+  view.battleController = &gm.gameObject();
+  view.stars = &stars;
+  view.Filled = "ui.star";
+  view.Empty = "ui.star.empty";
+  for (int i = 0; i < Rewards::kMaxStars; ++i)
+    view.Stars[static_cast<std::size_t>(i)] =
+        &Picture(Child(e, stars, "Star" + std::to_string(i + 1), {(i - 1) * 72.0f, 0, 0}),
+                 view.Filled, {68, 68});
+  stars.SetActive(false);
+}
+
 void BuildHud(Engine& e, GameObject& canvas, GameManager& gm) {
   GameObject& coins = HudItem(e, canvas, "CoinBG", "ui.panel", {170, 1850, 0}, {280, 90});
   HudItem(e, coins, "CoinIcon", "ui.coin", {-95, 0, 0}, {70, 70});
@@ -269,6 +286,7 @@ void BuildHud(Engine& e, GameObject& canvas, GameManager& gm) {
   };
   gm.KeyBG = counter("KeyBG", "ui.key", gm.KeyText);
   gm.BombBG = counter("BombBG", "ui.bomb", gm.BombText);
+  BuildStarRating(e, canvas, gm);
 
   GameObject& connecting =
       HudItem(e, canvas, "ConnectingPanel", "ui.panel", {540, 960, 0}, {700, 220});

@@ -10,6 +10,7 @@
 #include "app/scenes/SettingsRows.h"
 #include "app/scenes/ShopScenes.h"
 #include "app/scenes/SpeedControl.h"
+#include "board/TileCode.h"
 #include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/PlayerPrefs.h"
@@ -18,9 +19,11 @@
 #include "engine/Ui.h"
 #include "level/LevelDataHolder.h"
 #include "level/LevelLibrary.h"
+#include "level/Rewards.h"
 #include "level/SceneList.h"
 #include "level/TouranmentManager.h"
 #include "menus/LevelButton.h"
+#include "menus/LevelPanel.h"
 #include "menus/LoadMenu.h"
 #include "menus/MainMenu.h"
 #include "menus/MixerVol.h"
@@ -183,9 +186,49 @@ void BuildMap(Engine& e, MenuParts& m) {
   scroll.travel = {0, -(height - kScreen.y)};
 }
 
+// The panel's enemies in fighting order, each with the tile of the colour it resists, and the
+// star conditions under them, each beside the rating it names (empty stars by their hollow).
+LevelPanel& BuildEnemiesAndStars(Engine& e, GameObject& panel) {
+  constexpr float kTextSize = 40;
+  // A left-aligned text whose box starts at `left`.
+  auto text = [&](GameObject& line, const char* name, float left, float width) {
+    return &Label(Child(e, line, name, {left + width / 2, 0, 0}), "", kTextSize, {width, 64},
+                  engine::Text::Align::Left);
+  };
+  auto& info = panel.AddComponent<LevelPanel>();
+  for (std::size_t k = 0; k < Levels::EnemyNames.size(); ++k)
+    info.EnemyPictures[k] = "enemy.icon." + std::string(Levels::EnemyNames[k]);
+  for (int code = 0; code < TileCode::RandomKinds; ++code)
+    info.ColourPictures[static_cast<std::size_t>(code)] = "tile." + std::to_string(code);
+  Label(Child(e, panel, "EnemiesTitle", {0, 170, 0}), "Enemies", 50, {760, 64}).color =
+      scene_parts::kGold;
+  for (int i = 0; i < 3; ++i) {
+    GameObject& line = Child(e, panel, "Enemy" + std::to_string(i + 1), {0, 75 - 105.0f * i, 0});
+    EnemyLine parts;
+    parts.line = &line;
+    parts.portrait = &Picture(Child(e, line, "Portrait", {-345, 0, 0}), "", {124, 124});
+    parts.kind = text(line, "Kind", -270, 230);
+    parts.resists = text(line, "Resists", -30, 340);
+    parts.colour = &Picture(Child(e, line, "Colour", {368, 0, 0}), "", {92, 92});
+    info.EnemyLines.push_back(parts);
+  }
+  Label(Child(e, panel, "StarsTitle", {0, -250, 0}), "Stars", 50, {760, 64}).color =
+      scene_parts::kGold;
+  for (int row = 0; row < Rewards::kMaxStars; ++row) {
+    const int stars = Rewards::kMaxStars - row;
+    GameObject& line =
+        Child(e, panel, "StarLine" + std::to_string(stars), {0, -330 - 78.0f * row, 0});
+    for (int s = 0; s < Rewards::kMaxStars; ++s)
+      Picture(Child(e, line, "Star" + std::to_string(s + 1), {-375 + 50.0f * s, 0, 0}),
+              s < stars ? "ui.star" : "ui.star.empty", {52, 52});
+    info.StarLines[static_cast<std::size_t>(row)] = text(line, "Text", -225, 665);
+  }
+  return info;
+}
+
 // One info panel for every button: choosing a level fills it and opens it.
 void BuildLevelInfo(Engine& e, MenuParts& m) {
-  constexpr Vec2 kInfoSize{900, 900};
+  constexpr Vec2 kInfoSize{900, 1560};
   GameObject& panel = Panel(e, m.canvas, "LevelInfo", {540, 960, 0}, kInfoSize);
   // The map's buttons would show through the frame between the lines.
   Picture(Child(e, panel, "Plate"), "", kInfoSize - Vec2{40, 40}).color = scene_parts::kPlate;
@@ -194,7 +237,7 @@ void BuildLevelInfo(Engine& e, MenuParts& m) {
         *BombMission;
     GameObject* Boss;
   } texts{};
-  texts.LevelText = &Label(Child(e, panel, "LevelText", {0, 340, 0}), "", 80, {760, 80});
+  texts.LevelText = &Label(Child(e, panel, "LevelText", {0, 670, 0}), "", 80, {760, 80});
   // Each objective's count stands on its picture, as the battle's counters do, beside its line.
   auto row = [&](const char* mark, const char* picture, const char* count, const char* mission,
                  float y, engine::Text*& countText, engine::Text*& missionText) {
@@ -207,21 +250,22 @@ void BuildLevelInfo(Engine& e, MenuParts& m) {
         &Label(Child(e, panel, mission, {140, y, 0}), "", 54, {600, 80}, engine::Text::Align::Left);
     return &icon;
   };
-  row("EnemyMark", "ui.enemies", "EnemyText", "EnemyMission", 170, texts.EnemyText,
+  row("EnemyMark", "ui.enemies", "EnemyText", "EnemyMission", 530, texts.EnemyText,
       texts.EnemyMission);
   GameObject* keyMark =
-      row("KeyMark", "ui.key", "KeyText", "KeyMission", 45, texts.KeyText, texts.KeyMission);
+      row("KeyMark", "ui.key", "KeyText", "KeyMission", 405, texts.KeyText, texts.KeyMission);
   GameObject* bombMark =
-      row("BombMark", "ui.bomb", "BombText", "BombMission", -80, texts.BombText, texts.BombMission);
-  GameObject& boss = Child(e, panel, "Boss", {330, 340, 0});
+      row("BombMark", "ui.bomb", "BombText", "BombMission", 280, texts.BombText, texts.BombMission);
+  GameObject& boss = Child(e, panel, "Boss", {330, 670, 0});
   Label(boss, "BOSS", 50, {180, 70}).color = {1, 0.35f, 0.25f, 1};
   texts.Boss = &boss;
+  LevelPanel& info = BuildEnemiesAndStars(e, panel);
   engine::Ref<MainMenu> menu(&m.menu);
   engine::Ref<GameObject> self(&panel);
-  TextButton(e, panel, "Play", "Play", {-190, -300, 0}, {320, 130}, m.menu, [menu] {
+  TextButton(e, panel, "Play", "Play", {-190, -630, 0}, {320, 130}, m.menu, [menu] {
     if (menu) menu->LoadLevel();
   });
-  TextButton(e, panel, "Close", "Close", {190, -300, 0}, {320, 130}, m.menu, [self] {
+  TextButton(e, panel, "Close", "Close", {190, -630, 0}, {320, 130}, m.menu, [self] {
     if (self) self->SetActive(false);
   });
   m.infoPanel = &panel;
@@ -236,6 +280,7 @@ void BuildLevelInfo(Engine& e, MenuParts& m) {
     button->Boss = texts.Boss;
     button->KeyMark = keyMark;
     button->BombMark = bombMark;
+    button->Panel = &info;
     engine::Ref<LevelButton> chosen(button);
     button->gameObject().GetComponent<engine::Button>()->AddListener(*button, [chosen, self] {
       if (!chosen || chosen->IsLocked()) return;

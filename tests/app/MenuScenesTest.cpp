@@ -1,7 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "app/App.h"
+#include "app/Bot.h"
 #include "app/Scenes.h"
 #include "app/scenes/MenuScenes.h"
 #include "engine/Ads.h"
@@ -10,10 +16,12 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "engine/Ui.h"
+#include "level/BattleView.h"
 #include "level/DataFiles.h"
 #include "level/GameData.h"
 #include "level/LevelLibrary.h"
 #include "level/SceneList.h"
+#include "level/StarRating.h"
 #include "menus/LevelButton.h"
 #include "menus/LoadMenu.h"
 #include "menus/MainMenu.h"
@@ -339,6 +347,80 @@ TEST_F(MapRouteTest, EveryOpeningScrollsAndAFingerTakesTheMapAtOnce) {
   engine.RunFor(2);
   EXPECT_TRUE(Menu().ReachedAnchor);
   EXPECT_EQ(Bar(), dragged) << "the scroll gave way and left the map where the finger did";
+}
+
+// What the level panel promises is what the battle shows and pays: each level chosen on the map
+// names its enemies with the colours they resist and the moves each rating allows; in the battle
+// the rating drops on the very move that reaches the panel's number, and the win pays the stars
+// shown last. Short chains make some battles long enough to pass both limits.
+TEST_F(MapRouteTest, TheBattlesRatingDropsWhereTheLevelPanelSaysAndTheWinPaysTheStarsShown) {
+  struct Case {
+    int level;
+    std::vector<std::string> enemies;  // as the panel lists them
+    size_t chain;                      // the longest chain the bot draws
+  };
+  const Case cases[] = {
+      {2, {"Soldier resists purple"}, 3},
+      {3, {"Mage resists yellow"}, SIZE_MAX},
+      {4, {"Soldier resists purple", "Mage resists yellow"}, SIZE_MAX},
+      {5, {"Dragon resists green"}, 3},
+      {7, {"Soldier resists purple", "Mage resists yellow"}, 5},
+  };
+  std::set<int> wonWith;
+  Tap("Canvas/HomePage/Play");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    SecondsToAnchor(10);
+    Drag({1050, 1500}, {1050, 200});  // down to the first levels
+    Tap("Canvas/Map/Content/Level" + std::to_string(c.level));
+    ASSERT_TRUE(engine.Find("Canvas/LevelInfo"));
+    auto text = [&](const std::string& path) {
+      engine::GameObject* o = engine.Find("Canvas/LevelInfo/" + path);
+      return o ? o->GetComponent<engine::Text>()->text : std::string("(hidden)");
+    };
+    std::vector<std::string> enemies;
+    for (int i = 1; engine.Find("Canvas/LevelInfo/Enemy" + std::to_string(i)); ++i) {
+      const std::string line = "Enemy" + std::to_string(i) + "/";
+      enemies.push_back(text(line + "Kind") + " " + text(line + "Resists"));
+    }
+    EXPECT_EQ(enemies, c.enemies);
+    int three = 0, two = 0;
+    ASSERT_EQ(
+        std::sscanf(text("StarLine3/Text").c_str(), "3 stars: win in fewer than %d moves", &three),
+        1);
+    ASSERT_EQ(
+        std::sscanf(text("StarLine2/Text").c_str(), "2 stars: win in fewer than %d moves", &two),
+        1);
+    EXPECT_EQ(text("StarLine1/Text"), "1 star: any win");
+
+    Tap("Canvas/LevelInfo/Play");
+    engine.RunFor(6);  // past the launch's advert wait, when there is one
+    const GameManager* gm = BattleView::Running();
+    ASSERT_TRUE(gm);
+    auto* rating = engine.FindIncludingInactive("StarRating")->GetComponent<StarRating>();
+    Bot::Player bot(engine);
+    bot.LimitChains(c.chain);
+    int lastShown = 0;
+    while (!bot.Done() && engine.GameClock().Time() < 900) {
+      bot.BeforeFrame();
+      engine.RunFrames(1);
+      const int moves = BattleView::Read(*gm).doneTurns;
+      const int promised = moves < three ? 3 : moves < two ? 2 : 1;
+      ASSERT_EQ(rating->Shown(), promised) << "after " << moves << " moves";
+      lastShown = rating->Shown();
+    }
+    const Bot::Result played = bot.Outcome();
+    ASSERT_TRUE(played.won);
+    EXPECT_EQ(played.stars, lastShown);
+    wonWith.insert(played.stars);
+    EXPECT_EQ(engine.Prefs().GetInt(SaveKeys::LevelStars(c.level)), lastShown);
+    engine.RunFor(2);
+    if (engine.Platform().Ads().IsShowing()) Tap(engine::Vec2{540, 300});  // the win's advert
+    Tap("Canvas/WinPanel/MapButton");
+    engine.RunFor(1);
+    ASSERT_EQ(engine.ActiveSceneName(), SceneList::kMenuName);
+  }
+  EXPECT_EQ(wonWith, (std::set<int>{1, 2, 3})) << "every rating was shown to the end of a win";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "board/TileCode.h"
 #include "combat/AnimatorStates.h"
 #include "engine/Clock.h"
+#include "level/LevelData.h"
 
 namespace {
 
@@ -61,6 +62,23 @@ TEST(DamageRulesTest, EachMagicColourHasItsOwnResistingNameAndFlag) {
   EXPECT_EQ(DamageRules::HeroHit(TileCode::Yellow, 9, 10, true, kSoldier)->enemyState,
             EnemyState::kHit);
   EXPECT_EQ(DamageRules::AttackSound(TileCode::Purple, 9), 1);
+}
+
+// The colour the level panel names for each kind is the one colour whose hits it halves.
+TEST(DamageRulesTest, EachKindsResistedColourIsTheOneItsHitsAreHalvedIn) {
+  for (std::string_view kind : Levels::EnemyNames) {
+    SCOPED_TRACE(kind);
+    const std::optional<int> resisted = DamageRules::ResistedCode(kind);
+    ASSERT_TRUE(resisted);
+    const EnemyGuard enemy{false, false, false, kind};
+    for (int code : {TileCode::Yellow, TileCode::Green, TileCode::Purple}) {
+      float full = DamageRules::BaseDamage(10, 3);
+      EXPECT_FLOAT_EQ(DamageRules::HeroHit(code, 3, 10, false, enemy)->damage,
+                      code == *resisted ? full / 2 : full)
+          << code;
+    }
+  }
+  EXPECT_FALSE(DamageRules::ResistedCode("Golem"));
 }
 
 TEST(DamageRulesTest, NamesOutsideTheThreeAndNonAttackCodes) {

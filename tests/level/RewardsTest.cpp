@@ -25,6 +25,30 @@ TEST(RewardsTest, StarRateUsesWholeNumberDivisions) {
           << moves << " moves against " << c.budget;
 }
 
+// The limits the level panel shows are where the rating drops: one move below a limit still
+// rates its stars, the limit itself rates fewer; a limit of 0 is a rating no win reaches.
+TEST(RewardsTest, TheRatingDropsExactlyAtEachStarsMoveLimit) {
+  struct Case {
+    int budget;
+    int three, two;  // the limits
+  };
+  const Case cases[] = {{0, 0, 0},  {1, 0, 0},   {2, 0, 1},     {3, 1, 1},
+                        {12, 4, 6}, {20, 6, 10}, {213, 71, 106}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.budget);
+    EXPECT_EQ(Rewards::StarMoveLimit(3, c.budget), c.three);
+    EXPECT_EQ(Rewards::StarMoveLimit(2, c.budget), c.two);
+    EXPECT_EQ(Rewards::StarMoveLimit(1, c.budget), 0);
+    for (int stars = 2; stars <= Rewards::kMaxStars; ++stars) {
+      const int limit = Rewards::StarMoveLimit(stars, c.budget);
+      EXPECT_LT(Rewards::StarRate(limit, c.budget), stars);
+      if (limit > 0) {
+        EXPECT_GE(Rewards::StarRate(limit - 1, c.budget), stars);
+      }
+    }
+  }
+}
+
 TEST(RewardsTest, CoinsByStarsAndStoredStarsNeverFall) {
   EXPECT_EQ(Rewards::BaseReward(7), 2100);
   EXPECT_EQ(Rewards::WinReward(2100, 3), 2100);
