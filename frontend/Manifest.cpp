@@ -24,10 +24,10 @@ std::string Child(const std::string& field, std::size_t index) {
 // Collects every problem met while reading, each with its field's pointer.
 struct Reader {
   std::string name;
-  std::vector<std::string> errors;
+  engine::Faults faults;
 
   bool Fail(const std::string& field, const std::string& what) {
-    errors.push_back(name + ": " + (field.empty() ? "/" : field) + ": " + what);
+    faults.Add(name + ": " + (field.empty() ? "/" : field) + ": " + what);
     return false;
   }
   std::string String(const json& j, const char* key, const std::string& field,
@@ -51,6 +51,21 @@ struct Reader {
       known += (known.empty() ? "" : ", ") + std::string(n);
     Fail(Child(field, key), "\"" + value + "\" is none of " + known);
     return fallback;
+  }
+  // One of the table's names, as its value; nothing when the field is absent or names
+  // nothing the table knows (a fault).
+  template <class E, size_t N>
+  std::optional<E> Choice(const json& j, const std::string& key, const std::string& field,
+                          const NameTable<E, N>& table) {
+    if (!j.contains(key)) return std::nullopt;
+    if (!j[key].is_string()) {
+      Fail(Child(field, key), "expected text");
+      return std::nullopt;
+    }
+    const std::string value = j[key].get<std::string>();
+    std::optional<E> known = table.Find(value);
+    if (!known) Fail(Child(field, key), "\"" + value + "\" is none of " + table.List());
+    return known;
   }
   float Number(const json& j, const char* key, const std::string& field, float fallback,
                float min = -kMaxPictureSide, float max = kMaxPictureSide) {
@@ -192,8 +207,11 @@ PictureSpec ReadPicture(Reader& r, const json& j, const std::string& field) {
   return p;
 }
 
+// A sprite set's drawn movement by animation name, for the animations that name none.
+using SetMotions = std::map<std::string, Motion, std::less<>>;
+
 AnimationSpec ReadAnimation(Reader& r, const json& j, const std::string& field,
-                            const std::string& base) {
+                            const std::string& base, Motion setMotion) {
   AnimationSpec a;
   std::vector<std::string> frames =
       j.is_object() ? r.Strings(j, "frames", field) : r.Strings(json{{"f", j}}, "f", field);
@@ -203,12 +221,15 @@ AnimationSpec ReadAnimation(Reader& r, const json& j, const std::string& field,
   if (j.is_object()) {
     a.fps = r.Number(j, "fps", field, a.fps, 0.1f, 120);
     a.loop = r.Bool(j, "loop", field, a.loop);
-    a.motion = r.Choice(j, "motion", field, kMotions, "");
   }
+  a.motion = j.is_object() && j.contains("motion")
+                 ? r.Choice(j, "motion", field, kMotionNames).value_or(Motion::None)
+                 : setMotion;
   return a;
 }
 
-SkinSpec ReadSkin(Reader& r, const json& j, const std::string& field, const SkinSpec* like) {
+SkinSpec ReadSkin(Reader& r, const json& j, const std::string& field, const SkinSpec* like,
+                  const SetMotions& motions) {
   SkinSpec s = like ? *like : SkinSpec{};
   std::string base = r.String(j, "base", field);
   if (j.contains("team")) s.team = r.String(j, "team", field);
@@ -218,10 +239,40 @@ SkinSpec ReadSkin(Reader& r, const json& j, const std::string& field, const Skin
     if (!j["animations"].is_object())
       r.Fail(Child(field, "animations"), "expected an object");
     else
-      for (auto& [name, a] : j["animations"].items())
-        s.animations[name] = ReadAnimation(r, a, Child(Child(field, "animations"), name), base);
+      for (auto& [name, a] : j["animations"].items()) {
+        auto motion = motions.find(name);
+        s.animations[name] = ReadAnimation(r, a, Child(Child(field, "animations"), name), base,
+                                           motion == motions.end() ? Motion::None : motion->second);
+      }
   }
   return s;
+}
+
+SetMotions ReadSetMotions(Reader& r, const json& j, const std::string& field) {
+  SetMotions motions;
+  if (!j.contains("motion")) return motions;
+  const std::string at = Child(field, "motion");
+  if (!j["motion"].is_object()) {
+    r.Fail(at, "expected an object of animation names and motions");
+    return motions;
+  }
+  for (auto& [animation, v] : j["motion"].items())
+    if (auto motion = r.Choice(j["motion"], animation, at, kMotionNames))
+      motions[animation] = *motion;
+  return motions;
+}
+
+// A motion given to an animation no skin has moves nothing: a misspelt animation name.
+void CheckSetMotions(Reader& r, const json& j, const std::string& field, const SpriteSetSpec& set) {
+  if (!j.contains("motion") || !j["motion"].is_object()) return;
+  for (auto& entry : j["motion"].items()) {
+    const std::string& animation = entry.key();
+    bool used = std::any_of(set.skins.begin(), set.skins.end(), [&](const auto& skin) {
+      return skin.second.animations.contains(animation);
+    });
+    if (!used)
+      r.Fail(Child(Child(field, "motion"), animation), "names no animation of the set's skins");
+  }
 }
 
 SpriteSetSpec ReadSpriteSet(Reader& r, const json& j, const std::string& field) {
@@ -232,7 +283,7 @@ SpriteSetSpec ReadSpriteSet(Reader& r, const json& j, const std::string& field) 
   }
   s.flip = r.Bool(j, "flip", field, false);
   s.pixelArt = r.Bool(j, "pixelArt", field, true);
-  s.anchor = r.Choice(j, "anchor", field, kAnchors, s.anchor);
+  s.anchor = r.Choice(j, "anchor", field, kAnchorNames).value_or(s.anchor);
   std::string team = r.String(j, "team", field);
   if (j.contains("states") && j["states"].is_object()) {
     for (auto& [key, v] : j["states"].items()) {
@@ -246,23 +297,20 @@ SpriteSetSpec ReadSpriteSet(Reader& r, const json& j, const std::string& field) 
       s.states[static_cast<int>(n)] = v.get<std::string>();
     }
   }
-  std::map<std::string, std::string> motions;
-  if (j.contains("motion") && j["motion"].is_object())
-    for (auto& [k, v] : j["motion"].items())
-      if (v.is_string()) motions[k] = v.get<std::string>();
+  const SetMotions motions = ReadSetMotions(r, j, field);
   for (auto& [name, sj] : j["skins"].items()) {
     const std::string skinField = Child(Child(field, "skins"), name);
     std::string like = sj.is_object() ? r.String(sj, "like", skinField) : "";
     auto it = s.skins.find(like);
     if (!like.empty() && it == s.skins.end())
       r.Fail(Child(skinField, "like"), "names a skin not defined above it");
-    SkinSpec skin = ReadSkin(r, sj, skinField, it == s.skins.end() ? nullptr : &it->second);
+    SkinSpec skin =
+        ReadSkin(r, sj, skinField, it == s.skins.end() ? nullptr : &it->second, motions);
     if (skin.team.empty()) skin.team = team;
-    for (auto& [an, a] : skin.animations)
-      if (a.motion.empty() && motions.contains(an)) a.motion = motions[an];
     if (s.defaultSkin.empty()) s.defaultSkin = name;
     s.skins[name] = std::move(skin);
   }
+  CheckSetMotions(r, j, field, s);
   return s;
 }
 
@@ -343,9 +391,9 @@ bool Manifest::Parse(const std::string& text, const std::string& name, std::stri
     }
   }
   error.clear();
-  for (const std::string& fault : r.errors)
+  for (const std::string& fault : r.faults.Lines())
     error += (error.empty() ? "" : "\n") + fault;
-  return error.empty();
+  return r.faults.Empty();
 }
 
 const PictureSpec* Manifest::Picture(const std::string& id) const {

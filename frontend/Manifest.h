@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "frontend/ArtNames.h"
 
 namespace frontend {
 
@@ -20,9 +21,11 @@ inline constexpr std::array<std::string_view, 21> kShapes = {
 inline constexpr std::array<std::string_view, 3> kBlends = {"alpha", "add", "multiply"};
 inline constexpr std::array<std::string_view, 3> kFits = {"stretch", "contain", "cover"};
 inline constexpr std::array<std::string_view, 2> kMasks = {"circle", "hex"};
-inline constexpr std::array<std::string_view, 8> kMotions = {"bob", "walk", "lunge", "cast",
-                                                             "hit", "fade", "guard", "none"};
-inline constexpr std::array<std::string_view, 2> kAnchors = {"center", "bottom"};
+
+}  // namespace frontend
+
+namespace frontend {
+
 // The largest side of a composed picture or crop, in pixels: twice the logical screen's height
 // and then some, and a surface that any machine can allocate.
 inline constexpr int kMaxPictureSide = 4096;
@@ -61,7 +64,7 @@ struct AnimationSpec {
   std::vector<std::string> frames;  // files, after the skin's base and range expansion
   float fps = 8;
   bool loop = true;
-  std::string motion;  // drawn movement: bob, walk, lunge, cast, hit, fade, none
+  Motion motion = Motion::None;
 };
 
 struct SkinSpec {
@@ -77,7 +80,7 @@ struct SpriteSetSpec {
   std::map<int, std::string> states;  // Animator "State" -> animation name
   bool flip = false;                  // the art faces the other way
   bool pixelArt = true;
-  std::string anchor = "center";  // center or bottom of the object's rectangle
+  Anchor anchor = Anchor::Center;
 };
 
 struct SoundSpec {

@@ -161,6 +161,19 @@ TEST(Manifest, BrokenEntriesNameTheFileAndTheField) {
        "art.json: /sprites/s/states/x: expected a State number mapped to an animation name"},
       {R"({"sprites": {"s": {"anchor": "top", "skins": {}}}})",
        "art.json: /sprites/s/anchor: \"top\" is none of center, bottom"},
+      // A misspelt motion, of the set or of an animation, would lose the movement silently.
+      {R"({"sprites": {"s": {"motion": {"attack": "lungee"},
+          "skins": {"a": {"animations": {"attack": ["x"]}}}}}})",
+       "art.json: /sprites/s/motion/attack: \"lungee\" is none of bob, walk, lunge, cast, hit, "
+       "fade, guard, none"},
+      {R"({"sprites": {"s": {"motion": {"atack": "lunge"},
+          "skins": {"a": {"animations": {"attack": ["x"]}}}}}})",
+       "art.json: /sprites/s/motion/atack: names no animation of the set's skins"},
+      {R"({"sprites": {"s": {"motion": ["lunge"], "skins": {}}}})",
+       "art.json: /sprites/s/motion: expected an object of animation names and motions"},
+      {R"({"sprites": {"s": {"skins": {"a": {"animations": {"hit": {"frames": ["x"],
+          "motion": 3}}}}}}})",
+       "art.json: /sprites/s/skins/a/animations/hit/motion: expected text"},
       {R"({"sounds": {"Hit": []}})", "art.json: /sounds/Hit: a sound needs at least one file"},
       {R"({"sounds": {"Music": {"files": ["m.ogg"], "stream": "yes"}}})",
        "art.json: /sounds/Music/stream: expected true or false"},
@@ -200,12 +213,40 @@ TEST(Manifest, FrameListsExpandRangesAndSkinsInherit) {
   EXPECT_EQ(a.frames,
             (std::vector<std::string>{"u/x-a1.png", "u/x-a2.png", "u/x-a3.png", "u/x.png"}));
   EXPECT_EQ(a.fps, 12);
-  EXPECT_EQ(a.motion, "lunge");
+  EXPECT_EQ(a.motion, Motion::Lunge);
   EXPECT_EQ(s->skins.at("b").animations.at("attack").frames.size(), 4u);
   EXPECT_FLOAT_EQ(s->skins.at("b").tint.a, 128 / 255.0f);
   EXPECT_EQ(s->skins.at("b").team, "red");
   EXPECT_EQ(s->skins.at("c").animations.at("idle").frames, (std::vector<std::string>{"@ui.star"}));
   EXPECT_EQ(s->defaultSkin, "a");
+}
+
+// An animation's own motion wins over the set's, "none" included; a skin made like another
+// keeps the motions of what it inherits and takes the set's for what it defines anew.
+TEST(Manifest, AnimationsTakeTheSetsMotionUnlessTheyNameTheirOwn) {
+  Manifest m;
+  std::string error;
+  ASSERT_TRUE(m.Parse(R"({"sprites": {"s": {"motion": {"attack": "lunge", "hit": "hit"},
+      "skins": {"a": {"animations": {"attack": ["x"], "hit": {"frames": ["x"], "motion": "none"},
+                                     "idle": {"frames": ["x"], "motion": "bob"}, "walk": ["x"]}},
+                "b": {"like": "a", "animations": {"hit": ["y"]}}}}}})",
+                      "art.json", error))
+      << error;
+  const SpriteSetSpec* s = m.SpriteSet("s");
+  ASSERT_NE(s, nullptr);
+  struct Case {
+    const char* skin;
+    const char* animation;
+    Motion motion;
+  };
+  const Case cases[] = {
+      {"a", "attack", Motion::Lunge}, {"a", "hit", Motion::None},     {"a", "idle", Motion::Bob},
+      {"a", "walk", Motion::None},    {"b", "attack", Motion::Lunge}, {"b", "hit", Motion::Hit},
+      {"b", "idle", Motion::Bob},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(s->skins.at(c.skin).animations.at(c.animation).motion, c.motion)
+        << c.skin << " " << c.animation;
 }
 
 TEST(Manifest, RangesAndColours) {
