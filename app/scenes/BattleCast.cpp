@@ -53,6 +53,14 @@ constexpr float kLookAhead = 1.8f;
 // Displays above a character's head, in logical pixels of their own (world units x 218).
 constexpr float kDisplayAboveCentre = 0.86f;
 constexpr float kDisplayScale = 1 / kPixelsPerUnit;
+// The hero fights 0.82 units (179 px) left of its enemy: its display stands this much higher
+// and both bars are narrow enough to leave a gap between them, so the two never read as one.
+constexpr float kHeroDisplayLift = 72;
+constexpr Vec2 kHeroBar = {150, 28};
+constexpr Vec2 kEnemyBar = {176, 28};
+// Each shield keeps to its own character's half of the 179 px between them.
+constexpr Vec2 kHeroShield = {0.92f, 1.2f};
+constexpr Vec2 kEnemyWard = {0.66f, 1.3f};
 
 // Draw order of the world: backdrop, characters, their effects, their displays.
 enum Order { kBackdrop = -10, kCharacter = 1, kEffect = 5, kDisplay = 10 };
@@ -85,8 +93,9 @@ engine::Image& Bar(Engine& e, GameObject& parent, const char* name, std::string 
   return image;
 }
 
-GameObject& Display(Engine& e, GameObject& root) {
-  GameObject& display = Child(e, root, "Canvas", {0, kDisplayAboveCentre, 0});
+GameObject& Display(Engine& e, GameObject& root, float lift = 0) {
+  GameObject& display =
+      Child(e, root, "Canvas", {0, kDisplayAboveCentre + lift * kDisplayScale, 0});
   display.localScale = {kDisplayScale, kDisplayScale, 1};
   return display;
 }
@@ -146,6 +155,7 @@ GameObject& BuildHero(Engine& e, std::string_view name) {
   hero.SPPurple = Overlay(e, root, "SPPurple", "fx.blast", {0.8f, 0.45f, 1, 1});
   hero.SPRed = Overlay(e, root, "SPRed", "fx.heal", {1, 0.5f, 0.55f, 1});
   hero.SpBlue = Overlay(e, root, "SpBlue", "fx.shield", {0.5f, 0.75f, 1, 1});
+  hero.SpBlue->GetComponent<engine::SpriteRenderer>()->size = kHeroShield;
   auto& audio = e.Audio();
   hero.Attack01 = audio.LoadClip("Attack01");
   hero.Attack02 = audio.LoadClip("Attack02");
@@ -154,10 +164,13 @@ GameObject& BuildHero(Engine& e, std::string_view name) {
   hero.Def = audio.LoadClip("Def");
   hero.DefActive = audio.LoadClip("DefActive");
   hero.Potion = audio.LoadClip("Potion");
-  GameObject& display = Display(e, root);
-  hero.HPBarFill = &Bar(e, display, "HPBar", "ui.bar.fill.health", {180, 28}, {});
+  GameObject& display = Display(e, root, kHeroDisplayLift);
+  hero.HPBarFill = &Bar(e, display, "HPBar", "ui.bar.fill.health", kHeroBar, {});
+  // The hero's mark on its bar's left end: the one bar with a sign of its own.
+  Picture(Child(e, display, "HeroMark", {-kHeroBar.x / 2 - 14, 0, 0}), "ui.mark.hero", {44, 44},
+          kDisplay);
   hero.HealthText =
-      &Label(Child(e, display, "HealthText", {0, 38, 0}), "", 30, {240, 40}, kDisplay);
+      &Label(Child(e, display, "HealthText", {0, 38, 0}), "", 34, {240, 44}, kDisplay);
   return root;
 }
 
@@ -175,9 +188,9 @@ GameObject& BuildEnemy(Engine& e, std::string_view name) {
   Body(e, root, "enemy." + std::string(name));
   GameObject& shield = Child(e, root, "Shield");  // the second child: the objective's shield
   auto& cover = shield.AddComponent<engine::SpriteRenderer>();
-  cover.sprite = "fx.shield";
-  cover.size = {kCharacterSize * 1.25f, kCharacterSize * 1.25f};
-  cover.color = {0.6f, 0.85f, 1, 0.85f};
+  cover.sprite = "fx.ward";  // a tall violet frame: not the hero's round blue shield
+  cover.size = kEnemyWard;
+  cover.color = {1, 1, 1, 0.9f};
   cover.sortingOrder = kEffect;
   shield.SetActive(false);
   auto& enemy = root.AddComponent<NpcControl>();
@@ -195,9 +208,9 @@ GameObject& BuildEnemy(Engine& e, std::string_view name) {
 
   GameObject& display = Display(e, root);
   enemy.Canvas = &display;
-  enemy.HPBarfill = &Bar(e, display, "HPBar", "ui.bar.fill.health", {200, 28}, {});
+  enemy.HPBarfill = &Bar(e, display, "HPBar", "ui.bar.fill.enemy", kEnemyBar, {});
   enemy.HealthText =
-      &Label(Child(e, display, "HealthText", {0, 36, 0}), "", 28, {230, 36}, kDisplay);
+      &Label(Child(e, display, "HealthText", {0, 38, 0}), "", 34, {230, 44}, kDisplay);
   GameObject& rage = Child(e, display, "RageBar", {0, -30, 0});
   engine::Image& rageFill = Bar(e, rage, "Rage", "ui.bar.fill.rage", {150, 20}, {});
   rage.AddComponent<Scaler>();
