@@ -209,8 +209,13 @@ void GameManager::ScheduleEnemyAction() {
 }
 
 void GameManager::ShowTurnCounter() {
-  if (npcControl && npcControl->WaitingTurnsText)
+  if (!npcControl) return;
+  if (npcControl->WaitingTurnsText)
     npcControl->WaitingTurnsText->text = TurnRules::TurnCounterText(BasePlayerTurns);
+  // Only in the player's turn: a "0" then means one more move, and the mark says so.
+  bool last = Tstate == PTurn && TurnRules::StrikesAfterNextMove(BasePlayerTurns);
+  if (npcControl->MovesCaption) npcControl->MovesCaption->SetActive(!last);
+  if (npcControl->StrikeMark) npcControl->StrikeMark->SetActive(last);
 }
 
 void GameManager::CheckHeroDeath() {

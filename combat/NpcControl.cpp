@@ -139,6 +139,7 @@ void NpcControl::Reflect(engine::Reflection& r) {
   r.Value("WaitingTurnsText",
           [this] { return WaitingTurnsText ? nlohmann::json(WaitingTurnsText->text) : nullptr; });
   r.Value("HealthText", [this] { return HealthText ? nlohmann::json(HealthText->text) : nullptr; });
+  r.Value("StrikeMark", [this] { return StrikeMark && StrikeMark->ActiveSelf(); });
   r.Value("skin", [this] {
     auto* skeleton = gameObject().GetComponentInChildren<engine::SkeletonAnimation>(true);
     return skeleton ? nlohmann::json(skeleton->Skin()) : nullptr;

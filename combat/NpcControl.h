@@ -38,6 +38,10 @@ class NpcControl : public engine::Behaviour {
   engine::Ref<engine::Image> RageBar;          // filled by the turn loop
   engine::Ref<engine::GameObject> Canvas;      // the health display
   engine::Ref<engine::Text> WaitingTurnsText;  // written by the turn loop
+  // The counter's caption and, in its place while the player's next move is the last before
+  // this enemy strikes, the mark that says so; both shown by the turn loop, on the current enemy.
+  engine::Ref<engine::GameObject> MovesCaption;
+  engine::Ref<engine::GameObject> StrikeMark;
   engine::Ref<engine::Text> HealthText;
   engine::AudioClip* Attack01 = nullptr;
   engine::AudioClip* Hit = nullptr;

@@ -11,6 +11,11 @@ constexpr double kAttackDelay = 1.8;
 constexpr double kBossAttackDelay = 1.9;
 constexpr double kBossOtherDelay = 1.5;
 
+// The moves the player has after the current one.
+float MovesAfterThis(float basePlayerTurns) {
+  return basePlayerTurns - 1;
+}
+
 }  // namespace
 
 float NextRage(float rage, int waitingTurns) {
@@ -27,8 +32,12 @@ float Approach(float current, float target, float rate, float frameSeconds) {
 }
 
 std::string TurnCounterText(float basePlayerTurns) {
-  float left = basePlayerTurns - 1;
+  float left = MovesAfterThis(basePlayerTurns);
   return left >= 0 ? engine::FloatText(left) : "0";
+}
+
+bool StrikesAfterNextMove(float basePlayerTurns) {
+  return basePlayerTurns > 0 && MovesAfterThis(basePlayerTurns) <= 0;
 }
 
 ScheduledAction OrdinaryAction() {

@@ -16,6 +16,9 @@ float Approach(float current, float target, float rate, float frameSeconds);
 
 // The enemy's turn counter: the moves left after this one, "0" on the last.
 std::string TurnCounterText(float basePlayerTurns);
+// The player's next move is the last before the enemy strikes: the counter reads "0" and the
+// strike is still one move away (not yet the enemy's turn, when no moves are left at all).
+bool StrikesAfterNextMove(float basePlayerTurns);
 
 enum class EnemyAction { Attack, Defence, Health };
 struct ScheduledAction {

@@ -217,10 +217,23 @@ GameObject& BuildEnemy(Engine& e, std::string_view name) {
   rage.AddComponent<RageBar>().img = &rageFill;
   enemy.RageBar = &rageFill;
   rageFill.fillAmount = 0;
-  // Beside the rage bar, inside the enemy's own 1.25-unit share of the row.
+  // Beside the rage bar, inside the enemy's own 1.25-unit share of the row, with its caption
+  // under it: the number counts the moves left before this enemy strikes.
   GameObject& counter = Child(e, display, "WaitingTurns", {100, -30, 0});
-  Picture(counter, "ui.badge", {46, 46}, kDisplay);
-  enemy.WaitingTurnsText = &Label(counter, "", 30, {46, 46}, kDisplay);
+  Picture(counter, "ui.badge", {52, 52}, kDisplay);
+  enemy.WaitingTurnsText = &Label(counter, "", 34, {52, 52}, kDisplay);
+  GameObject& caption = Child(e, counter, "Caption", {0, -44, 0});
+  Label(caption, "moves", 34, {150, 40}, kDisplay);
+  caption.SetActive(false);
+  enemy.MovesCaption = &caption;
+  // On the last move before the strike: a glow around the counter, and its caption says so.
+  GameObject& mark = Child(e, counter, "StrikeMark");
+  Picture(Child(e, mark, "Glow"), "ui.badge.alarm", {104, 104}, kDisplay - 1);
+  GameObject& plate = Child(e, mark, "Plate", {0, -44, 0});
+  Picture(plate, "ui.plate.alarm", {170, 44}, kDisplay + 1);
+  Label(plate, "last move", 34, {166, 40}, kDisplay + 1);
+  mark.SetActive(false);
+  enemy.StrikeMark = &mark;
   enemy.Green = Icon(e, display, "Green", "tile.1", -50);
   enemy.Yellow = Icon(e, display, "Yellow", "tile.0", 0);
   enemy.Purple = Icon(e, display, "Purple", "tile.3", 50);

@@ -32,9 +32,23 @@ class BattleFeedbackTest : public GameTest {
     return *GameManager::Instance;
   }
 
+  // A yellow chain of three along the bottom row, drawn through the pointer, and its fall.
+  void DrawChain() {
+    Run("board " + std::string(kBoard));
+    Run("drag tile:0,0 tile:1,0 tile:2,0");
+    Run("wait 2");
+  }
+  static constexpr const char* kBoard =
+      "0 4 3 2 4 3 / 0 3 2 4 3 2 / 0 4 3 2 4 3 / 4 3 2 4 3 2 / 2 4 3 2 4 3 / 4 3 2 4 3 2 / "
+      "2 4 3 2 4 3";
+
   std::ostringstream out, err;
   Harness harness{engine, out, err};
 };
+
+bool Shown(const engine::Ref<engine::GameObject>& o) {
+  return o && o->ActiveInHierarchy();
+}
 
 // A rectangle of the world, from a picture's size and pivot on its object.
 struct Box {
@@ -77,6 +91,35 @@ TEST_F(BattleFeedbackTest, TheHeroAndItsEnemyKeepTheirBarsAndShieldsApart) {
     EXPECT_FALSE(ShieldOf(*gm.pcControl->SpBlue).Meets(ShieldOf(*ward)));
     EXPECT_NE(gm.pcControl->SpBlue->GetComponent<engine::SpriteRenderer>()->sprite,
               ward->GetComponent<engine::SpriteRenderer>()->sprite);
+  }
+}
+
+// The counter's "0" comes twice: on the player's last move and through the enemy's turn. The
+// mark is up exactly on the last move, whatever the enemy's moves per turn, and the next move
+// hands the turn to the enemy.
+TEST_F(BattleFeedbackTest, TheStrikeMarkShowsOnTheLastMoveBeforeTheEnemysTurn) {
+  const int levels[] = {10, 7, 24, 41};  // two (a boss), three, four and five moves a turn
+  for (int level : levels) {
+    SCOPED_TRACE(level);
+    GameManager& gm = OpenFromMap(level);
+    Run("wait 2");
+    NpcControl& enemy = *gm.npcControl;
+    const int moves = enemy.WaitingTurns;
+    for (int made = 0; made < moves; ++made) {
+      SCOPED_TRACE(made);
+      ASSERT_EQ(gm.Tstate, GameManager::PTurn);
+      bool last = made == moves - 1;
+      EXPECT_EQ(Shown(enemy.StrikeMark), last);
+      EXPECT_EQ(Shown(enemy.MovesCaption), !last);
+      EXPECT_EQ(enemy.WaitingTurnsText->text == "0", last);
+      DrawChain();
+    }
+    EXPECT_EQ(gm.Tstate, GameManager::Eturn);
+    EXPECT_EQ(enemy.WaitingTurnsText->text, "0");
+    EXPECT_FALSE(Shown(enemy.StrikeMark));
+    Run("wait 3");
+    ASSERT_EQ(gm.Tstate, GameManager::PTurn);
+    EXPECT_EQ(Shown(enemy.StrikeMark), moves == 1);
   }
 }
 
