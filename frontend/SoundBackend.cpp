@@ -90,12 +90,11 @@ void SoundBackend::LoadWaiting(Clip& c) {
 }
 
 SoundBackend::Outcome SoundBackend::LoadFile(const std::string& f, Clip& c) {
-  if (c.stream) {
-    if (auto it = streams_.find(f); it != streams_.end()) {
-      c.streams.push_back(it->second);
-      return Outcome::kLoaded;
-    }
-  } else if (auto it = files_.find(f); it != files_.end()) {
+  if (auto it = streams_.find(f); c.stream && it != streams_.end()) {
+    c.streams.push_back(it->second);
+    return Outcome::kLoaded;
+  }
+  if (auto it = files_.find(f); it != files_.end()) {  // a sound, or music decoded
     c.chunks.push_back(it->second.chunk);
     return Outcome::kLoaded;
   }
@@ -108,14 +107,31 @@ SoundBackend::Outcome SoundBackend::LoadFile(const std::string& f, Clip& c) {
     // for a tenth of a second and more, and took megabytes.
     Mix_Music* music = Mix_LoadMUS_RW(rw, 1);
     if (!music) return Failed(f, true, Mix_GetError());
-    c.streams.push_back(streams_[f] = music);
-  } else {
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
-    if (!chunk) return Failed(f, true, Mix_GetError());
-    files_[f] = {chunk, Seconds()};
-    c.chunks.push_back(chunk);
+    if (!ShortLoop(music)) {
+      c.streams.push_back(streams_[f] = music);
+      return Outcome::kLoaded;
+    }
+    Mix_FreeMusic(music);
+    rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return Failed(f, false, std::strerror(errno));
   }
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+  if (!chunk) return Failed(f, true, Mix_GetError());
+  files_[f] = {chunk, Seconds()};
+  c.chunks.push_back(chunk);
   return Outcome::kLoaded;
+}
+
+// A battle's music is a loop of a quarter of a minute, decoded again on every turn of it: that
+// alone kept a screen where nothing moves at half a percent of a core. Decoded once it costs a
+// few megabytes and only its mixing.
+bool SoundBackend::ShortLoop(Mix_Music* music) {
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&freq, &format, &channels);
+  double seconds = Mix_MusicDuration(music);
+  double bytes = seconds * freq * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+  return seconds > 0 && bytes <= static_cast<double>(kDecodedMusicBytes);
 }
 
 // A file that is not in the package stays missing. One that is there failed for a reason that
@@ -147,12 +163,25 @@ float SoundBackend::Length(const Clip& c) {
   return static_cast<float>(c.chunks[0]->alen) / bytesPerFrame / freq;
 }
 
-void SoundBackend::PlayStream(const engine::PlayRequest& r, const Clip& c) {
+// One music plays at a time, streamed or decoded: the menu's takes over from the battle's.
+void SoundBackend::PlayMusic(const engine::PlayRequest& r, const Clip& c) {
+  if (streamVoice_ != 0) Stop(streamVoice_);
+  if (c.streams.empty()) {
+    PlayChunk(r, c);
+    streamVoice_ = ChannelOf(r.voice) >= 0 ? r.voice : 0;
+    musicOnChannel_ = true;
+    return;
+  }
   Mix_Music* music = c.streams[pick_++ % c.streams.size()];
   if (Mix_PlayMusic(music, r.loop && !r.oneShot ? -1 : 1) != 0) return;
   streamVoice_ = r.voice;
+  musicOnChannel_ = false;
   streamVolume_ = c.volume;
   Mix_VolumeMusic(MixVolume(r.gain * c.volume));
+}
+
+bool SoundBackend::Streamed(engine::VoiceId voice) const {
+  return voice != 0 && voice == streamVoice_ && !musicOnChannel_;
 }
 
 int SoundBackend::ChannelOf(engine::VoiceId voice) const {
@@ -169,10 +198,13 @@ void SoundBackend::Play(const engine::PlayRequest& r) {
   Clip& c = it->second;
   if (!c.waiting.empty()) LoadWaiting(c);
   if (c.chunks.empty() && c.streams.empty()) return;
-  if (!c.streams.empty()) {
-    PlayStream(r, c);
-    return;
-  }
+  if (c.stream)
+    PlayMusic(r, c);
+  else
+    PlayChunk(r, c);
+}
+
+void SoundBackend::PlayChunk(const engine::PlayRequest& r, const Clip& c) {
   Mix_Chunk* chunk = c.chunks[pick_++ % c.chunks.size()];
   for (auto& [path, file] : files_)
     if (file.chunk == chunk) file.played = Seconds();
@@ -186,11 +218,12 @@ void SoundBackend::Play(const engine::PlayRequest& r) {
 }
 
 void SoundBackend::Stop(engine::VoiceId voice) {
-  if (voice != 0 && voice == streamVoice_) {
+  if (Streamed(voice)) {
     Mix_HaltMusic();
     streamVoice_ = 0;
     return;
   }
+  if (voice != 0 && voice == streamVoice_) streamVoice_ = 0;
   int ch = ChannelOf(voice);
   if (ch >= 0) {
     Mix_HaltChannel(ch);
@@ -200,17 +233,17 @@ void SoundBackend::Stop(engine::VoiceId voice) {
 }
 
 void SoundBackend::Pause(engine::VoiceId voice) {
-  if (voice != 0 && voice == streamVoice_) Mix_PauseMusic();
+  if (Streamed(voice)) Mix_PauseMusic();
   if (int ch = ChannelOf(voice); ch >= 0) Mix_Pause(ch);
 }
 
 void SoundBackend::Resume(engine::VoiceId voice) {
-  if (voice != 0 && voice == streamVoice_) Mix_ResumeMusic();
+  if (Streamed(voice)) Mix_ResumeMusic();
   if (int ch = ChannelOf(voice); ch >= 0) Mix_Resume(ch);
 }
 
 void SoundBackend::SetGain(engine::VoiceId voice, float gain) {
-  if (voice != 0 && voice == streamVoice_) Mix_VolumeMusic(MixVolume(gain * streamVolume_));
+  if (Streamed(voice)) Mix_VolumeMusic(MixVolume(gain * streamVolume_));
   int ch = ChannelOf(voice);
   if (ch < 0) return;
   float scale = 1;
@@ -221,7 +254,7 @@ void SoundBackend::SetGain(engine::VoiceId voice, float gain) {
 }
 
 bool SoundBackend::IsPlaying(engine::VoiceId voice) const {
-  if (voice != 0 && voice == streamVoice_) return Mix_PlayingMusic() || Mix_PausedMusic();
+  if (Streamed(voice)) return Mix_PlayingMusic() || Mix_PausedMusic();
   int ch = ChannelOf(voice);
   return ch >= 0 && (Mix_Playing(ch) || Mix_Paused(ch));
 }

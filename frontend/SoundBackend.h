@@ -48,6 +48,9 @@ class SoundBackend : public engine::AudioBackend {
   // names every scene's sounds in turn. Called once per frame with the wall clock in seconds
   // (SDL's ticks).
   static constexpr double kForgetSeconds = 30;
+  // Music that decodes to at most this many bytes (a loop of twenty seconds) is decoded once and
+  // played as a sound; longer music is streamed.
+  static constexpr size_t kDecodedMusicBytes = 3500 * 1024;
   void ForgetUnplayed(double now);
 
  private:
@@ -64,8 +67,11 @@ class SoundBackend : public engine::AudioBackend {
   Outcome LoadFile(const std::string& file, Clip& c);
   Outcome Failed(const std::string& file, bool opened, const std::string& why);
   static float Length(const Clip& c);
+  static bool ShortLoop(Mix_Music* music);
   int ChannelOf(engine::VoiceId voice) const;
-  void PlayStream(const engine::PlayRequest& r, const Clip& c);
+  void PlayMusic(const engine::PlayRequest& r, const Clip& c);
+  void PlayChunk(const engine::PlayRequest& r, const Clip& c);
+  bool Streamed(engine::VoiceId voice) const;  // the music, streamed rather than decoded
 
   const Manifest& manifest_;
   std::string root_;
@@ -80,7 +86,8 @@ class SoundBackend : public engine::AudioBackend {
   std::map<std::string, int> decodeFailures_;  // by file, while it may still be a sound
   std::set<std::string> givenUp_;
   std::set<std::string> delayedSaid_;
-  engine::VoiceId streamVoice_ = 0;  // the voice the one music stream plays, 0 for none
+  engine::VoiceId streamVoice_ = 0;  // the voice the one music plays, 0 for none
+  bool musicOnChannel_ = false;      // decoded, on a channel as a sound is
   float streamVolume_ = 1;
   std::vector<engine::VoiceId> owner_;  // per channel, the voice it plays
   std::map<engine::VoiceId, int> channels_;

@@ -43,7 +43,7 @@ TEST_F(SoundBackendTest, ClipsResolveByPathOrLastPartAndPlayUntilStopped) {
   EXPECT_FALSE(sound.Prepare(missing));
   EXPECT_EQ(sound.TakeMissing(), (std::vector<std::string>{"Sounds/NoSuchSound"}));
 
-  EXPECT_GT(music.length, 10) << "music is streamed, and its length known all the same";
+  EXPECT_GT(music.length, 10) << "music's length is known before it plays";
 
   sound.Play({1, &music, true, false, 1});
   sound.Play({2, &byName, false, true, 0.5f});
@@ -82,10 +82,11 @@ TEST_F(SoundBackendTest, WithoutADeviceEverythingIsSilentAndNothingFails) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-// A sound of its own in a folder of its own: a tenth of a second of quiet, in the simplest
-// form the mixer reads.
-void WriteWav(const std::filesystem::path& path) {
-  const std::uint32_t rate = 22050, samples = 2205, bytes = samples * 2;
+// A sound of its own in a folder of its own: a tenth of a second of quiet (or as many seconds as
+// asked), in the simplest form the mixer reads.
+void WriteWav(const std::filesystem::path& path, float seconds = 0.1f) {
+  const std::uint32_t rate = 22050, samples = static_cast<std::uint32_t>(rate * seconds),
+                      bytes = samples * 2;
   std::string wav = "RIFF";
   auto put = [&](std::uint32_t v, int size) {
     for (int i = 0; i < size; ++i)
@@ -128,7 +129,8 @@ class SoundRetryTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(manifest_.Parse(R"({"sounds": {
         "Beep": {"files": ["beep.wav"]}, "Song": {"files": ["song.wav"], "stream": true},
-        "Junk": {"files": ["junk.wav"]}, "Gone": {"files": ["gone.wav"]}}})",
+        "Junk": {"files": ["junk.wav"]}, "Gone": {"files": ["gone.wav"]},
+        "Long": {"files": ["long.wav"], "stream": true}}})",
                                 "test manifest", error))
         << error;
   }
@@ -206,6 +208,41 @@ TEST_F(SoundRetryTest, ASoundNotPlayedForAWhileIsLetGoAndDecodedAgainWhenPlayed)
   EXPECT_GT(other.length, 0.05f);
   EXPECT_TRUE(sound.IsPlaying(Play(sound, other)));
   EXPECT_EQ(sound.DecodedBytes(), both);
+}
+
+// A short loop of music is decoded once and mixed as a sound; a long one is streamed. Either
+// way one music plays at a time, and each answers for its voice alone.
+TEST_F(SoundRetryTest, AShortMusicIsDecodedOnceALongOneStreamedAndOnePlaysAtATime) {
+  WriteWav(root_ / "song.wav");
+  WriteWav(root_ / "long.wav", 60);  // decodes to more than the loops kept decoded
+  SoundBackend sound(manifest_, root_.Path().string());
+  if (!sound.Open()) GTEST_SKIP() << "no audio device, not even the dummy one";
+  engine::AudioClip song("Song"), longer("Long"), beep("Beep");
+  WriteWav(root_ / "beep.wav");
+  ASSERT_TRUE(sound.Prepare(beep));
+  size_t sound_only = sound.DecodedBytes();
+  ASSERT_TRUE(sound.Prepare(song) && sound.Prepare(longer));
+  EXPECT_EQ(sound.DecodedBytes(), 2 * sound_only) << "the short one decoded, the long one not";
+  EXPECT_NEAR(longer.length, 60, 0.1);
+
+  sound.Play({1, &song, true, false, 1});
+  sound.Play({2, &beep, true, false, 1});
+  EXPECT_TRUE(sound.IsPlaying(1) && sound.IsPlaying(2));
+  sound.Play({3, &longer, true, false, 1});
+  EXPECT_FALSE(sound.IsPlaying(1)) << "the streamed music took over";
+  EXPECT_TRUE(sound.IsPlaying(2) && sound.IsPlaying(3));
+  sound.Play({4, &song, true, false, 1});
+  EXPECT_FALSE(sound.IsPlaying(3)) << "and the decoded one over it";
+  sound.Pause(4);
+  sound.Stop(3);  // replaced already: stops nothing
+  EXPECT_TRUE(sound.IsPlaying(4)) << "paused, still playing";
+  sound.ForgetUnplayed(static_cast<double>(SDL_GetTicks64()) / 1000 +
+                       2 * SoundBackend::kForgetSeconds);
+  EXPECT_EQ(sound.DecodedBytes(), 2 * sound_only) << "the paused loop and the looping beep stay";
+  sound.Resume(4);
+  sound.Stop(4);
+  EXPECT_FALSE(sound.IsPlaying(4));
+  EXPECT_TRUE(sound.IsPlaying(2)) << "stopping the music leaves the sounds";
 }
 
 TEST(SoundVolume, DecibelsAtZeroPlayAtFullVolumeAndMinusEightyIsSilent) {
