@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "frontend/Browser.h"
+#include "frontend/LineBreaks.h"
 
 namespace frontend {
 namespace {
@@ -60,27 +61,23 @@ Texture ToTexture(SDL_Renderer* r, SDL_Surface* s, bool pixelArt, Uint32 opaqueF
 // copy drawn under it measures wider and, wrapped on its own, would break elsewhere and show a
 // ghost of a word on a line the text does not have.
 std::string BreakLines(TTF_Font* font, const std::string& text, int width) {
-  std::string out, line;
-  auto fits = [&](const std::string& candidate) {
+  const LineFits fits = [&](const std::string& candidate) {
     int w = 0, h = 0;
     return TTF_SizeUTF8(font, candidate.c_str(), &w, &h) == 0 && w <= width;
   };
-  auto flush = [&] {
-    out += (out.empty() ? "" : "\n") + line;
-    line.clear();
-  };
+  std::string out, line;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find_first_of(" \n", start);
-    std::string word = text.substr(start, end == std::string::npos ? end : end - start);
-    if (!line.empty() && !fits(line + " " + word)) flush();
-    line += (line.empty() ? "" : " ") + word;
+    AddWord(text.substr(start, end == std::string::npos ? end : end - start), fits, line, out);
     if (end == std::string::npos) break;
-    if (text[end] == '\n') flush();
+    if (text[end] == '\n') {
+      out += line + "\n";
+      line.clear();
+    }
     start = end + 1;
   }
-  flush();
-  return out;
+  return out + line;
 }
 
 bool IsOpaque(const SDL_Surface* s) {

@@ -4,34 +4,12 @@
 
 #include <sstream>
 
+#include "frontend/LineBreaks.h"
+
 namespace frontend {
 
-namespace {
-
-// Puts `word` at the end of `line`, or on the next line when it does not fit; a word longer than
-// any line is cut after its last '/' within the line, or at the line's end.
-void AddWord(std::string rest, std::size_t columns, std::string& line, std::string& out) {
-  for (;;) {
-    const std::size_t needed = (line.empty() ? 0 : line.size() + 1) + rest.size();
-    if (needed <= columns) {
-      line += (line.empty() ? "" : " ") + rest;
-      return;
-    }
-    if (!line.empty()) {
-      out += line + "\n";
-      line.clear();
-      continue;
-    }
-    const std::size_t slash = rest.rfind('/', columns - 1);
-    const std::size_t take = slash == std::string::npos || slash == 0 ? columns : slash + 1;
-    out += rest.substr(0, take) + "\n";
-    rest.erase(0, take);
-  }
-}
-
-}  // namespace
-
 std::string WrapForBox(const std::string& text, std::size_t columns) {
+  const LineFits fits = [columns](const std::string& line) { return line.size() <= columns; };
   std::istringstream paragraphs(text);
   std::string out;
   for (std::string paragraph; std::getline(paragraphs, paragraph);) {
@@ -40,7 +18,7 @@ std::string WrapForBox(const std::string& text, std::size_t columns) {
     std::istringstream words(paragraph);
     std::string line;
     for (std::string word; words >> word;)
-      AddWord(word, columns, line, out);
+      AddWord(word, fits, line, out);
     if (!line.empty()) out += line + "\n";
   }
   if (!out.empty()) out.pop_back();

@@ -21,6 +21,8 @@ TEST(WrapForBox, LinesFitTheBoxAndBreakWhereTheyRead) {
        "kept as \"/home/player/.local/share/hexfray/save.db.corrupt-1\" now", 24,
        "kept as\n\"/home/player/.local/\nshare/hexfray/\nsave.db.corrupt-1\" now"},
       {"a word without a slash cut at the line's end", "abcdefghijkl", 5, "abcde\nfghij\nkl"},
+      {"never inside a character", "\u00e9\u00e9\u00e9\u00e9\u00e9", 5,
+       "\u00e9\u00e9\n\u00e9\u00e9\n\u00e9"},
       {"each line its own paragraph", "First notice.\nSecond notice.\n", 40,
        "First notice.\n\nSecond notice."},
   };

@@ -261,6 +261,19 @@ TEST_F(DrawerTest, FontsOfSizesNoLongerWrittenAtAreClosed) {
   EXPECT_EQ(art_->FontsOpen(), 1u);
 }
 
+// A label breaks where its words allow, and a file's path too long for any line after a '/':
+// a message naming a save deep in a player's folders stays inside its panel.
+TEST_F(DrawerTest, ALabelKeepsToItsWidthWithAPathLongerThanALine) {
+  if (!art_->HasFont()) GTEST_SKIP() << "no font";
+  constexpr int kWidth = 860, kSize = 44;
+  const Sprite one = art_->Text("hexfray", kSize, true, kWidth, 1);
+  const Sprite message = art_->Text(
+      "Your save was exported to \"/home/alexandra/.local/share/hexfray/hexfray-export.db\".",
+      kSize, true, kWidth, 1);
+  // Kept whole, the path would be the second line of two, wider than the panel.
+  EXPECT_GE(message.h, 3 * one.h - one.h / 2) << "the sentence, the path's folders, its file";
+}
+
 // A frame mended in place must be the very picture a whole redraw would make.
 TEST_F(DrawerTest, AFrameMendedInPlaceMatchesOneDrawnWhole) {
   e_.Find("Hero")->GetComponent<engine::SkeletonAnimation>()->enabled = false;
