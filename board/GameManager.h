@@ -316,8 +316,8 @@ class GameManager : public engine::Behaviour {
   void EnemybarTut();  // the step-3 control: on to step 4 without a move
   // The lesson panels' close control: the panel, its blocker and its dimming go, and play opens.
   void CloseLessonPanel();
-  // Play has not opened yet (the opening dialog), or a lesson panel covers the board until its
-  // control is pressed: the player reads, and cannot play.
+  // Play has not opened yet (the opening dialog, level 1 before its first step), or a lesson
+  // panel covers the board until its control is pressed: the player reads, and cannot play.
   bool LessonHoldsBoard() const;
   // A dimmed tile (a lesson's or a hint's) can neither start nor join a chain.
   bool IsDimmed(const Tile& tile) const;
@@ -492,6 +492,8 @@ class GameManager : public engine::Behaviour {
   void ReflectNavigation(engine::Reflection& r);
 
   // Level flow: lessons
+  // Level 1's play opens with its first step, as the lesson begins.
+  void OpenTutorial();
   void GatherTutBoard();
   Tile* TutTileAt(int column, int row) const;
   void DimTutTiles();

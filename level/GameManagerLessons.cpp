@@ -55,8 +55,8 @@ void GameManager::DimTutTiles() {
     tile->SetColor(DisableColor);
 }
 
-// The step's kind is given even where the preset already has it: a move before the first step
-// (the board is open from the start) may have refilled a preset tile, and a lit chain that
+// The step's kind is given even where the preset already has it: a move between two steps or
+// during step 3 (the board is open then) may have refilled a preset tile, and a lit chain that
 // cannot be drawn would leave the player on a board of dimmed tiles with nothing to do.
 void GameManager::LightLessonChain(const engine::Ref<engine::GameObject>& finger) {
   std::optional<LessonRules::LessonChain> chain = LessonRules::StepChain(TutNumber);
@@ -75,6 +75,16 @@ void GameManager::LightLessonChain(const engine::Ref<engine::GameObject>& finger
   Show(finger, true);
   if (auto* guide = finger ? finger->GetComponent<LessonFinger>() : nullptr)
     guide->Trace(std::move(trace));
+}
+
+// The lesson is read before the fight: a board open before the first step let a chain drawn as
+// soon as the hero stood fell the enemy before the lesson had shown anything. The board opens in
+// the frame the step shows, not at the next frame step, so its lit chain takes the first press.
+void GameManager::OpenTutorial() {
+  if (GameFinished) return;
+  GameStarted = true;
+  ShowTut();
+  UpdateBoardLock();
 }
 
 // A step due after the battle's end would open over the end panels.

@@ -146,7 +146,7 @@ void GameManager::GetLevelData() {
   if (level.HaveDialog)
     HaveDialog = true;  // play opens when the dialog ends
   else if (!LessonRules::IsLessonLevel(Prefs().GetInt(SaveKeys::LevelNumber)))
-    GameStarted = true;  // level 1 opens with its lesson
+    GameStarted = true;  // level 1 opens with its lesson's first step
   StarCondition = level.MaxTurns;
   GetTypeData();
 }
@@ -245,10 +245,9 @@ void GameManager::StartObjectives() {
 void GameManager::OpenLessons() {
   int level = Prefs().GetInt(SaveKeys::LevelNumber);
   if (LessonRules::IsLessonLevel(level)) {
-    GameStarted = true;
     TutNumber = 1;
     ApplyTutorialBoard();
-    Invoke(&GameManager::ShowTut, kLessonDelay);
+    Invoke(&GameManager::OpenTutorial, kLessonDelay);
   }
   Invoke(&GameManager::SetPlayerTurns, kFirstTurnDelay);
   void (GameManager::*lesson)() = nullptr;

@@ -32,8 +32,8 @@ struct Recorded {
 //   stamps and leave the version.
 // If it is not meant, something made a battle depend on more than its seed and its inputs.
 constexpr Recorded kBattles[] = {
-    // Seed 4 plays through every step of the lesson; with seed 1 the bot wins before the first.
-    {"the lesson", 1, 4, false, "1094 7dea1848fc6833bb"},
+    // Seed 2 plays five moves of the lesson; with seed 1 the bot wins in the pause after step 1.
+    {"the lesson", 1, 2, false, "1156 1a89a0cebbec0257"},
     {"keys", 8, 1, false, "3830 ff2e5b51e657c7fe"},
     {"time bombs", 12, 1, false, "4892 9a14ec5676abdb63"},
     {"a boss", 10, 1, false, "1414 7e47a3092f416e10"},

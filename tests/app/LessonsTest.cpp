@@ -155,7 +155,7 @@ TEST_F(LessonsTest, LevelOnesSixStepsAppearAtTheirDelaysWithTheirTilesLit) {
 // step 6's bomb, and the lesson ends with its objects gone.
 TEST_F(LessonsTest, TheBotPlaysLevelOnesWholeLessonToItsEnd) {
   GameManager& gm = Start(1);
-  // The bot draws at once, before the first step shows: its own chains could fell the enemy.
+  // The bot draws in the pauses between the steps too: its own chains could fell the enemy.
   Run("set enemy:1.tempHealth 100000");
   Run("set enemy:1.Health 100000");
   Bot::Player bot(engine);
@@ -244,12 +244,18 @@ TEST_F(LessonsTest, AMoveDuringStepThreeBringsStepFourTwoSecondsLater) {
   EXPECT_EQ(Lit(), Sorted(Cells(LessonRules::StepChain(4)->cells)));
 }
 
+// Play is shut on level 1 before its first step and on a dialog level before the dialog's end:
+// a step asked for then (by a script) shows nothing.
 TEST_F(LessonsTest, ALessonStepNeverStartsBeforePlayIsOpen) {
-  GameManager& gm = Start(1);
-  gm.GameStarted = false;
-  Until(started, 3);
-  EXPECT_EQ(Shown(), std::set<std::string>{});
-  EXPECT_EQ(Lit(), "all");
+  for (int level : {1, 4}) {
+    SCOPED_TRACE(level);
+    GameManager& gm = Start(level);
+    Until(started, 1);
+    Run("call GameManager.ShowTut");
+    EXPECT_FALSE(gm.GameStarted);
+    EXPECT_EQ(Shown(), std::set<std::string>{});
+    EXPECT_EQ(Lit(), "all");
+  }
 }
 
 TEST_F(LessonsTest, ADialogLevelsBoardStaysLockedUntilItsThirdStepAtEightPointSevenSeconds) {
@@ -329,16 +335,48 @@ TEST_F(LessonsTest, TheLessonPanelsOpenAtTwoAndAHalfSecondsAndCloseByTheirContro
   }
 }
 
-// A lesson is read before the fight. Its panel opens 2.5 s in, when the hero has long arrived: a
-// board open until then let a chain drawn at once fell the soldier of level 2 (a hero with every
-// power upgrade needs one chain of six swords), and the lesson opened over the dead enemy and
-// stayed under the win panel. The board stays shut until the panel is closed.
+// Six sword tiles up the first column, and their chain: one such chain of a hero with every power
+// upgrade fells the soldier of level 1 or 2.
+constexpr const char* kSixSwords =
+    "board 1 1 1 1 1 1 / 0 3 2 4 3 2 / 0 4 3 2 4 3 / 4 3 2 4 3 2 / 2 4 3 2 4 3 / 4 3 2 4 3 2 / "
+    "2 4 3 2 4 3";
+constexpr const char* kSixSwordChain = "drag tile:0,0 tile:0,1 tile:0,2 tile:0,3 tile:0,4 tile:0,5";
+
+// A lesson is read before the fight. Level 1's first step comes 2.5 s in, when the hero has long
+// arrived: a board open until then let a chain drawn at once fell the soldier (the bot did so on
+// every other seed), and the lesson never began. The board stays shut until the step shows, and
+// then takes the step's own chain at once.
+TEST_F(LessonsTest, FromTheFirstLaunchLevelOneTakesNoChainBeforeItsFirstStep) {
+  Run("pref HeroPowerLevel int 10");
+  GameManager& gm = FirstPlay();
+  bool tried = false;
+  for (int frame = 0; frame < 600; ++frame) {
+    engine.RunFrames(1);
+    if (Shown().contains("Tut01")) break;
+    ASSERT_FALSE(gm.GameStarted) << "frame " << frame;
+    ASSERT_TRUE(gm.DisablePuzzle->ActiveSelf()) << "frame " << frame;
+    // The first moment a player could have drawn: the hero has walked up.
+    if (!tried && !GameManager::IsMoving && gm.StopedMoving) {
+      Run(kSixSwords);
+      Run(kSixSwordChain);
+      tried = true;
+    }
+  }
+  ASSERT_TRUE(tried);
+  ASSERT_THAT(Shown(), Contains("Tut01"));
+  EXPECT_EQ(gm.DoneTurns, 0);
+  EXPECT_FLOAT_EQ(gm.npcControl->Health, gm.npcControl->tempHealth);
+  EXPECT_TRUE(gm.GameStarted);
+  EXPECT_FALSE(gm.DisablePuzzle->ActiveSelf()) << "the step's chain can be drawn as it shows";
+  Draw(LessonRules::StepChain(1)->cells);
+  EXPECT_EQ(gm.DoneTurns, 1);
+  EXPECT_EQ(gm.TutNumber, 2);
+}
+
+// A lesson panel opens 2.5 s in too: a board open until then let a chain drawn at once fell the
+// soldier of level 2, and the lesson opened over the dead enemy and stayed under the win panel.
+// The board stays shut until the panel is closed.
 TEST_F(LessonsTest, FromTheMapALessonPanelKeepsTheBoardShutUntilItIsClosed) {
-  // Six sword tiles up the first column: the upgraded hero's one chain fells level 2's soldier.
-  const std::string swords =
-      "board 1 1 1 1 1 1 / 0 3 2 4 3 2 / 0 4 3 2 4 3 / 4 3 2 4 3 2 / 2 4 3 2 4 3 / 4 3 2 4 3 2 / "
-      "2 4 3 2 4 3";
-  const std::string chain = "drag tile:0,0 tile:0,1 tile:0,2 tile:0,3 tile:0,4 tile:0,5";
   for (auto [level, panel] : kLessonPanels) {
     SCOPED_TRACE(panel);
     const bool soldier = level == 2;
@@ -364,8 +402,8 @@ TEST_F(LessonsTest, FromTheMapALessonPanelKeepsTheBoardShutUntilItIsClosed) {
       ASSERT_TRUE(gm.DisablePuzzle->ActiveSelf()) << "frame " << frame;
       // The first moment a player could have drawn: the hero has walked up.
       if (soldier && !tried && !GameManager::IsMoving && gm.StopedMoving) {
-        Run(swords);
-        Run(chain);
+        Run(kSixSwords);
+        Run(kSixSwordChain);
         tried = true;
       }
     }
@@ -379,8 +417,8 @@ TEST_F(LessonsTest, FromTheMapALessonPanelKeepsTheBoardShutUntilItIsClosed) {
     EXPECT_TRUE(gm.GameStarted);
     EXPECT_FALSE(gm.DisablePuzzle->ActiveSelf());
     if (!soldier) continue;
-    Run(swords);
-    Run(chain);
+    Run(kSixSwords);
+    Run(kSixSwordChain);
     engine.RunFor(5);
     EXPECT_EQ(gm.DoneTurns, 1);
     EXPECT_TRUE(gm.WinPanel->ActiveSelf());

@@ -199,12 +199,13 @@ TEST_F(LevelStartTest, TheSavedChoiceOfHeroDecidesWhichHeroFights) {
   }
 }
 
-// Level 1's lesson is played on the open board; a lesson panel is read first (LessonsTest).
-TEST_F(LevelStartTest, TheTutorialOpensPlayAtOnceAndALessonPanelLevelOnlyAfterItsPanel) {
+// A lesson is read before the fight: level 1 opens play with its first step, a lesson panel
+// level when its panel is closed (LessonsTest).
+TEST_F(LevelStartTest, ALessonLevelStartsWithPlayShutAndTheTutorialAtItsFirstStep) {
   for (int index : {1, 2, 3, 5, 8, 12}) {
     SCOPED_TRACE(index);
     GameManager& gm = Start(index);
-    EXPECT_EQ(gm.GameStarted, index == 1);
+    EXPECT_FALSE(gm.GameStarted);
     EXPECT_EQ(gm.TutNumber, index == 1 ? 1 : 0);
   }
 }
