@@ -86,7 +86,10 @@ TEST_F(VibrationTest, TheSwitchOnEitherPanelTurnsItOffForGood) {
   Run("tap Canvas/PausePanel/Resume\nbot 3 3\nwait 3\n");
   EXPECT_THAT(pulses, IsEmpty());
 
-  Run("scene MenuAncient\nframes 2\ntap Canvas/HomePage/Settings\nframes 2\n");
+  // Back the player's way: the pause panel's Map, the map's Home, the home page's Settings.
+  Run("tap Canvas/PauseButton\ntap Canvas/PausePanel/Map\nwait 4\ntap Canvas/Home\nframes 2\n"
+      "tap Canvas/HomePage/Settings\nframes 2\n");
+  ASSERT_TRUE(Shown("Canvas/SetPanel"));
   EXPECT_EQ(Caption("Canvas/SetPanel/Vibration/Switch/Text"), "Off");
   Run("tap Canvas/SetPanel/Vibration/Switch\n");
   EXPECT_EQ(Caption("Canvas/SetPanel/Vibration/Switch/Text"), "On");
