@@ -213,10 +213,12 @@ void GameManager::InitializeLevel() {
     StartCoroutine(ShowDialog());
     Show(PauseButton, false);
     Show(CoinBG, false);
-    Show(HintButton, false);
   }
   IsInitialized = true;
   OpenLessons();
+  // The hint waits for play as the board does: a hint asked for under a shut board lit a chain
+  // that could not be drawn, over the lesson to come. The frame step shows it once play opens.
+  if (!GameStarted) Show(HintButton, false);
   // Keys and bombs, and level 1's preset, have taken their tiles: the search must see the board
   // the player gets, or a start whose chains the keys took would wait for a fall that never comes.
   FindMatch();

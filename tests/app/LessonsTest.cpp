@@ -355,6 +355,7 @@ TEST_F(LessonsTest, FromTheFirstLaunchLevelOneTakesNoChainBeforeItsFirstStep) {
     if (Shown().contains("Tut01")) break;
     ASSERT_FALSE(gm.GameStarted) << "frame " << frame;
     ASSERT_TRUE(gm.DisablePuzzle->ActiveSelf()) << "frame " << frame;
+    ASSERT_FALSE(gm.HintButton->ActiveSelf()) << "frame " << frame;
     // The first moment a player could have drawn: the hero has walked up.
     if (!tried && !GameManager::IsMoving && gm.StopedMoving) {
       Run(kSixSwords);
@@ -368,6 +369,8 @@ TEST_F(LessonsTest, FromTheFirstLaunchLevelOneTakesNoChainBeforeItsFirstStep) {
   EXPECT_FLOAT_EQ(gm.npcControl->Health, gm.npcControl->tempHealth);
   EXPECT_TRUE(gm.GameStarted);
   EXPECT_FALSE(gm.DisablePuzzle->ActiveSelf()) << "the step's chain can be drawn as it shows";
+  engine.RunFrames(1);
+  EXPECT_TRUE(gm.HintButton->ActiveSelf());
   Draw(LessonRules::StepChain(1)->cells);
   EXPECT_EQ(gm.DoneTurns, 1);
   EXPECT_EQ(gm.TutNumber, 2);
@@ -400,6 +403,7 @@ TEST_F(LessonsTest, FromTheMapALessonPanelKeepsTheBoardShutUntilItIsClosed) {
       engine.RunFrames(1);
       ASSERT_FALSE(gm.GameStarted) << "frame " << frame;
       ASSERT_TRUE(gm.DisablePuzzle->ActiveSelf()) << "frame " << frame;
+      ASSERT_FALSE(gm.HintButton->ActiveSelf()) << "frame " << frame;
       // The first moment a player could have drawn: the hero has walked up.
       if (soldier && !tried && !GameManager::IsMoving && gm.StopedMoving) {
         Run(kSixSwords);
@@ -416,6 +420,7 @@ TEST_F(LessonsTest, FromTheMapALessonPanelKeepsTheBoardShutUntilItIsClosed) {
     engine.RunFrames(1);
     EXPECT_TRUE(gm.GameStarted);
     EXPECT_FALSE(gm.DisablePuzzle->ActiveSelf());
+    EXPECT_TRUE(gm.HintButton->ActiveSelf());
     if (!soldier) continue;
     Run(kSixSwords);
     Run(kSixSwordChain);
