@@ -13,6 +13,7 @@
 
 #include "frontend/Browser.h"
 #include "frontend/LineBreaks.h"
+#include "frontend/Shapes.h"
 
 namespace frontend {
 namespace {

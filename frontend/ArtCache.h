@@ -12,8 +12,10 @@
 #include <tuple>
 #include <vector>
 
+#include "frontend/Composer.h"
 #include "frontend/Manifest.h"
 #include "frontend/Pixels.h"
+#include "frontend/TeamColors.h"
 
 namespace frontend {
 

@@ -13,6 +13,32 @@ namespace frontend {
 // written once, in its table: the manifest reader turns names into values as it loads (any
 // other name is a fault naming the file and the field), and the drawing code sees only values.
 
+enum class Shape : std::uint8_t {
+  Arrows,
+  Bars,
+  Bolt,
+  Border,
+  Bulb,
+  Cross,
+  Disc,
+  Gem,
+  Glow,
+  Gradient,
+  Hex,
+  Panel,
+  Plus,
+  Radial,
+  Rect,
+  Ring,
+  RoundRect,
+  Skull,
+  Star,
+  Sword,
+  Vignette,
+};
+enum class Blend : std::uint8_t { Alpha, Add, Multiply };
+enum class Fit : std::uint8_t { Stretch, Contain, Cover };
+enum class Mask : std::uint8_t { Circle, Hex };  // cut the layer to that shape
 // A sprite's drawn movement, for sets whose art has few or no frames for an animation.
 enum class Motion : std::uint8_t { None, Bob, Walk, Lunge, Cast, Hit, Fade, Guard };
 enum class Anchor : std::uint8_t { Center, Bottom };  // of the object's rectangle
@@ -48,7 +74,7 @@ class NameTable {
       out += (out.empty() ? "" : ", ") + std::string(e.name);
     return out;
   }
-  const std::array<Named<E>, N>& Entries() const { return entries_; }
+  constexpr const std::array<Named<E>, N>& Entries() const { return entries_; }
   // Every value from 0 to N - 1 named exactly once: a table with a gap or with two names for
   // one value fails to compile.
   constexpr bool NamesEveryValueOnce() const {
@@ -65,6 +91,40 @@ class NameTable {
   std::array<Named<E>, N> entries_{};
 };
 
+inline constexpr NameTable<Shape, 21> kShapeNames({
+    {"arrows", Shape::Arrows},
+    {"bars", Shape::Bars},
+    {"bolt", Shape::Bolt},
+    {"border", Shape::Border},
+    {"bulb", Shape::Bulb},
+    {"cross", Shape::Cross},
+    {"disc", Shape::Disc},
+    {"gem", Shape::Gem},
+    {"glow", Shape::Glow},
+    {"gradient", Shape::Gradient},
+    {"hex", Shape::Hex},
+    {"panel", Shape::Panel},
+    {"plus", Shape::Plus},
+    {"radial", Shape::Radial},
+    {"rect", Shape::Rect},
+    {"ring", Shape::Ring},
+    {"roundrect", Shape::RoundRect},
+    {"skull", Shape::Skull},
+    {"star", Shape::Star},
+    {"sword", Shape::Sword},
+    {"vignette", Shape::Vignette},
+});
+inline constexpr NameTable<Blend, 3> kBlendNames({
+    {"alpha", Blend::Alpha},
+    {"add", Blend::Add},
+    {"multiply", Blend::Multiply},
+});
+inline constexpr NameTable<Fit, 3> kFitNames({
+    {"stretch", Fit::Stretch},
+    {"contain", Fit::Contain},
+    {"cover", Fit::Cover},
+});
+inline constexpr NameTable<Mask, 2> kMaskNames({{"circle", Mask::Circle}, {"hex", Mask::Hex}});
 inline constexpr NameTable<Motion, 8> kMotionNames({
     {"bob", Motion::Bob},
     {"walk", Motion::Walk},
@@ -80,6 +140,8 @@ inline constexpr NameTable<Anchor, 2> kAnchorNames({
     {"bottom", Anchor::Bottom},
 });
 
-static_assert(kMotionNames.NamesEveryValueOnce() && kAnchorNames.NamesEveryValueOnce());
+static_assert(kShapeNames.NamesEveryValueOnce() && kBlendNames.NamesEveryValueOnce() &&
+              kFitNames.NamesEveryValueOnce() && kMaskNames.NamesEveryValueOnce() &&
+              kMotionNames.NamesEveryValueOnce() && kAnchorNames.NamesEveryValueOnce());
 
 }  // namespace frontend

@@ -39,19 +39,6 @@ struct Reader {
     }
     return j[key].get<std::string>();
   }
-  // A text that must be one of the names the drawing code knows.
-  template <size_t N>
-  std::string Choice(const json& j, const char* key, const std::string& field,
-                     const std::array<std::string_view, N>& names, std::string fallback) {
-    std::string value = String(j, key, field, fallback);
-    if (value == fallback || std::find(names.begin(), names.end(), value) != names.end())
-      return value;
-    std::string known;
-    for (std::string_view n : names)
-      known += (known.empty() ? "" : ", ") + std::string(n);
-    Fail(Child(field, key), "\"" + value + "\" is none of " + known);
-    return fallback;
-  }
   // One of the table's names, as its value; nothing when the field is absent or names
   // nothing the table knows (a fault).
   template <class E, size_t N>
@@ -153,7 +140,7 @@ Layer ReadLayer(Reader& r, const json& j, const std::string& field) {
     return l;
   }
   l.file = r.String(j, "file", field);
-  l.shape = r.Choice(j, "shape", field, kShapes, "");
+  l.shape = r.Choice(j, "shape", field, kShapeNames);
   // An unknown shape was named already; a layer without either is a fault of its own.
   if (l.file.empty() && !j.contains("shape")) r.Fail(field, "a layer needs \"file\" or \"shape\"");
   l.crop = r.Array<4, int>(j, "crop", field, 0, kMaxPictureSide);
@@ -167,9 +154,9 @@ Layer ReadLayer(Reader& r, const json& j, const std::string& field) {
   l.color2 = r.Colour(j, "color2", field, l.color2);
   l.tint.a *= r.Number(j, "alpha", field, 1, 0, 1);
   l.team = r.String(j, "team", field);
-  l.fit = r.Choice(j, "fit", field, kFits, l.fit);
-  l.blend = r.Choice(j, "blend", field, kBlends, l.blend);
-  l.mask = r.Choice(j, "mask", field, kMasks, "");
+  l.fit = r.Choice(j, "fit", field, kFitNames).value_or(l.fit);
+  l.blend = r.Choice(j, "blend", field, kBlendNames).value_or(l.blend);
+  l.mask = r.Choice(j, "mask", field, kMaskNames);
   l.desaturate = r.Number(j, "desaturate", field, 0, 0, 1);
   l.tile = r.Number(j, "tile", field, 0, 0, kMaxPictureSide);
   l.tileHex = r.Bool(j, "tileHex", field, false);

@@ -12,20 +12,6 @@
 
 namespace frontend {
 
-// The names the drawing code knows, checked when the manifest loads: anything else is an error
-// naming the file and the field, never a silent default.
-inline constexpr std::array<std::string_view, 21> kShapes = {
-    "arrows", "bars", "bolt",      "border", "bulb",  "cross", "disc",
-    "gem",    "glow", "gradient",  "hex",    "panel", "plus",  "radial",
-    "rect",   "ring", "roundrect", "skull",  "star",  "sword", "vignette"};
-inline constexpr std::array<std::string_view, 3> kBlends = {"alpha", "add", "multiply"};
-inline constexpr std::array<std::string_view, 3> kFits = {"stretch", "contain", "cover"};
-inline constexpr std::array<std::string_view, 2> kMasks = {"circle", "hex"};
-
-}  // namespace frontend
-
-namespace frontend {
-
 // The largest side of a composed picture or crop, in pixels: twice the logical screen's height
 // and then some, and a surface that any machine can allocate.
 inline constexpr int kMaxPictureSide = 4096;
@@ -33,25 +19,24 @@ inline constexpr int kMaxPictureSide = 4096;
 // One layer of a composed picture: a file of the art package or a drawn shape, placed in a
 // rectangle given as fractions of the picture (x, y from the top-left, width, height).
 struct Layer {
-  std::string file;   // relative to the art root
-  std::string shape;  // drawn instead of a file: hex, disc, ring, rect, gradient, vignette, ...
+  std::string file;                        // relative to the art root
+  std::optional<Shape> shape;              // drawn instead of a file
   std::optional<std::array<int, 4>> crop;  // x, y, w, h in source pixels
   std::array<float, 4> rect{0, 0, 1, 1};
   engine::Color tint;                // multiplies the layer
   engine::Color color;               // shape fill
   engine::Color color2{0, 0, 0, 0};  // second shape colour: edge or gradient end
   std::string team;                  // team colour that replaces the magenta key
-  std::string fit = "stretch";       // stretch, contain, cover
-  std::string blend = "alpha";       // alpha, add, multiply
-  std::string mask;                  // circle, hex: cut the layer to that shape
-  float desaturate = 0;              // 0 keeps colours, 1 makes them grey
-  float tile = 0;                    // repeat the file every `tile` picture pixels
-  bool tileHex = false;              // repeat as hexagons (terrain art): columns interlock
-  float width = 0.08f;               // ring and edge widths, as a fraction of the size
-  bool shadow = false;
-  int points = 5;       // star tips
-  float inner = 0.45f;  // star inner corners, as a fraction of the radius               // a soft
-                        // dark drop shadow under the layer
+  Fit fit = Fit::Stretch;
+  Blend blend = Blend::Alpha;
+  std::optional<Mask> mask;
+  float desaturate = 0;  // 0 keeps colours, 1 makes them grey
+  float tile = 0;        // repeat the file every `tile` picture pixels
+  bool tileHex = false;  // repeat as hexagons (terrain art): columns interlock
+  float width = 0.08f;   // ring and edge widths, as a fraction of the size
+  bool shadow = false;   // a soft dark drop shadow under the layer
+  int points = 5;        // star tips
+  float inner = 0.45f;   // star inner corners, as a fraction of the radius
 };
 
 struct PictureSpec {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/Composer.h"
 #include "frontend/Manifest.h"
 #include "frontend/Pixels.h"
+#include "frontend/TeamColors.h"
 
 namespace {
 

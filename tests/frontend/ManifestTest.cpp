@@ -249,6 +249,28 @@ TEST(Manifest, AnimationsTakeTheSetsMotionUnlessTheyNameTheirOwn) {
         << c.skin << " " << c.animation;
 }
 
+// A layer's names are read into the values the drawing code takes; what is not given keeps
+// its default.
+TEST(Manifest, LayerNamesBecomeValues) {
+  Manifest m;
+  std::string error;
+  ASSERT_TRUE(m.Parse(R"({"pictures": {"a": {"layers": [
+      {"file": "x.png", "fit": "cover", "blend": "multiply", "mask": "hex"},
+      {"shape": "roundrect", "blend": "add"}]}}})",
+                      "art.json", error))
+      << error;
+  const std::vector<Layer>& layers = m.Picture("a")->layers;
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_FALSE(layers[0].shape);
+  EXPECT_EQ(layers[0].fit, Fit::Cover);
+  EXPECT_EQ(layers[0].blend, Blend::Multiply);
+  EXPECT_EQ(layers[0].mask, Mask::Hex);
+  EXPECT_EQ(layers[1].shape, Shape::RoundRect);
+  EXPECT_EQ(layers[1].fit, Fit::Stretch);
+  EXPECT_EQ(layers[1].blend, Blend::Add);
+  EXPECT_FALSE(layers[1].mask);
+}
+
 TEST(Manifest, RangesAndColours) {
   EXPECT_EQ(ExpandRange("x-{3..1}"), (std::vector<std::string>{"x-3", "x-2", "x-1"}));
   EXPECT_EQ(ExpandRange("plain.png"), (std::vector<std::string>{"plain.png"}));

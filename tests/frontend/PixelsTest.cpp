@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "frontend/Composer.h"
 #include "frontend/Manifest.h"
 #include "frontend/Pixels.h"
+#include "frontend/Shapes.h"
+#include "frontend/TeamColors.h"
 #include "tests/TestTemp.h"
 
 namespace frontend {
@@ -71,7 +74,7 @@ TEST(Pixels, NearestScalingKeepsPixelArtHardEdged) {
 TEST(Pixels, HexShapeCoversItsCentreAndLeavesTheCornersClear) {
   Surface s = MakeSurface(100, 88);
   Layer hex;
-  hex.shape = "hex";
+  hex.shape = Shape::Hex;
   hex.color = {0.5f, 0.5f, 0.8f, 1};
   DrawShape(*s, hex, 0, 0, 100, 88);
   EXPECT_EQ(At(*s, 50, 44) >> 24, 255u);
@@ -80,18 +83,16 @@ TEST(Pixels, HexShapeCoversItsCentreAndLeavesTheCornersClear) {
   EXPECT_EQ(At(*s, 2, 44) >> 24, 255u);  // flat-topped: the left point reaches the edge
 }
 
-// The manifest accepts exactly the shapes of kShapes; each must be one the drawing code knows,
-// not the flat fill an unknown name falls back to.
+// Each shape the manifest may name is drawn as itself, not as a flat fill of its colour.
 TEST(Pixels, EveryShapeTheManifestAcceptsIsDrawnAsItself) {
   Layer flat;
-  flat.shape = "no such shape";
   flat.color = {0.8f, 0.6f, 0.4f, 1};
   Surface fallback = MakeSurface(64, 64);
-  DrawShape(*fallback, flat, 0, 0, 64, 64);
-  for (std::string_view name : kShapes) {
+  SDL_FillRect(fallback.get(), nullptr, 0xFFCC9966);
+  for (const auto& [name, shape] : kShapeNames.Entries()) {
     SCOPED_TRACE(std::string(name));
     Layer layer = flat;
-    layer.shape = std::string(name);
+    layer.shape = shape;
     Surface s = MakeSurface(64, 64);
     DrawShape(*s, layer, 0, 0, 64, 64);
     int differ = 0;
@@ -105,13 +106,13 @@ TEST(Pixels, EveryShapeTheManifestAcceptsIsDrawnAsItself) {
 // Each kind's symbol must read without colour: an outline around a light face, and a
 // silhouette of its own.
 TEST(Pixels, TileSymbolsHaveAnOutlineAndDistinctSilhouettes) {
-  const char* names[] = {"bolt", "sword", "skull"};
+  const Shape symbols[] = {Shape::Bolt, Shape::Sword, Shape::Skull};
   std::vector<std::vector<bool>> masks;
-  for (const char* name : names) {
-    SCOPED_TRACE(name);
+  for (Shape shape : symbols) {
+    SCOPED_TRACE(std::string(kShapeNames.Name(shape)));
     Surface s = MakeSurface(64, 64);
     Layer sym;
-    sym.shape = name;
+    sym.shape = shape;
     sym.color = {1, 1, 1, 1};
     sym.color2 = {0, 0, 0, 1};
     DrawShape(*s, sym, 0, 0, 64, 64);
@@ -135,7 +136,8 @@ TEST(Pixels, TileSymbolsHaveAnOutlineAndDistinctSilhouettes) {
       int differ = 0;
       for (size_t i = 0; i < masks[a].size(); ++i)
         differ += masks[a][i] != masks[b][i];
-      EXPECT_GT(differ, 600) << names[a] << " and " << names[b] << " look alike";
+      EXPECT_GT(differ, 600) << kShapeNames.Name(symbols[a]) << " and "
+                             << kShapeNames.Name(symbols[b]) << " look alike";
     }
 }
 
