@@ -9,6 +9,7 @@
 #include "board/TileCode.h"
 #include "combat/AnimatorStates.h"
 #include "combat/DamageRules.h"
+#include "combat/HealthDisplay.h"
 #include "combat/PcControl.h"
 #include "engine/PlayerPrefs.h"
 #include "level/LessonRules.h"
@@ -139,8 +140,10 @@ void GameManager::ApplyHeal(int n) {
   if (pcControl) {
     PlayOneShot(pcControl->Potion);
     int amount = BoardRules::HealAmount(PcControl::tempHealth, n);
+    float before = pcControl->Health;
     for (int i = 0; i < n; ++i)
       pcControl->SetHealthDamage(static_cast<float>(amount));
+    pcControl->ShowBlow(HealthDisplay::HealPop(pcControl->LandedSince(before)));
   }
   IsDefence = false;
 }

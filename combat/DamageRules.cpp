@@ -70,7 +70,7 @@ std::optional<Landing> HeroHit(int code, int tiles, float attackPower, bool heav
   float scale = heavy ? kHeavy : 1.0f;
   if (guard->isProtected) return Landing{scale * d / kProtectionDivisor, EnemyState::kProtectedHit};
   float resisted = enemy.EnemyName == guard->resistingName ? kResisted : 1.0f;
-  return Landing{scale * resisted * d, UnprotectedState(code, tiles)};
+  return Landing{scale * resisted * d, UnprotectedState(code, tiles), resisted != 1.0f};
 }
 
 int AttackSound(int code, int tiles) {

@@ -36,6 +36,7 @@ std::optional<int> ResistedCode(std::string_view enemyName);
 struct Landing {
   float damage = 0;
   int enemyState = EnemyState::kHit;
+  bool resisted = false;  // halved by the enemy's kind
 };
 
 // A sword (green) chain swings small up to four tiles, medium up to seven and large beyond: the

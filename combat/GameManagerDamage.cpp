@@ -5,6 +5,7 @@
 #include "combat/AnimatorStates.h"
 #include "combat/CameraControler.h"
 #include "combat/DamageRules.h"
+#include "combat/HealthDisplay.h"
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
 #include "engine/Render.h"
@@ -28,6 +29,16 @@ constexpr int kMatchFive = 5;
 
 DamageRules::EnemyGuard GuardOf(const NpcControl& enemy) {
   return {enemy.GreenPro, enemy.YellowPro, enemy.PurplePro, enemy.EnemyName};
+}
+
+HealthDisplay::Guard GuardOf(const DamageRules::Landing& hit) {
+  if (hit.enemyState == EnemyState::kProtectedHit) return HealthDisplay::Guard::Protected;
+  return hit.resisted ? HealthDisplay::Guard::Resisted : HealthDisplay::Guard::None;
+}
+
+// A hit that took nothing: the enemy's magic shield (while keys or bombs are left) or its guard.
+void ShowHeldBack(NpcControl& enemy, int code, bool heavy, HealthDisplay::Guard guard) {
+  enemy.ShowBlow(HealthDisplay::AttackPop(0, code, heavy, guard));
 }
 
 // An overlay is a world sprite, a canvas picture or an animation; only its alpha changes.
@@ -72,6 +83,7 @@ void GameManager::ApplyDamageOnEnemy() {
     PlayOneShot(npcControl->Hit);
     PlayOneShot(DefCoverSFX);
     ShakeCamera();
+    ShowHeldBack(*npcControl, code, false, HealthDisplay::Guard::Shielded);
     return;
   }
   if (GameFinished) return;
@@ -85,6 +97,7 @@ void GameManager::ApplyDamageOnEnemy() {
     PlayEnemyState(EnemyState::kGuardBroken);
     ShakeCamera();
     IsEnemyDeffence = false;
+    ShowHeldBack(*npcControl, code, false, HealthDisplay::Guard::Blocked);
     return;
   }
   LandHit(false);
@@ -97,6 +110,7 @@ void GameManager::ApplyHeavyDamageOnEnemy() {
   if (EnemyShieldUp()) {
     if (code != TileCode::Yellow && code != TileCode::Purple) PlayOneShot(npcControl->Hit);
     PlayOneShot(DefCoverSFX);
+    ShowHeldBack(*npcControl, code, true, HealthDisplay::Guard::Shielded);
     return;
   }
   if (GameFinished) return;
@@ -108,6 +122,7 @@ void GameManager::ApplyHeavyDamageOnEnemy() {
     PlayEnemyState(EnemyState::kGuardBroken);
     ShakeCamera();
     IsEnemyDeffence = false;
+    ShowHeldBack(*npcControl, code, true, HealthDisplay::Guard::Blocked);
     return;
   }
   LandHit(true);
@@ -122,7 +137,10 @@ void GameManager::LandHit(bool heavy) {
   ShakeCamera();
   float power = pcControl ? pcControl->AttackPower : 0;
   if (auto hit = DamageRules::HeroHit(code, n, power, heavy, GuardOf(*npcControl))) {
+    float before = npcControl->Health;
     npcControl->SetHealthDamage(-LessonBlowDamage(hit->damage));
+    npcControl->ShowBlow(
+        HealthDisplay::AttackPop(npcControl->LandedSince(before), code, heavy, GuardOf(*hit)));
     PlayEnemyState(hit->enemyState);
   }
   EdamageCount = 0;
@@ -166,7 +184,9 @@ void GameManager::EnemyHealth() {
   PlayOneShot(npcControl->Potion);
   ETimer = kActionHold;
   PlayEnemyState(EnemyState::kHeal);
+  float before = npcControl->Health;
   npcControl->SetHealthDamage(DamageRules::EnemyHeal(npcControl->tempHealth));
+  npcControl->ShowBlow(HealthDisplay::HealPop(npcControl->LandedSince(before)));
   IsEnemyDeffence = false;
   Invoke(&GameManager::ResetTurns, kResetDelay);
 }
@@ -201,7 +221,12 @@ engine::Routine GameManager::AttackPlayer(float delayTime) {
   RandomAttackPower = engine().Rng().Range(DamageRules::LowestRoll(top), top);
   auto blow = DamageRules::EnemyBlow(RandomAttackPower, IsDefence, DefenceTileCount,
                                      npcControl->IsMage, bombHitAnim);
-  if (blow.healthChange && pcControl) pcControl->SetHealthDamage(*blow.healthChange);
+  if (pcControl) {
+    float before = pcControl->Health;
+    if (blow.healthChange) pcControl->SetHealthDamage(*blow.healthChange);
+    auto guard = blow.shieldUsed ? HealthDisplay::Guard::Shielded : HealthDisplay::Guard::None;
+    pcControl->ShowBlow(HealthDisplay::StrikePop(pcControl->LandedSince(before), guard));
+  }
   if (pcControl) pcControl->Damage();
   if (blow.clearsBombHit) bombHitAnim = false;
   if (blow.shieldUsed) {

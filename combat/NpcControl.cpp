@@ -97,6 +97,10 @@ void NpcControl::Update() {
   Invoke(&NpcControl::Death, kVanishDelay);
 }
 
+float NpcControl::LandedSince(float before) const {
+  return HealthDisplay::Landed(before, Health, tempHealth);
+}
+
 void NpcControl::NextEnemy() {
   FightLink::EnemyFell(GM.Get());
 }

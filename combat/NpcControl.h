@@ -9,6 +9,7 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/Ui.h"
+#include "fx/HitNumbers.h"
 
 class GameManager;
 
@@ -43,6 +44,7 @@ class NpcControl : public engine::Behaviour {
   engine::Ref<engine::GameObject> MovesCaption;
   engine::Ref<engine::GameObject> StrikeMark;
   engine::Ref<engine::Text> HealthText;
+  engine::Ref<HitNumbers> Numbers;  // where the blows on this enemy show their amounts
   engine::AudioClip* Attack01 = nullptr;
   engine::AudioClip* Hit = nullptr;
   engine::AudioClip* Def = nullptr;
@@ -59,6 +61,11 @@ class NpcControl : public engine::Behaviour {
   // The stats have been read from the level: before that, a health of 0 is no death.
   bool HasStats() const { return hasStats_; }
   void SetHealthDamage(float damage) { Health = Health + damage; }
+  // What health has changed by since `before`, as the bar will show it; and that change shown.
+  float LandedSince(float before) const;
+  void ShowBlow(const HitNumbers::Pop& pop) {
+    if (Numbers) Numbers->Show(pop);
+  }
   // The match-3 board's blow.
   void Damage() { Health = Health - 10; }
   void NextEnemy();

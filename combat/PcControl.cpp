@@ -55,6 +55,10 @@ void PcControl::Damage() {
   Vibration::Pulse(engine(), Vibration::kHeroHitMs);
 }
 
+float PcControl::LandedSince(float before) const {
+  return HealthDisplay::Landed(before, Health, tempHealth);
+}
+
 engine::Routine PcControl::HTSetter() {
   while (true) {
     HT = HealthDisplay::CountToward(HT, Health);

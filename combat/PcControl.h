@@ -7,6 +7,7 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/Ui.h"
+#include "fx/HitNumbers.h"
 
 // The hero of a battle: its statistics come from its table at the upgrade levels the player has
 // bought, plus the selected sword. Walking, animation and sounds are driven by the battle
@@ -35,6 +36,7 @@ class PcControl : public engine::Behaviour {
 
   engine::Ref<engine::Image> HPBarFill;
   engine::Ref<engine::Text> HealthText;
+  engine::Ref<HitNumbers> Numbers;  // where the blows and heals on the hero show their amounts
   float HT = 0;  // the displayed health, a whole number counting toward the rounded Health
   engine::Ref<engine::Animator> anim;
 
@@ -42,6 +44,11 @@ class PcControl : public engine::Behaviour {
   static float tempHealth;
 
   void SetHealthDamage(float damage) { Health = Health + Defence + damage; }
+  // What health has changed by since `before`, as the bar will show it; and that change shown.
+  float LandedSince(float before) const;
+  void ShowBlow(const HitNumbers::Pop& pop) {
+    if (Numbers) Numbers->Show(pop);
+  }
   // Notifications with no effect of their own (the board and the match-3 board call them).
   void Attack() {}
   void HeavyAttack() {}

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "app/scenes/HeroLooks.h"
@@ -17,6 +18,7 @@
 #include "engine/Audio.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
+#include "fx/HitNumbers.h"
 #include "fx/Scaler.h"
 #include "level/LevelData.h"
 #include "level/LevelLibrary.h"
@@ -100,6 +102,27 @@ GameObject& Display(Engine& e, GameObject& root, float lift = 0) {
   return display;
 }
 
+// The numbers of the blows on a character rise over its body from here, above everything of the
+// world; a few slots, so blows in quick succession each keep theirs.
+constexpr float kNumbersAboveCentre = -0.05f;
+constexpr int kNumberSlots = 3;
+
+engine::Ref<HitNumbers> Numbers(Engine& e, GameObject& root) {
+  GameObject& pops = Child(e, root, "HitNumbers", {0, kNumbersAboveCentre, 0});
+  pops.localScale = {kDisplayScale, kDisplayScale, 1};
+  auto& numbers = pops.AddComponent<HitNumbers>();
+  for (int i = 0; i < kNumberSlots; ++i) {
+    GameObject& slot = Child(e, pops, "Pop" + std::to_string(i));
+    engine::Text& amount = Label(slot, "", 60, {300, 90}, kDisplay + 2);
+    engine::Text& note =
+        Label(Child(e, slot, "Note"), "", HitNumbers::kNoteSize, {300, 50}, kDisplay + 2);
+    amount.bold = note.bold = true;
+    slot.SetActive(false);
+    numbers.slots.push_back({&slot, &amount, &note});
+  }
+  return &numbers;
+}
+
 engine::SkeletonAnimation& Body(Engine& e, GameObject& root, std::string skeleton) {
   auto& body = Child(e, root, "Body").AddComponent<engine::SkeletonAnimation>();
   body.skeleton = std::move(skeleton);
@@ -171,6 +194,7 @@ GameObject& BuildHero(Engine& e, std::string_view name) {
           kDisplay);
   hero.HealthText =
       &Label(Child(e, display, "HealthText", {0, 38, 0}), "", 34, {240, 44}, kDisplay);
+  hero.Numbers = Numbers(e, root);
   return root;
 }
 
@@ -237,6 +261,7 @@ GameObject& BuildEnemy(Engine& e, std::string_view name) {
   enemy.Green = Icon(e, display, "Green", "tile.1", -50);
   enemy.Yellow = Icon(e, display, "Yellow", "tile.0", 0);
   enemy.Purple = Icon(e, display, "Purple", "tile.3", 50);
+  enemy.Numbers = Numbers(e, root);
   return root;
 }
 

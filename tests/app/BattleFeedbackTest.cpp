@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Harness.h"
 #include "board/GameManager.h"
@@ -10,6 +13,7 @@
 #include "combat/PcControl.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
+#include "fx/HitNumbers.h"
 #include "tests/app/GameTest.h"
 
 namespace {
@@ -32,15 +36,43 @@ class BattleFeedbackTest : public GameTest {
     return *GameManager::Instance;
   }
 
-  // A yellow chain of three along the bottom row, drawn through the pointer, and its fall.
-  void DrawChain() {
-    Run("board " + std::string(kBoard));
-    Run("drag tile:0,0 tile:1,0 tile:2,0");
+  // A chain of three of `code` along the bottom row, drawn through the pointer; then its fall.
+  void DrawChain(int code = 0) {
+    Release(code);
     Run("wait 2");
   }
-  static constexpr const char* kBoard =
-      "0 4 3 2 4 3 / 0 3 2 4 3 2 / 0 4 3 2 4 3 / 4 3 2 4 3 2 / 2 4 3 2 4 3 / 4 3 2 4 3 2 / "
-      "2 4 3 2 4 3";
+  void Release(int code) {
+    std::string c = std::to_string(code);
+    Run("board " + c + " 4 3 2 4 3 / " + c + " 3 2 4 3 2 / " + c +
+        " 4 3 2 4 3 / 4 3 2 4 3 2 / 2 4 3 2 4 3 / 4 3 2 4 3 2 / 2 4 3 2 4 3");
+    Run("drag tile:0,0 tile:1,0 tile:2,0");
+  }
+  // A shield of five blue tiles up the first column, then its fall.
+  void RaiseWholeShield() {
+    Run("board 4 4 4 4 4 3 / 0 3 2 4 3 2 / 0 4 3 2 4 3 / 4 3 2 4 3 2 / 2 4 3 2 4 3 / "
+        "4 3 2 4 3 2 / 2 4 3 2 4 3");
+    Run("drag tile:0,0 tile:0,1 tile:0,2 tile:0,3 tile:0,4");
+    Run("wait 2");
+  }
+  // Steps until a number shows on `numbers` (or `seconds` pass).
+  void StepUntilShown(const HitNumbers& numbers, double seconds) {
+    for (int frame = 0; frame < seconds * 60 && Pops(numbers).empty(); ++frame)
+      Run("frames 1");
+  }
+  // The numbers showing on a character: amount and note of each.
+  static std::vector<std::pair<std::string, std::string>> Pops(const HitNumbers& numbers) {
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const auto& slot : numbers.slots)
+      if (slot.root->ActiveInHierarchy()) shown.emplace_back(slot.amount->text, slot.note->text);
+    return shown;
+  }
+  // A number lasts about a second, counted in game steps: still up at half of it, gone after.
+  void ExpectGoneWithinASecond(const HitNumbers& numbers) {
+    Run("wait 0.5");
+    EXPECT_FALSE(Pops(numbers).empty());
+    Run("wait 0.5");
+    EXPECT_TRUE(Pops(numbers).empty());
+  }
 
   std::ostringstream out, err;
   Harness harness{engine, out, err};
@@ -49,6 +81,15 @@ class BattleFeedbackTest : public GameTest {
 bool Shown(const engine::Ref<engine::GameObject>& o) {
   return o && o->ActiveInHierarchy();
 }
+
+// The amount a change of health shows: its sign and whole number.
+std::string Amount(float change) {
+  return (change > 0 ? "+" : "-") + std::to_string(std::lround(std::fabs(change)));
+}
+
+using Pop = std::pair<std::string, std::string>;
+using testing::ElementsAre;
+using testing::IsEmpty;
 
 // A rectangle of the world, from a picture's size and pivot on its object.
 struct Box {
@@ -120,6 +161,74 @@ TEST_F(BattleFeedbackTest, TheStrikeMarkShowsOnTheLastMoveBeforeTheEnemysTurn) {
     Run("wait 3");
     ASSERT_EQ(gm.Tstate, GameManager::PTurn);
     EXPECT_EQ(Shown(enemy.StrikeMark), moves == 1);
+  }
+}
+
+// A chain that hits the enemy shows what it took on the enemy, and nothing on the hero: in full,
+// halved by the enemy's kind ("Resisted": a yellow chain on a mage), or nothing at all through the
+// magic shield of a key level ("Shielded").
+TEST_F(BattleFeedbackTest, AChainsHitShowsItsAmountOnTheEnemy) {
+  struct Case {
+    int level;
+    const char* lesson;  // the lesson panel the level opens with, closed by its control
+    const char* note;
+  };
+  const Case cases[] = {
+      {7, nullptr, ""}, {3, "MageTut", "Resisted"}, {8, "KeyTutPanel", "Shielded"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    GameManager& gm = OpenFromMap(c.level);
+    Run("wait 3");
+    if (c.lesson) Run(std::string("tap Canvas/") + c.lesson + "/Control");
+    NpcControl& enemy = *gm.npcControl;
+    Release(0);
+    StepUntilShown(*enemy.Numbers, 2);
+    float lost = enemy.tempHealth - enemy.Health;
+    ASSERT_THAT(Pops(*enemy.Numbers), ElementsAre(Pop{lost > 0 ? Amount(-lost) : "", c.note}));
+    EXPECT_EQ(lost > 0, *c.note != 'S');
+    EXPECT_THAT(Pops(*gm.pcControl->Numbers), IsEmpty());
+    ExpectGoneWithinASecond(*enemy.Numbers);
+  }
+}
+
+// A real enemy turn: its blow shows the hero's loss on the hero, a heal chain after it the gain;
+// behind a whole shield the blow takes nothing and says "Shielded".
+TEST_F(BattleFeedbackTest, TheEnemysBlowAndAHealShowOnTheHero) {
+  for (bool shielded : {false, true}) {
+    SCOPED_TRACE(shielded);
+    GameManager& gm = OpenFromMap(7);  // three moves a turn
+    Run("wait 2");
+    PcControl& hero = *gm.pcControl;
+    DrawChain();
+    DrawChain();
+    if (shielded)
+      RaiseWholeShield();
+    else
+      DrawChain();
+    ASSERT_EQ(gm.Tstate, GameManager::Eturn);
+    const float before = hero.Health;
+    StepUntilShown(*hero.Numbers, 4);
+    float lost = before - hero.Health;
+    if (shielded) {
+      EXPECT_EQ(lost, 0);
+      EXPECT_THAT(Pops(*hero.Numbers), ElementsAre(Pop{"", "Shielded"}));
+    } else {
+      ASSERT_GT(lost, 0);
+      EXPECT_THAT(Pops(*hero.Numbers), ElementsAre(Pop{Amount(-lost), ""}));
+    }
+    EXPECT_THAT(Pops(*gm.npcControl->Numbers), IsEmpty());
+    ExpectGoneWithinASecond(*hero.Numbers);
+    if (shielded) continue;
+    Run("wait 2");
+    ASSERT_EQ(gm.Tstate, GameManager::PTurn);
+    // Three heal tiles give more than the blow took: the number shows what the bar gets back.
+    const float hurt = hero.Health;
+    Release(2);
+    StepUntilShown(*hero.Numbers, 2);
+    Run("frames 1");
+    EXPECT_EQ(hero.Health, PcControl::tempHealth);
+    EXPECT_THAT(Pops(*hero.Numbers), ElementsAre(Pop{Amount(hero.Health - hurt), ""}));
+    ExpectGoneWithinASecond(*hero.Numbers);
   }
 }
 
