@@ -15,10 +15,7 @@ bool BattleInPlay(engine::Engine& engine) {
 
 bool PauseBattleInPlay(engine::Engine& engine) {
   if (!BattleInPlay(engine)) return false;
-  // Play has not opened, or waits for a lesson panel to be read: nothing runs that a pause
-  // would hold, and its panel would open beneath the lesson's.
   const GameManager& gm = *BattleView::Running();
-  if (BattleView::LessonHoldsBoard(gm)) return false;
   engine::GameObject* pause = BattleView::PauseButton(gm);
   if (!pause || !pause->ActiveInHierarchy()) return false;
   const engine::Vec2 at{pause->Position().x, pause->Position().y};

@@ -12,10 +12,9 @@
 bool BattleInPlay(engine::Engine& engine);
 
 // Presses the pause button of the battle in play as a finger does: the press is the player's
-// input, kept in the battle's journal like any other, and takes effect in the next frame.
-// Nothing while the battle waits for the player to read (its opening, a lesson panel), or where
-// it offers no pause button (a tournament) or something lies over it (level 1's lesson). True
-// when the press is on its way.
+// input, kept in the battle's journal like any other, and takes effect in the next frame. The
+// button lies over the lessons, so a lesson being read pauses too; nothing where the battle
+// offers no pause button (a tournament, a dialog's opening). True when the press is on its way.
 bool PauseBattleInPlay(engine::Engine& engine);
 
 // "hide": what the page does when it is hidden.

@@ -316,11 +316,6 @@ void BuildHud(Engine& e, GameObject& canvas, GameManager& gm) {
   gm.CoinBG = &coins;
   gm.CoinText = &coinText;
 
-  GameObject& pause = HudItem(e, canvas, "PauseButton", "ui.pause", {990, 1850, 0}, {110, 110});
-  pause.GetComponent<engine::Image>()->raycastTarget = true;
-  pause.AddComponent<engine::Button>();  // the pause panel's navigation binds its click
-  gm.PauseButton = &pause;
-
   GameObject& timer = HudItem(e, canvas, "Timer", "ui.panel", {170, 1850, 0}, {280, 90});
   auto& countdown = timer.AddComponent<Time_Manager>();
   countdown.timeText = &Label(Child(e, timer, "TimerText"), "02:00", 48, {260, 80});
@@ -346,10 +341,20 @@ void BuildHud(Engine& e, GameObject& canvas, GameManager& gm) {
   gm.ConnectingPanel = &connecting;
 }
 
-// The pause panel: the volume sliders and the way on; the pause button opens and closes it.
-void BuildVolumeSliders(Engine& e, GameObject& canvas, GameManager& gm) {
+// The pause button and its panel (the volume sliders, the game speed and the ways on), which the
+// button opens and closes, and the loading cover of the way out.
+void BuildPause(Engine& e, GameObject& canvas, GameManager& gm) {
+  GameObject& pause =
+      HudItem(e, canvas, "PauseButton", "ui.pause", kPauseButtonAt, kPauseButtonSize);
+  pause.GetComponent<engine::Image>()->raycastTarget = true;
+  pause.AddComponent<engine::Button>();  // bound below, to the panel's Resume
+  gm.PauseButton = &pause;
   GameObject& panel = HudItem(e, canvas, "PausePanel", "ui.panel", {540, 960, 0}, {900, 1440});
-  panel.GetComponent<engine::Image>()->raycastTarget = true;  // the board under it stays still
+  panel.GetComponent<engine::Image>()->raycastTarget = true;
+  // While paused nothing beneath takes a press: not the board, nor a lesson's or an end panel's
+  // control, which would move the battle on behind the panel. Its controls, built after, lie
+  // above this cover.
+  Child(e, panel, "Cover").AddComponent<engine::HitArea>().size = scene_parts::kScreen;
   auto slider = [&](const char* name, float y) {
     GameObject& o = HudItem(e, panel, name, "ui.bar.back", {0, y, 0}, {600, 40});
     o.GetComponent<engine::Image>()->raycastTarget = true;
@@ -494,5 +499,8 @@ void BuildBattleWorld(Engine& e, GameManager& gm, const std::string& environment
 
 void BuildBattleHud(Engine& e, GameManager& gm, GameObject& canvas) {
   BuildHud(e, canvas, gm);
-  BuildVolumeSliders(e, canvas, gm);
+}
+
+void BuildBattlePause(Engine& e, GameManager& gm, GameObject& canvas) {
+  BuildPause(e, canvas, gm);
 }

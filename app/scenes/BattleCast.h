@@ -26,5 +26,13 @@ struct FightCast {
 FightCast BuildFightView(engine::Engine& e, const std::string& environment, std::string_view hero,
                          std::string_view enemy);
 
-// The screen's counters, buttons and panels, on the canvas above the board.
+// The pause button's place, at the top right: lesson cards over it keep their text clear of it.
+inline constexpr engine::Vec3 kPauseButtonAt{990, 1850, 0};
+inline constexpr engine::Vec2 kPauseButtonSize{110, 110};
+
+// The screen's displays (coins, the tournament's clock, the key and bomb counters, the
+// connecting notice), on the canvas above the board.
 void BuildBattleHud(engine::Engine& e, GameManager& gm, engine::GameObject& canvas);
+// The pause button, the pause panel it opens (volumes, game speed, Resume, Replay, Map) and the
+// loading cover of the way out.
+void BuildBattlePause(engine::Engine& e, GameManager& gm, engine::GameObject& canvas);

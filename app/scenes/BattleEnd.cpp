@@ -192,8 +192,10 @@ void BuildTipPanel(Engine& e, GameObject& canvas) {
   panel.AddComponent<Tip>();
 }
 
+}  // namespace
+
 // Escape pauses (and resumes) the battle; on a panel Enter takes the way on and Escape backs out.
-void BindKeys(GameObject& canvas) {
+void BindBattleKeys(GameObject& canvas) {
   AnswerKeys(canvas, "PausePanel", "Resume", "Resume");
   AnswerKeys(canvas, "WinPanel", "NextButton", "MapButton");
   AnswerKeys(canvas, "WinTournment", "ContinueButton", "ContinueButton");
@@ -202,8 +204,6 @@ void BindKeys(GameObject& canvas) {
   AnswerKeys(canvas, "LogConfirm", "OkButton", "OkButton");
   canvas.AddComponent<PanelKeys>().escapeElsewhere = ButtonAt(canvas, "PauseButton");
 }
-
-}  // namespace
 
 void BuildBoardLock(Engine& e, GameObject& canvas, GameManager& gm) {
   GameObject& lock = Child(e, canvas, "DisablePuzzle");
@@ -220,7 +220,6 @@ void BuildBattleEnd(Engine& e, GameObject& canvas, GameManager& gm) {
   BuildTipPanel(e, canvas);
   BuildTournamentPanels(e, canvas, gm);
   BuildMessageBox(e, canvas, gm);
-  BindKeys(canvas);
 
   GameObject& sound = e.CreateObject("WinLoseAUS");
   auto& source = sound.AddComponent<engine::AudioSource>();

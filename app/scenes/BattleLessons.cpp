@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/scenes/BattleCast.h"
 #include "app/scenes/SceneParts.h"
 #include "board/BoardLayout.h"
 #include "board/GameManager.h"
@@ -61,9 +62,14 @@ GameObject& Card(Engine& e, GameObject& parent, std::string name, Vec3 at, Vec2 
   return card;
 }
 
+// The step's text keeps clear of the pause button, which lies over the card's top right corner.
 GameObject& StepPanel(Engine& e, GameObject& overlay, std::string name, const std::string& text) {
   GameObject& card = Card(e, overlay, std::move(name), kStepAt, kStepSize);
-  LabelAt(e, card, "Text", {}, text, 46, {kStepSize.x - 80, kStepSize.y - 50});
+  constexpr float kMargin = 40;
+  constexpr float left = kStepAt.x - kStepSize.x / 2 + kMargin;
+  constexpr float right = kPauseButtonAt.x - kPauseButtonSize.x / 2 - kMargin / 4;
+  LabelAt(e, card, "Text", {(left + right) / 2 - kStepAt.x, 0, 0}, text, 44,
+          {right - left, kStepSize.y - 50});
   return card;
 }
 

@@ -162,6 +162,24 @@ void BuildHintButton(Engine& e, GameObject& canvas, GameManager& gm) {
   gm.AdonHint = &badge;
 }
 
+// What lies over the board, bottom to top. A thing built later is drawn over what was built
+// before, takes a press first where the two overlap, and is the panel the keyboard answers:
+//   the board's lock, under everything a player may press while the board is shut;
+//   the displays (coins, the tournament's clock, key and bomb counters);
+//   what the battle puts up by itself: the lessons (level 1's steps over their blocker, the
+//   one-time panels, the dialog's bubbles), then the end panels with the tip and message box;
+//   the pause button and the pause panel it opens, which a player may open over any of those,
+//   and which covers the whole screen until Resume;
+//   the loading cover of the way out.
+void BuildBattleOverlays(Engine& e, GameObject& canvas, GameManager& gm) {
+  BuildBoardLock(e, canvas, gm);
+  BuildBattleHud(e, gm, canvas);
+  BuildBattleLessons(e, canvas, gm);
+  BuildBattleEnd(e, canvas, gm);
+  BuildBattlePause(e, gm, canvas);
+  BindBattleKeys(canvas);
+}
+
 void BuildBattleScene(Engine& e, const std::string& environment) {
   const engine::Template& tile = e.DefineTemplate("Tile", BuildTile);
   const engine::Template& explosion = e.DefineTemplate("Explosion", BuildExplosion);
@@ -193,10 +211,7 @@ void BuildBattleScene(Engine& e, const std::string& environment) {
   BuildRating(e, canvas, gm);
   BuildNoMatchPanel(e, canvas, gm);
   BuildHintButton(e, canvas, gm);
-  BuildBoardLock(e, canvas, gm);
-  BuildBattleHud(e, gm, canvas);
-  BuildBattleLessons(e, canvas, gm);
-  BuildBattleEnd(e, canvas, gm);
+  BuildBattleOverlays(e, canvas, gm);
 }
 
 }  // namespace

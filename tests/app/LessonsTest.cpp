@@ -14,6 +14,7 @@
 #include "board/TileCode.h"
 #include "combat/NpcControl.h"
 #include "combat/PcControl.h"
+#include "engine/EventSystem.h"
 #include "engine/PlayerPrefs.h"
 #include "level/GameData.h"
 #include "level/LessonRules.h"
@@ -307,7 +308,7 @@ constexpr std::pair<int, const char*> kLessonPanels[] = {
     {2, "SoldierTut"}, {3, "MageTut"}, {5, "DragonTut"}, {8, "KeyTutPanel"}, {12, "BombTutPanel"}};
 
 // Each panel opens 2.5 s in over a dimmed board and closes by its control, which lights the
-// board again; the key and bomb lessons also keep every other press off until then.
+// board again; the key and bomb lessons also keep every other press but the pause off until then.
 TEST_F(LessonsTest, TheLessonPanelsOpenAtTwoAndAHalfSecondsAndCloseByTheirControls) {
   for (auto [level, panel] : kLessonPanels) {
     SCOPED_TRACE(panel);
@@ -326,8 +327,10 @@ TEST_F(LessonsTest, TheLessonPanelsOpenAtTwoAndAHalfSecondsAndCloseByTheirContro
           << cell;
     }
     if (blocks) {
-      Run("tap Canvas/PauseButton");
-      EXPECT_FALSE(gm.IsPause);
+      const engine::Vec3 hint = gm.HintButton->Position();
+      const std::vector<engine::GameObject*> hit = engine.Events().RaycastAll({hint.x, hint.y});
+      ASSERT_FALSE(hit.empty());
+      EXPECT_TRUE(hit.front()->IsDescendantOf(gm.TutBackDisable.Get())) << hit.front()->name;
     }
     Run(std::string("tap Canvas/") + panel + "/Control");
     EXPECT_EQ(Shown(), std::set<std::string>{});

@@ -10,6 +10,7 @@
 #include "app/Scenes.h"
 #include "board/GameManager.h"
 #include "combat/NpcControl.h"
+#include "engine/EventSystem.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "engine/Ui.h"
@@ -90,6 +91,90 @@ TEST_F(NavigationTest, ThePausePanelsControlsAnswerWhileTheBoardIsLocked) {
     if (engine::GameObject* panel = engine.FindIncludingInactive("PausePanel")) {
       EXPECT_FALSE(panel->ActiveSelf());
     }
+  }
+}
+
+// A finger at the control's centre reaches it first.
+bool TakesPresses(engine::Engine& e, const engine::GameObject& control) {
+  const engine::Vec3 at = control.Position();
+  const std::vector<engine::GameObject*> hit = e.Events().RaycastAll({at.x, at.y});
+  return !hit.empty() && (hit.front() == &control || hit.front()->IsDescendantOf(&control));
+}
+
+// The buttons and sliders open on a panel.
+std::vector<const engine::GameObject*> Controls(const engine::GameObject& panel) {
+  std::vector<const engine::GameObject*> controls;
+  for (const auto* b : panel.GetComponentsInChildren<engine::Button>())
+    controls.push_back(&b->gameObject());
+  for (const auto* s : panel.GetComponentsInChildren<engine::Slider>())
+    controls.push_back(&s->gameObject());
+  return controls;
+}
+
+// The pause button opens its panel over whatever the battle shows by itself: a lesson panel (with
+// or without its blocker), level 1's step over its blocker, the win panel. Reached as a player
+// reaches them; while paused only the pause panel's controls take presses and the battle's time
+// stands still, and after Resume the panel beneath takes them again.
+TEST_F(NavigationTest, ThePausePanelOpensOverEveryPanelAndLeavesItPressableAfterResume) {
+  struct Case {
+    const char* beneath;
+    int level;  // opened from the map; 1: the first launch's Play
+    bool win;   // the battle is won first
+  };
+  const Case cases[] = {{"MageTut", 3, false},
+                        {"KeyTutPanel", 8, false},
+                        {"IntractiveTutPanel/Tut01", 1, false},
+                        {"WinPanel", 20, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.beneath);
+    engine.Platform().Network().SetOverride(true);
+    std::ostringstream out, err;
+    Harness harness(engine, out, err);
+    int line = 0;
+    auto run = [&](const std::string& text) {
+      ASSERT_TRUE(harness.RunLine(text, ++line)) << text << ": " << err.str();
+    };
+    run("pref PlayCount int " + std::string(c.level == 1 ? "0" : "2"));
+    run("pref LastLevel int " + std::to_string(c.level - 1));
+    run("pref AdsOff int 1");  // no advert after the win
+    for (const char* text : {"scene Start", "wait 2.5", "tap 540,300", "tap Canvas/HomePage/Play"})
+      run(text);
+    if (c.level > 1) {
+      run("wait 3");
+      run("tap Canvas/Map/Content/Level" + std::to_string(c.level));
+      run("tap Canvas/LevelInfo/Play");
+    }
+    run("wait 4");
+    ASSERT_TRUE(GameManager::Instance);
+    if (c.win) {
+      for (const auto& enemy : GameManager::Instance->Enemies)
+        enemy->Health = 0;
+      run("wait 5");
+    }
+    engine::GameObject* beneath = engine.FindIncludingInactive(c.beneath);
+    engine::GameObject* pausePanel = engine.FindIncludingInactive("PausePanel");
+    ASSERT_TRUE(beneath && beneath->ActiveInHierarchy());
+    for (const engine::GameObject* control : Controls(*beneath))
+      EXPECT_TRUE(TakesPresses(engine, *control)) << "before the pause: " << control->name;
+
+    run("tap Canvas/PauseButton");
+    ASSERT_EQ(engine.GameClock().TimeScale(), 0);
+    ASSERT_TRUE(pausePanel->ActiveInHierarchy());
+    const double paused = engine.GameClock().Time();
+    for (const engine::GameObject* control : Controls(*pausePanel))
+      EXPECT_TRUE(TakesPresses(engine, *control)) << "paused: " << control->name;
+    for (const engine::GameObject* control : Controls(*beneath))
+      EXPECT_FALSE(TakesPresses(engine, *control)) << "paused, beneath: " << control->name;
+    EXPECT_FALSE(TakesPresses(engine, *engine.FindIncludingInactive("HintButton")));
+    run("wait 3");
+    EXPECT_EQ(engine.GameClock().Time(), paused) << "the battle's time stood still";
+
+    run("tap Canvas/PausePanel/Resume");
+    EXPECT_EQ(engine.GameClock().TimeScale(), 1);
+    EXPECT_FALSE(pausePanel->ActiveInHierarchy());
+    EXPECT_TRUE(beneath->ActiveInHierarchy());
+    for (const engine::GameObject* control : Controls(*beneath))
+      EXPECT_TRUE(TakesPresses(engine, *control)) << "resumed: " << control->name;
   }
 }
 

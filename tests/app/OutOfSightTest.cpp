@@ -37,8 +37,8 @@ class OutOfSightTest : public GameTest {
 };
 
 // Hidden, the battle pauses as its pause button pauses it: panel and all, in the next frame,
-// by a press the battle's journal keeps. Not while its lesson panel waits to be read (the pause
-// panel would open beneath it); a second hide leaves it paused; Resume plays on.
+// by a press the battle's journal keeps, while its lesson panel waits to be read too (the pause
+// panel opens over it); a second hide leaves it paused; Resume plays on.
 TEST_F(OutOfSightTest, HidingPausesTheBattleInPlayAsItsPauseButtonDoes) {
   EXPECT_FALSE(BattleInPlay(engine)) << "the map";
   EXPECT_FALSE(PauseBattleInPlay(engine));
@@ -46,9 +46,13 @@ TEST_F(OutOfSightTest, HidingPausesTheBattleInPlayAsItsPauseButtonDoes) {
   ASSERT_EQ(engine.ActiveSceneName(), "Forest");
   ASSERT_TRUE(Shown("MageTut"));
   EXPECT_TRUE(BattleInPlay(engine));
-  EXPECT_FALSE(PauseBattleInPlay(engine)) << "the lesson panel is read first";
-  Run({"frames 2"});
+  EXPECT_TRUE(PauseBattleInPlay(engine)) << "a lesson being read pauses too";
+  Run({"frames 1"});
+  EXPECT_EQ(TimeScale(), 0);
+  EXPECT_TRUE(Shown("PausePanel"));
+  Run({"tap Canvas/PausePanel/Resume"});
   EXPECT_EQ(TimeScale(), 1);
+  EXPECT_TRUE(Shown("MageTut")) << "still to be read";
 
   Run({"tap Canvas/MageTut/Control"});
   EXPECT_TRUE(PauseBattleInPlay(engine));
@@ -82,16 +86,17 @@ TEST_F(OutOfSightTest, ATournamentIsInPlayButOffersNothingToPause) {
   EXPECT_FALSE(Shown("PausePanel"));
 }
 
-// The first level's lesson lays its cover over the whole screen but the lit chain, the pause
-// button included: a finger could not press it, and hiding presses nothing either.
-TEST_F(OutOfSightTest, ALessonsCoverOverThePauseButtonLeavesTheBattleAsItIs) {
+// The first level's lesson lays its cover over the whole screen but the lit chain and the pause
+// button, which lies over it: hiding pauses the step as a finger would.
+TEST_F(OutOfSightTest, ALessonStepUnderItsCoverPausesToo) {
   Run({"pref PlayCount int 0", "tap Canvas/Home", "tap Canvas/HomePage/Play", "wait 3"});
   ASSERT_EQ(engine.ActiveSceneName(), "Forest");
-  ASSERT_TRUE(Shown("PauseButton"));
+  ASSERT_TRUE(Shown("TutBackDisable"));
   EXPECT_TRUE(BattleInPlay(engine));
-  EXPECT_FALSE(PauseBattleInPlay(engine));
-  Run({"frames 2"});
-  EXPECT_EQ(TimeScale(), 1);
+  EXPECT_TRUE(PauseBattleInPlay(engine));
+  Run({"frames 1"});
+  EXPECT_EQ(TimeScale(), 0);
+  EXPECT_TRUE(Shown("PausePanel"));
 }
 
 }  // namespace
