@@ -49,6 +49,14 @@ using Clock = std::chrono::steady_clock;
 // Taken while the program loads: the reference for the time to the first frame.
 const Clock::time_point kProcessStart = Clock::now();
 
+// A picture's moment counts the game's own steps, as a script's wait does: the unscaled clock,
+// to the nearest 1/60 s step. The scaled clock stands still while a battle is paused, and a
+// picture waiting for it would wait for ever.
+bool PictureDue(const engine::Engine& engine, const WindowOptions& options) {
+  const engine::Ticks halfStep = engine::SecondsToTicks(engine::kFixedStep) / 2;
+  return engine.GameClock().UnscaledNow() + halfStep > engine::SecondsToTicks(options.screenshotAt);
+}
+
 long long Milliseconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
 }
@@ -397,7 +405,7 @@ class WindowLoop {
     presented_ = false;
     changedMuch_ = false;
     if (engine_.QuitRequested()) return false;
-    bool shotNow = screenshot_ && engine_.GameClock().Time() + 1e-9 >= options_.screenshotAt;
+    bool shotNow = screenshot_ && PictureDue(engine_, options_);
     // A hidden window draws nothing; a screenshot run draws only the frame it pictures. A scene
     // built at the end of this step is drawn once the next one has started it.
     startPending_ = !hidden_ && engine_.SceneAwaitsStart();
@@ -428,8 +436,8 @@ class WindowLoop {
     }
     if (screenshot_ && !shotTaken_ && code_ == 0) {
       // Asked for a picture and ended without one: that is no success.
-      std::cerr << "hexfray: the run ended at " << engine_.GameClock().Time()
-                << " s of game time, before the picture asked for at " << options_.screenshotAt
+      std::cerr << "hexfray: the run ended after " << engine_.GameClock().UnscaledTime()
+                << " s of game steps, before the picture asked for at " << options_.screenshotAt
                 << " s; none was written\n";
       code_ = kFrontendError;
     }
@@ -942,8 +950,7 @@ int RunHeadlessScreenshot(engine::Engine& engine, const WindowOptions& options, 
   // At least one step: a scene builds its board when it first runs, and a picture of the frame
   // before that shows none.
   bool stepped = false;
-  while ((!stepped || engine.SceneAwaitsStart() ||
-          engine.GameClock().Time() + 1e-9 < options.screenshotAt) &&
+  while ((!stepped || engine.SceneAwaitsStart() || !PictureDue(engine, options)) &&
          !engine.QuitRequested()) {
     if (options.beforeFrame && !options.beforeFrame(engine)) break;
     engine.Step(engine::kFixedStep);

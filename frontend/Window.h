@@ -10,7 +10,8 @@
 namespace frontend {
 
 struct WindowOptions {
-  // With a path, the window's picture at this game time is written as PNG, then the run ends.
+  // With a path, the window's picture is written as PNG once the game's steps have covered this
+  // many seconds (paused or not, like a script's wait), then the run ends.
   std::optional<std::string> screenshotPath;
   double screenshotAt = 1.0;
   // Called before every frame (the harness feeds script lines here); false ends the run.
@@ -41,7 +42,7 @@ bool HasDisplay();
 // written. Returns the process exit code.
 int RunWindow(engine::Engine& engine, const WindowOptions& options);
 
-// Without a window: steps the engine in 1/60 s frames up to the screenshot time, then draws
+// Without a window: steps the engine in 1/60 s frames up to the screenshot's moment, then draws
 // the scene into an offscreen 1080 x 1920 picture and writes it. Returns the exit code; what
 // went wrong goes to `err`.
 int RunHeadlessScreenshot(engine::Engine& engine, const WindowOptions& options, std::ostream& err);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -14,12 +15,14 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Services.h"
 #include "engine/Ui.h"
+#include "frontend/Window.h"
 #include "level/GameData.h"
 #include "level/LevelLibrary.h"
 #include "level/SceneList.h"
 #include "level/TouranmentManager.h"
 #include "menus/MainMenu.h"
 #include "progression/SaveKeys.h"
+#include "tests/TestTemp.h"
 #include "tests/app/GameTest.h"
 
 namespace {
@@ -177,6 +180,34 @@ TEST_F(NavigationTest, ThePausePanelOpensOverEveryPanelAndLeavesItPressableAfter
       EXPECT_TRUE(TakesPresses(engine, *control)) << "resumed: " << control->name;
   }
 }
+
+#ifdef HEXFRAY_HAS_FRONTEND
+// A picture asked for after a script that paused the battle by its button comes after its steps,
+// the battle standing still meanwhile (it waited for the paused clock for ever).
+TEST_F(NavigationTest, APictureOfABattlePausedByItsButtonIsTakenAfterItsSteps) {
+  engine.Platform().Network().SetOverride(true);
+  std::ostringstream out, err;
+  Harness harness(engine, out, err);
+  int line = 0;
+  for (const char* text :
+       {"pref PlayCount int 2", "pref LastLevel int 19", "scene Start", "wait 2.5", "tap 540,300",
+        "tap Canvas/HomePage/Play", "wait 3", "tap Canvas/Map/Content/Level20",
+        "tap Canvas/LevelInfo/Play", "wait 3", "tap Canvas/PauseButton"})
+    ASSERT_TRUE(harness.RunLine(text, ++line)) << text << ": " << err.str();
+  ASSERT_EQ(engine.GameClock().TimeScale(), 0);
+  const double paused = engine.GameClock().Time();
+  ScopedTempDir temp("hexfray-paused-picture");
+  frontend::WindowOptions picture;
+  picture.screenshotPath = (temp / "paused.png").string();
+  picture.screenshotAt = engine.GameClock().UnscaledTime() + 0.5;
+  int steps = 0;
+  picture.beforeFrame = [&steps](engine::Engine&) { return ++steps <= 120; };
+  ASSERT_EQ(frontend::RunHeadlessScreenshot(engine, picture, err), 0) << err.str();
+  EXPECT_EQ(steps, 30);
+  EXPECT_EQ(engine.GameClock().Time(), paused);
+  EXPECT_TRUE(std::filesystem::exists(*picture.screenshotPath));
+}
+#endif
 
 TEST_F(NavigationTest, NextLevelGoesToTheMenuAtOnceOnlineAndTenSecondsLaterOffline) {
   for (bool online : {true, false}) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -484,6 +485,30 @@ TEST(Render, ASceneIsFirstPicturedOnceItsBehavioursHaveStarted) {
   ASSERT_EQ(RunHeadlessScreenshot(e, o, err), 0) << err.str();
   EXPECT_EQ(e.ActiveSceneName(), "Shown");
   EXPECT_EQ(Shot(path).At(540, 960), 0x00FF00u) << "the panel closed at its start";
+}
+
+// The picture's moment counts the game's steps, as a script's wait does: a paused scene (its
+// scaled clock standing still) is pictured after as many steps as a running one, not never.
+TEST(Render, APicturesMomentComesAfterItsStepsPausedOrNot) {
+  for (float timeScale : {1.0f, 0.0f}) {
+    SCOPED_TRACE(timeScale);
+    engine::Engine e;
+    frontend_test::TinyScene::Build(e);
+    e.GameClock().SetTimeScale(timeScale);
+    WindowOptions o;
+    ScopedTempDir temp("hexfray-render");
+    std::string path = (temp / "paused.png").string();
+    o.screenshotPath = path;
+    o.screenshotAt = 0.5;
+    constexpr int kBound = 120;  // a picture that never came due would stop here
+    int steps = 0;
+    o.beforeFrame = [&steps](engine::Engine&) { return ++steps <= kBound; };
+    std::ostringstream err;
+    ASSERT_EQ(RunHeadlessScreenshot(e, o, err), 0) << err.str();
+    EXPECT_EQ(steps, 30);
+    EXPECT_DOUBLE_EQ(e.GameClock().Time(), 0.5 * timeScale);
+    EXPECT_TRUE(std::filesystem::exists(path));
+  }
 }
 
 // Pictures drawn without the art package: an opaque wall, see-through glass, small marks.
