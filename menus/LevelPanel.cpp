@@ -65,6 +65,30 @@ void LevelPanel::Fill(const LevelData& level) {
   for (int stars = Rewards::kMaxStars; stars >= 1; --stars)
     Say(StarLines[static_cast<std::size_t>(Rewards::kMaxStars - stars)],
         StarConditionText(stars, level.MaxTurns));
+  Stack(std::min(enemies, lines));
+}
+
+void LevelPanel::Stack(int enemyLinesShown) {
+  if (ObjectiveRows.empty() || !ObjectiveRows.front().mark) return;
+  if (!laidOut_) {
+    firstRowY_ = ObjectiveRows.front().mark->localPosition.y;
+    if (StarsPart) starsPartY_ = StarsPart->localPosition.y;
+    laidOut_ = true;
+  }
+  float y = firstRowY_;
+  float lowest = firstRowY_ + RowHalfHeight;
+  for (const ObjectiveRow& row : ObjectiveRows) {
+    if (!row.mark || !row.mark->ActiveSelf()) continue;
+    row.mark->localPosition.y = y;
+    if (row.line) row.line->localPosition.y = y;
+    lowest = y - RowHalfHeight;
+    y -= RowStep;
+  }
+  const float unused =
+      EnemyLineStep * static_cast<float>(static_cast<int>(EnemyLines.size()) - enemyLinesShown);
+  if (StarsPart) StarsPart->localPosition.y = starsPartY_ + unused;
+  const float height = DetailsHeight - unused;
+  if (Details) Details->localPosition.y = (lowest + ControlsTop) / 2 + height / 2;
 }
 
 void LevelPanel::Reflect(engine::Reflection& r) {

@@ -200,24 +200,33 @@ LevelPanel& BuildEnemiesAndStars(Engine& e, GameObject& panel) {
     info.EnemyPictures[k] = "enemy.icon." + std::string(Levels::EnemyNames[k]);
   for (int code = 0; code < TileCode::RandomKinds; ++code)
     info.ColourPictures[static_cast<std::size_t>(code)] = "tile." + std::to_string(code);
-  Label(Child(e, panel, "EnemiesTitle", {0, 170, 0}), "Enemies", 50, {760, 64}).color =
+  // Laid out from its top edge down; the panel places it under the objectives it shows.
+  GameObject& details = Child(e, panel, "Details");
+  info.Details = &details;
+  info.DetailsHeight = 720;
+  Label(Child(e, details, "EnemiesTitle", {0, -32, 0}), "Enemies", 50, {760, 64}).color =
       scene_parts::kGold;
   for (int i = 0; i < 3; ++i) {
-    GameObject& line = Child(e, panel, "Enemy" + std::to_string(i + 1), {0, 75 - 105.0f * i, 0});
+    GameObject& line =
+        Child(e, details, "Enemy" + std::to_string(i + 1), {0, -127 - 108.0f * i, 0});
     EnemyLine parts;
     parts.line = &line;
-    parts.portrait = &Picture(Child(e, line, "Portrait", {-345, 0, 0}), "", {124, 124});
+    parts.portrait = &Picture(Child(e, line, "Portrait", {-345, 0, 0}), "", {104, 104});
     parts.kind = text(line, "Kind", -270, 230);
     parts.resists = text(line, "Resists", -30, 340);
     parts.colour = &Picture(Child(e, line, "Colour", {368, 0, 0}), "", {92, 92});
     info.EnemyLines.push_back(parts);
   }
-  Label(Child(e, panel, "StarsTitle", {0, -250, 0}), "Stars", 50, {760, 64}).color =
+  // Right under the last enemy shown.
+  GameObject& starsPart = Child(e, details, "StarsPart", {0, -420, 0});
+  info.StarsPart = &starsPart;
+  info.EnemyLineStep = 108;
+  Label(Child(e, starsPart, "StarsTitle", {0, -32, 0}), "Stars", 50, {760, 64}).color =
       scene_parts::kGold;
   for (int row = 0; row < Rewards::kMaxStars; ++row) {
     const int stars = Rewards::kMaxStars - row;
     GameObject& line =
-        Child(e, panel, "StarLine" + std::to_string(stars), {0, -330 - 78.0f * row, 0});
+        Child(e, starsPart, "StarLine" + std::to_string(stars), {0, -112 - 78.0f * row, 0});
     for (int s = 0; s < Rewards::kMaxStars; ++s)
       Picture(Child(e, line, "Star" + std::to_string(s + 1), {-375 + 50.0f * s, 0, 0}),
               s < stars ? "ui.star" : "ui.star.empty", {52, 52});
@@ -229,6 +238,8 @@ LevelPanel& BuildEnemiesAndStars(Engine& e, GameObject& panel) {
 // One info panel for every button: choosing a level fills it and opens it.
 void BuildLevelInfo(Engine& e, MenuParts& m) {
   constexpr Vec2 kInfoSize{900, 1560};
+  constexpr float kControlsY = -630;
+  constexpr Vec2 kControlSize{320, 130};
   GameObject& panel = Panel(e, m.canvas, "LevelInfo", {540, 960, 0}, kInfoSize);
   // The map's buttons would show through the frame between the lines.
   Picture(Child(e, panel, "Plate"), "", kInfoSize - Vec2{40, 40}).color = scene_parts::kPlate;
@@ -260,12 +271,19 @@ void BuildLevelInfo(Engine& e, MenuParts& m) {
   Label(boss, "BOSS", 50, {180, 70}).color = {1, 0.35f, 0.25f, 1};
   texts.Boss = &boss;
   LevelPanel& info = BuildEnemiesAndStars(e, panel);
+  for (auto [mark, line] :
+       {std::pair{"EnemyMark", "EnemyMission"}, std::pair{"KeyMark", "KeyMission"},
+        std::pair{"BombMark", "BombMission"}})
+    info.ObjectiveRows.push_back({panel.FindChild(mark), panel.FindChild(line)});
+  info.RowStep = 125;
+  info.RowHalfHeight = 65;  // the count's badge hangs below the picture
+  info.ControlsTop = kControlsY + kControlSize.y / 2;
   engine::Ref<MainMenu> menu(&m.menu);
   engine::Ref<GameObject> self(&panel);
-  TextButton(e, panel, "Play", "Play", {-190, -630, 0}, {320, 130}, m.menu, [menu] {
+  TextButton(e, panel, "Play", "Play", {-190, kControlsY, 0}, kControlSize, m.menu, [menu] {
     if (menu) menu->LoadLevel();
   });
-  TextButton(e, panel, "Close", "Close", {190, -630, 0}, {320, 130}, m.menu, [self] {
+  TextButton(e, panel, "Close", "Close", {190, kControlsY, 0}, kControlSize, m.menu, [self] {
     if (self) self->SetActive(false);
   });
   m.infoPanel = &panel;

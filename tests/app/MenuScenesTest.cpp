@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -223,6 +224,80 @@ TEST_F(MenuScenesTest, TheLevelPanelsWordsAgreeWithItsCounts) {
   }
 }
 
+// The panel stacks what a level shows without gaps or overlaps: the objectives it has, then its
+// enemies and star conditions, all on the plate and clear of its controls, each objective's line
+// beside its picture.
+TEST_F(MenuScenesTest, TheLevelPanelStacksItsPartsApartWhateverTheLevelShows) {
+  // The vertical extent of an object's shown pictures and texts, its own and its children's.
+  struct Span {
+    float bottom = 1e9f, top = -1e9f;
+  };
+  auto span = [](engine::GameObject& o) {
+    Span s;
+    for (auto* g : o.GetComponentsInChildren<engine::Graphic>()) {
+      const float y = g->gameObject().Position().y;
+      s.bottom = std::min(s.bottom, y - g->size.y * g->pivot.y);
+      s.top = std::max(s.top, y + g->size.y * (1 - g->pivot.y));
+    }
+    return s;
+  };
+  const char* parts[] = {"LevelText",
+                         "EnemyMark",
+                         "KeyMark",
+                         "BombMark",
+                         "Details/EnemiesTitle",
+                         "Details/Enemy1",
+                         "Details/Enemy2",
+                         "Details/Enemy3",
+                         "Details/StarsPart/StarsTitle",
+                         "Details/StarsPart/StarLine3",
+                         "Details/StarsPart/StarLine2",
+                         "Details/StarsPart/StarLine1",
+                         "Play"};
+  std::set<float> secondRows;
+  // One enemy and no objective; bombs only; keys only; three enemies, keys and bombs.
+  for (int level : {2, 12, 13, 22}) {
+    SCOPED_TRACE(level);
+    engine.Prefs().SetInt(SaveKeys::PlayCount, 5);
+    engine.Prefs().SetInt(SaveKeys::LastLevel, level - 1);
+    engine.Prefs().SetInt(SaveKeys::LoadFromGame, 1);
+    ASSERT_TRUE(engine.LoadSceneNow(SceneList::kMenuName));
+    engine.RunFor(3);
+    Tap("Canvas/Map/Content/Level" + std::to_string(level));
+    engine::GameObject* panel = engine.Find("Canvas/LevelInfo");
+    ASSERT_TRUE(panel);
+    const Span plate = span(*panel->FindChild("Plate"));
+    std::vector<Span> shown;
+    for (const char* part : parts) {
+      engine::GameObject* o = engine.Find(std::string("Canvas/LevelInfo/") + part);
+      if (!o) continue;
+      shown.push_back(span(*o));
+      EXPECT_GE(shown.back().bottom, plate.bottom) << part;
+      EXPECT_LE(shown.back().top, plate.top) << part;
+      if (shown.size() > 1) {
+        EXPECT_LE(shown.back().top, shown[shown.size() - 2].bottom) << part;
+      }
+    }
+    std::vector<float> rows;
+    float lowestObjective = plate.top;
+    for (const char* objective : {"Enemy", "Key", "Bomb"}) {
+      engine::GameObject* mark = panel->FindChild(std::string(objective) + "Mark");
+      if (!mark || !mark->ActiveSelf()) continue;
+      rows.push_back(mark->Position().y);
+      lowestObjective = std::min(lowestObjective, span(*mark).bottom);
+      EXPECT_EQ(panel->FindChild(std::string(objective) + "Mission")->Position().y, rows.back())
+          << objective;
+    }
+    // Keys or bombs, whichever comes second takes the second row; the enemies and stars stand
+    // as far from the objectives above them as from the controls below.
+    if (rows.size() > 1) secondRows.insert(rows[1]);
+    const Span details = span(*panel->FindChild("Details"));
+    EXPECT_NEAR(lowestObjective - details.top, details.bottom - span(*panel->FindChild("Play")).top,
+                1);
+  }
+  EXPECT_EQ(secondRows.size(), 1u);
+}
+
 TEST_F(MenuScenesTest, AVolumeMovedOnTheMenuIsStoredAndStartsTheNextScenes) {
   ASSERT_TRUE(engine.LoadSceneNow(SceneList::kMenuName));
   engine.RunFrames(1);
@@ -379,19 +454,19 @@ TEST_F(MapRouteTest, TheBattlesRatingDropsWhereTheLevelPanelSaysAndTheWinPaysThe
       return o ? o->GetComponent<engine::Text>()->text : std::string("(hidden)");
     };
     std::vector<std::string> enemies;
-    for (int i = 1; engine.Find("Canvas/LevelInfo/Enemy" + std::to_string(i)); ++i) {
-      const std::string line = "Enemy" + std::to_string(i) + "/";
+    for (int i = 1; engine.Find("Canvas/LevelInfo/Details/Enemy" + std::to_string(i)); ++i) {
+      const std::string line = "Details/Enemy" + std::to_string(i) + "/";
       enemies.push_back(text(line + "Kind") + " " + text(line + "Resists"));
     }
     EXPECT_EQ(enemies, c.enemies);
     int three = 0, two = 0;
-    ASSERT_EQ(
-        std::sscanf(text("StarLine3/Text").c_str(), "3 stars: win in fewer than %d moves", &three),
-        1);
-    ASSERT_EQ(
-        std::sscanf(text("StarLine2/Text").c_str(), "2 stars: win in fewer than %d moves", &two),
-        1);
-    EXPECT_EQ(text("StarLine1/Text"), "1 star: any win");
+    ASSERT_EQ(std::sscanf(text("Details/StarsPart/StarLine3/Text").c_str(),
+                          "3 stars: win in fewer than %d moves", &three),
+              1);
+    ASSERT_EQ(std::sscanf(text("Details/StarsPart/StarLine2/Text").c_str(),
+                          "2 stars: win in fewer than %d moves", &two),
+              1);
+    EXPECT_EQ(text("Details/StarsPart/StarLine1/Text"), "1 star: any win");
 
     Tap("Canvas/LevelInfo/Play");
     engine.RunFor(6);  // past the launch's advert wait, when there is one
