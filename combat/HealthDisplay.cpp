@@ -15,7 +15,8 @@ constexpr float kHealSize = 54;
 constexpr engine::Color kSwordColour{0.55f, 1, 0.45f, 1};
 constexpr engine::Color kLightningColour{1, 0.87f, 0.3f, 1};
 constexpr engine::Color kSkullColour{0.86f, 0.62f, 1, 1};
-constexpr engine::Color kStrikeColour{1, 0.4f, 0.32f, 1};
+// Light enough to stand out in greyscale over the hero's grey armour too.
+constexpr engine::Color kStrikeColour{1, 0.52f, 0.42f, 1};
 constexpr engine::Color kHealColour{0.62f, 1, 0.72f, 1};
 constexpr engine::Color kPlainColour{1, 1, 1, 1};
 
