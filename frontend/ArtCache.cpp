@@ -110,10 +110,15 @@ void Tint(SDL_Surface* s, SDL_Color c) {
   }
 }
 
-// A picture's recipe composed again at w x h: sharper than its own size scaled.
-Surface ComposedAt(Composer& composer, const PictureSpec& recipe, int w, int h) {
+// A picture's recipe composed again at w x h: sharper than its own size scaled. A big one lets
+// go of the photographs it read at once: the map composes a stretch of it for each backdrop
+// that scrolls into view, and held every photograph (5 MB each) until the frame's end.
+Surface ComposedAt(Composer& composer, const PictureSpec& recipe, int w, int h,
+                   std::vector<std::string>* missing = nullptr) {
   std::vector<std::string> ignored;
-  return composer.Compose(ResizedRecipe(recipe, w, h), ignored);
+  Surface s = composer.Compose(ResizedRecipe(recipe, w, h), missing ? *missing : ignored);
+  if (w * h >= kBigPicturePixels) composer.ForgetBigFiles();
+  return s;
 }
 
 // A copy turned and coloured as the entry it is made for.
@@ -206,6 +211,7 @@ ArtCache::Entry& ArtCache::AddUnmade(std::map<std::string, Entry, std::less<>>& 
   e.w = recipe->width;
   e.h = recipe->height;
   e.seen = seconds_;
+  e.lastUse = frame_;
   return entries.emplace(key, std::move(e)).first->second;
 }
 
@@ -230,10 +236,12 @@ ArtCache::Entry& ArtCache::AddPicture(const std::string& id, Surface base,
 
 void ArtCache::SetPixels(Entry& e, Surface pixels) {
   e.seen = e.ownSeen = seconds_;
+  e.lastUse = std::max(e.lastUse, frame_);  // made now: as good as drawn now
   e.w = pixels ? pixels->w : 0;
   e.h = pixels ? pixels->h : 0;
   e.opaque = IsOpaque(pixels.get());
   e.texture = ToTexture(renderer_, pixels.get(), e.pixelArt, e.opaque ? opaqueFormat_ : 0);
+  if (e.texture && e.w * e.h >= kBigPicturePixels) madeBig_ = true;
   bool remade = e.recipe && !e.pixelArt && e.w * e.h >= kKeepBasePixels;
   e.base = remade && e.texture ? nullptr : std::move(pixels);
 }
@@ -429,7 +437,7 @@ Sprite ArtCache::Sized(Entry& e, int w, int h) {
     if (e.scaled.empty() || e.lastAsked == asked) {
       e.lastAsked = asked;
       std::vector<std::string> files;
-      Surface s = composer_.Compose(ResizedRecipe(*e.recipe, w, h), files);
+      Surface s = ComposedAt(composer_, *e.recipe, w, h, &files);
       if (Unread(files, "")) e.awaiting = true;  // made again once its files come
       TurnAndTint(s, e.mirrored, e.tint);
       Sprite made = AddCopy(e, asked, std::move(s), false, {});
@@ -531,6 +539,7 @@ Sprite ArtCache::AddCopy(Entry& e, std::pair<int, int> key, Surface s, bool anim
   bool opaque = IsOpaque(s.get());
   Texture t = ToTexture(renderer_, s.get(), e.pixelArt, opaque ? opaqueFormat_ : 0);
   if (!t) return base;
+  if (key.first * key.second >= kBigPicturePixels) madeBig_ = true;
   SDL_Texture* raw = t.get();
   if (!e.texture) e.opaque = opaque;  // the picture is known by its copies
   e.scaled.emplace(key, Entry::Scaled{std::move(t), frame_, opaque, seconds_});
@@ -750,6 +759,8 @@ void ArtCache::EndFrame(double now) {
   ++frame_;
   seconds_ = now;
   composer_.ForgetBigFiles();
+  if (madeBig_) DropUndrawnBig();
+  madeBig_ = false;
   TakeFinished();
   StartWaiting();
   // Swept once a second of frames, and at least twice a second of time (a quiet screen draws
@@ -808,6 +819,27 @@ void ArtCache::EndFrame(double now) {
   dropBig(pictures_);
   dropBig(tinted_);
   KeepWithinBudget();
+}
+
+// A big picture made (a stretch of the map scrolling into view, a page's backdrop) takes the
+// place of the big ones the last two frames did not draw, at once: on its way to the level the
+// map made six stretches in a third of a second beside the home page's backdrops it hid, and
+// held them all for a second and a half, 45 MB.
+void ArtCache::DropUndrawnBig() {
+  auto undrawn = [&](std::uint64_t lastUse) { return lastUse + 2 < frame_; };
+  auto drop = [&](auto& entries) {
+    for (auto it = entries.begin(); it != entries.end();) {
+      Entry& e = it->second;
+      for (auto c = e.scaled.begin(); c != e.scaled.end();) {
+        bool big = c->first.first * c->first.second >= kBigPicturePixels;
+        c = big && undrawn(c->second.lastUse) ? e.scaled.erase(c) : std::next(c);
+      }
+      bool big = e.w * e.h >= kBigPicturePixels;
+      it = big && undrawn(e.lastUse) && e.pending.empty() ? entries.erase(it) : std::next(it);
+    }
+  };
+  drop(pictures_);
+  drop(tinted_);
 }
 
 void ArtCache::KeepWithinBudget() {

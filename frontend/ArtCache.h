@@ -166,6 +166,7 @@ class ArtCache {
   void LeaveBehind(const std::vector<std::string>& now, const std::vector<std::string>& later);
   void TakeFinished();
   void KeepWithinBudget();
+  void DropUndrawnBig();
   void StartWaiting();
   Sprite Sized(Entry& e, int w, int h);
   std::future<Surface> CopyAside(const Entry& e, int w, int h);
@@ -210,6 +211,7 @@ class ArtCache {
   std::uint64_t frame_ = 0;
   double seconds_ = 0, sweptAt_ = 0;  // the wall clock at the last frame's end, and last sweep
   bool aside_ = false;
+  bool madeBig_ = false;  // a big picture or copy was made this frame
   Uint32 opaqueFormat_ = 0;
   bool waitingForFiles_ = false;
   int partsSeen_ = 0;  // the page's parts of the files that had come when last looked

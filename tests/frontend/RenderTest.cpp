@@ -780,14 +780,45 @@ TEST_F(MemoryTest, ABigCopyOfASmallPictureGoesOnceNotDrawnForAWhile) {
   EXPECT_EQ(art_->Footprint().copies, 4u * 100 * 100) << "the small copy waits longer";
 }
 
+// A page that hides another and shows big pictures of its own (the map over the home page, its
+// stretches made as they scroll into view) keeps only the big ones the last frames drew; while
+// no big one is made, one not drawn waits as long as before.
+TEST_F(MemoryTest, ABigPictureMadeTakesThePlaceOfTheBigOnesNoLongerDrawn) {
+  double now = 10;
+  auto frame = [&](std::vector<std::pair<std::string, SDL_Point>> drawn) {
+    for (auto& [id, size] : drawn)
+      art_->Picture(id, size.x, size.y);
+    art_->EndFrame(now += 0.02);
+  };
+  const size_t big = 4 * 600 * 500, next = 4 * 520 * 520, small = 4 * 32 * 32;
+  art_->EndFrame(now);  // the clock the sweeps go by
+  frame({{"m.big", {600, 500}}, {"m.small", {0, 0}}});
+  for (int i = 0; i < 4; ++i)
+    frame({{"m.small", {0, 0}}});
+  EXPECT_EQ(art_->Footprint().copies, big) << "nothing big made since";
+  frame({{"m.next", {520, 520}}, {"m.small", {0, 0}}});
+  EXPECT_EQ(art_->Footprint().copies, next);
+  EXPECT_EQ(art_->Footprint().pictures, small) << "the small one stays";
+  frame({{"m.next", {520, 520}}});
+  frame({{"m.next", {520, 520}}, {"m.big", {600, 500}}});
+  EXPECT_EQ(art_->Footprint().copies, next + big) << "what is drawn stays";
+  frame({{"m.big", {600, 500}}});
+  for (int i = 0; i < 2; ++i)  // a new size asked on two frames in a row gets its copy
+    frame({{"m.big", {600, 500}}, {"m.next", {560, 480}}});
+  EXPECT_EQ(art_->Footprint().copies, big + 4 * 560 * 480)
+      << "the one drawn on the frames before kept, the size no longer drawn gone";
+}
+
 // A long session comes to every scene: what the cache holds stays within its budget, the
 // pictures drawn longest ago going first and the one drawn now staying.
 TEST(ArtBudget, ASessionOfManyScenesStaysWithinTheBudget) {
   std::string art = R"({"pictures": {)";
-  constexpr int kPictures = 40;  // 1.4 MB each: well past the budget together
+  // 1 MB each, well past the budget together; just below a big picture's size, which goes
+  // sooner once not drawn.
+  constexpr int kPictures = 40;
   for (int i = 0; i < kPictures; ++i)
     art += (i ? "," : "") + std::string("\"p.") + std::to_string(i) +
-           R"(": {"size": [600, 600], "layers": [{"shape": "rect", "color": "#336699ff"}]})";
+           R"(": {"size": [500, 500], "layers": [{"shape": "rect", "color": "#336699ff"}]})";
   art += "}}";
   Manifest manifest;
   std::string error;
