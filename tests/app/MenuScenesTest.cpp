@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "level/DataFiles.h"
 #include "level/GameData.h"
 #include "level/LevelLibrary.h"
+#include "level/Rewards.h"
 #include "level/SceneList.h"
 #include "level/StarRating.h"
 #include "menus/LevelButton.h"
@@ -429,49 +431,60 @@ TEST_F(MapRouteTest, EveryOpeningScrollsAndAFingerTakesTheMapAtOnce) {
 // the rating drops on the very move that reaches the panel's number, and the win pays the stars
 // shown last. Short chains make some battles long enough to pass both limits.
 TEST_F(MapRouteTest, TheBattlesRatingDropsWhereTheLevelPanelSaysAndTheWinPaysTheStarsShown) {
-  struct Case {
+  struct Battle {
     int level;
-    std::vector<std::string> enemies;  // as the panel lists them
-    size_t chain;                      // the longest chain the bot draws
+    // As the panel lists them, for a battle chosen on the map; none for a replay from the win
+    // panel, whose limits are the rules' own (Next level leads to the map).
+    std::vector<std::string> enemies;
+    size_t chain;     // the longest chain the bot draws
+    const char* way;  // the win panel's control taken after it
   };
-  const Case cases[] = {
-      {2, {"Soldier resists purple"}, 3},
-      {3, {"Mage resists yellow"}, SIZE_MAX},
-      {4, {"Soldier resists purple", "Mage resists yellow"}, SIZE_MAX},
-      {5, {"Dragon resists green"}, 3},
-      {7, {"Soldier resists purple", "Mage resists yellow"}, 5},
+  const Battle battles[] = {
+      {2, {"Soldier resists purple"}, 3, "MapButton"},
+      {3, {"Mage resists yellow"}, SIZE_MAX, "ReplayButton"},
+      {3, {}, 3, "NextButton"},
+      {4, {"Soldier resists purple", "Mage resists yellow"}, SIZE_MAX, "MapButton"},
+      {5, {"Dragon resists green"}, 3, "MapButton"},
+      {7, {"Soldier resists purple", "Mage resists yellow"}, 5, "MapButton"},
   };
   std::set<int> wonWith;
+  std::map<int, int> best;  // stars by level: a replay never lowers them
   Tap("Canvas/HomePage/Play");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.level);
-    SecondsToAnchor(10);
-    Drag({1050, 1500}, {1050, 200});  // down to the first levels
-    Tap("Canvas/Map/Content/Level" + std::to_string(c.level));
-    ASSERT_TRUE(engine.Find("Canvas/LevelInfo"));
-    auto text = [&](const std::string& path) {
-      engine::GameObject* o = engine.Find("Canvas/LevelInfo/" + path);
-      return o ? o->GetComponent<engine::Text>()->text : std::string("(hidden)");
-    };
-    std::vector<std::string> enemies;
-    for (int i = 1; engine.Find("Canvas/LevelInfo/Details/Enemy" + std::to_string(i)); ++i) {
-      const std::string line = "Details/Enemy" + std::to_string(i) + "/";
-      enemies.push_back(text(line + "Kind") + " " + text(line + "Resists"));
-    }
-    EXPECT_EQ(enemies, c.enemies);
+  for (const Battle& c : battles) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " then " << c.way);
     int three = 0, two = 0;
-    ASSERT_EQ(std::sscanf(text("Details/StarsPart/StarLine3/Text").c_str(),
-                          "3 stars: win in fewer than %d moves", &three),
-              1);
-    ASSERT_EQ(std::sscanf(text("Details/StarsPart/StarLine2/Text").c_str(),
-                          "2 stars: win in fewer than %d moves", &two),
-              1);
-    EXPECT_EQ(text("Details/StarsPart/StarLine1/Text"), "1 star: any win");
-
-    Tap("Canvas/LevelInfo/Play");
+    if (c.enemies.empty()) {
+      const LevelData& level = LevelLibrary::Instance->data.levels.levels[c.level - 1];
+      three = Rewards::StarMoveLimit(3, level.MaxTurns);
+      two = Rewards::StarMoveLimit(2, level.MaxTurns);
+    } else {
+      SecondsToAnchor(10);
+      Drag({1050, 1500}, {1050, 200});  // down to the first levels
+      Tap("Canvas/Map/Content/Level" + std::to_string(c.level));
+      ASSERT_TRUE(engine.Find("Canvas/LevelInfo"));
+      auto text = [&](const std::string& path) {
+        engine::GameObject* o = engine.Find("Canvas/LevelInfo/" + path);
+        return o ? o->GetComponent<engine::Text>()->text : std::string("(hidden)");
+      };
+      std::vector<std::string> enemies;
+      for (int i = 1; engine.Find("Canvas/LevelInfo/Details/Enemy" + std::to_string(i)); ++i) {
+        const std::string line = "Details/Enemy" + std::to_string(i) + "/";
+        enemies.push_back(text(line + "Kind") + " " + text(line + "Resists"));
+      }
+      EXPECT_EQ(enemies, c.enemies);
+      ASSERT_EQ(std::sscanf(text("Details/StarsPart/StarLine3/Text").c_str(),
+                            "3 stars: win in fewer than %d moves", &three),
+                1);
+      ASSERT_EQ(std::sscanf(text("Details/StarsPart/StarLine2/Text").c_str(),
+                            "2 stars: win in fewer than %d moves", &two),
+                1);
+      EXPECT_EQ(text("Details/StarsPart/StarLine1/Text"), "1 star: any win");
+      Tap("Canvas/LevelInfo/Play");
+    }
     engine.RunFor(6);  // past the launch's advert wait, when there is one
     const GameManager* gm = BattleView::Running();
     ASSERT_TRUE(gm);
+    ASSERT_EQ(engine.Prefs().GetInt(SaveKeys::LevelNumber), c.level);
     auto* rating = engine.FindIncludingInactive("StarRating")->GetComponent<StarRating>();
     Bot::Player bot(engine);
     bot.LimitChains(c.chain);
@@ -488,12 +501,15 @@ TEST_F(MapRouteTest, TheBattlesRatingDropsWhereTheLevelPanelSaysAndTheWinPaysThe
     ASSERT_TRUE(played.won);
     EXPECT_EQ(played.stars, lastShown);
     wonWith.insert(played.stars);
-    EXPECT_EQ(engine.Prefs().GetInt(SaveKeys::LevelStars(c.level)), lastShown);
+    best[c.level] = std::max(best[c.level], lastShown);
+    EXPECT_EQ(engine.Prefs().GetInt(SaveKeys::LevelStars(c.level)), best[c.level]);
     engine.RunFor(2);
     if (engine.Platform().Ads().IsShowing()) Tap(engine::Vec2{540, 300});  // the win's advert
-    Tap("Canvas/WinPanel/MapButton");
+    Tap(std::string("Canvas/WinPanel/") + c.way);
     engine.RunFor(1);
-    ASSERT_EQ(engine.ActiveSceneName(), SceneList::kMenuName);
+    if (std::string_view(c.way) != "ReplayButton") {
+      ASSERT_EQ(engine.ActiveSceneName(), SceneList::kMenuName);
+    }
   }
   EXPECT_EQ(wonWith, (std::set<int>{1, 2, 3})) << "every rating was shown to the end of a win";
 }
