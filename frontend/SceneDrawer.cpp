@@ -387,12 +387,9 @@ void SceneDrawer::DrawSkeleton(const engine::SkeletonAnimation& sk, double now) 
   if (animIt == skin.animations.end() || animIt->second.frames.empty()) return;
   const AnimationSpec& a = animIt->second;
   double t = std::max(0.0, now - m.since);
-  int n = static_cast<int>(a.frames.size());
-  int index = static_cast<int>(t * a.fps);
-  bool looping = a.loop && sk.loop;
-  if (n > 1 && a.fps > 0 && (looping || index < n - 1))
-    NoteChangeAt(m.since + (std::floor(t * a.fps) + 1) / a.fps);
-  index = looping ? index % n : std::min(index, n - 1);
+  const FrameStep step = FrameAt(static_cast<int>(a.frames.size()), a.fps, a.loop && sk.loop, t);
+  const int index = step.index;
+  NoteChangeAt(m.since + step.next);
 
   float facing = (set->flip ? -1.0f : 1.0f) * (PoseOf(o).scale.x < 0 ? -1.0f : 1.0f);
   const MotionPose pose = PoseAt(a.motion, t, facing);

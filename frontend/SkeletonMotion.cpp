@@ -1,5 +1,6 @@
 #include "frontend/SkeletonMotion.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Math.h"
@@ -84,6 +85,15 @@ MotionPose PoseAt(Motion motion, double t, float facing) {
   }
   p.moving = Moves(motion, t);
   return p;
+}
+
+FrameStep FrameAt(int frames, float fps, bool looping, double t) {
+  FrameStep step;
+  int index = static_cast<int>(t * fps);
+  if (frames > 1 && fps > 0 && (looping || index < frames - 1))
+    step.next = (std::floor(t * fps) + 1) / fps;
+  step.index = looping ? index % frames : std::min(index, frames - 1);
+  return step;
 }
 
 }  // namespace frontend

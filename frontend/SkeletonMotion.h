@@ -21,4 +21,13 @@ struct MotionPose {
 // `facing` is 1 for a sprite facing right, -1 for one turned left.
 MotionPose PoseAt(Motion motion, double t, float facing);
 
+// Which of an animation's `frames` (at `fps`) shows `t` seconds in: looping it starts over,
+// else it holds its last. `next`: seconds in at which another frame shows; infinity when none
+// will.
+struct FrameStep {
+  int index = 0;
+  double next = std::numeric_limits<double>::infinity();
+};
+FrameStep FrameAt(int frames, float fps, bool looping, double t);
+
 }  // namespace frontend

@@ -55,6 +55,31 @@ TEST(SkeletonMotion, EachMovementPlacesTheSpriteAsTimeGoesOn) {
   }
 }
 
+// A looping animation starts over, one that does not holds its last frame and says no more
+// changes are due; a single frame never changes.
+TEST(SkeletonMotion, FramesFollowTheTimeAndLoopOrHold) {
+  struct Case {
+    int frames;
+    float fps;
+    bool looping;
+    double t;
+    FrameStep step;
+  };
+  const Case cases[] = {
+      {4, 8, true, 0.0, {0, 0.125}},   {4, 8, true, 0.3, {2, 0.375}},
+      {4, 8, true, 0.55, {0, 0.625}},  {4, 8, false, 0.3, {2, 0.375}},
+      {4, 8, false, 0.4, {3, kNever}}, {4, 8, false, 9.0, {3, kNever}},
+      {1, 8, true, 0.3, {0, kNever}},  {3, 2, true, 1.2, {2, 1.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.frames) + " frames at " + std::to_string(c.fps) + " fps, " +
+                 (c.looping ? "looping" : "once") + ", at " + std::to_string(c.t));
+    FrameStep step = FrameAt(c.frames, c.fps, c.looping, c.t);
+    EXPECT_EQ(step.index, c.step.index);
+    EXPECT_DOUBLE_EQ(step.next, c.step.next);
+  }
+}
+
 // A hit shakes the sprite back and forth while its flash fades.
 TEST(SkeletonMotion, AHitShakesWhileItsFlashFades) {
   float lastFlash = 1;
