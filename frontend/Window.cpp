@@ -735,7 +735,7 @@ class WindowLoop {
   // Slow motion: whether the loop only looks now and then (kSlowFps times a second, kSlowBigFps
   // after a look that changed much of the picture), what the last frames at the full rate
   // showed, and the frames at the full rate that follow big changes.
-  static constexpr int kSlowFps = 15, kSlowBigFps = 6;
+  static constexpr int kSlowFps = 15, kSlowBigFps = 4;
   static constexpr int kSlowWindow = 30;
   static constexpr double kInputHoldSeconds = 1.0;
   bool slow_ = false, changedMuch_ = false, lookChangedMuch_ = false;
