@@ -57,8 +57,10 @@ constexpr float kDisplayAboveCentre = 0.86f;
 constexpr float kDisplayScale = 1 / kPixelsPerUnit;
 // The hero fights 0.82 units (179 px) left of its enemy: its display stands this much higher
 // and both bars are narrow enough to leave a gap between them, so the two never read as one.
-constexpr float kHeroDisplayLift = 72;
-constexpr Vec2 kHeroBar = {150, 28};
+// The hero's number sits on its bar, which keeps it low enough to stay clear of the first
+// lesson's text across the top of the screen.
+constexpr float kHeroDisplayLift = 34;
+constexpr Vec2 kHeroBar = {160, 36};
 constexpr Vec2 kEnemyBar = {176, 28};
 // Each shield keeps to its own character's half of the 179 px between them.
 constexpr Vec2 kHeroShield = {0.92f, 1.2f};
@@ -192,8 +194,7 @@ GameObject& BuildHero(Engine& e, std::string_view name) {
   // The hero's mark on its bar's left end: the one bar with a sign of its own.
   Picture(Child(e, display, "HeroMark", {-kHeroBar.x / 2 - 14, 0, 0}), "ui.mark.hero", {44, 44},
           kDisplay);
-  hero.HealthText =
-      &Label(Child(e, display, "HealthText", {0, 38, 0}), "", 34, {240, 44}, kDisplay);
+  hero.HealthText = &Label(Child(e, display, "HealthText"), "", 34, kHeroBar, kDisplay + 1);
   hero.Numbers = Numbers(e, root);
   return root;
 }

@@ -232,4 +232,28 @@ TEST_F(BattleFeedbackTest, TheEnemysBlowAndAHealShowOnTheHero) {
   }
 }
 
+// The first lesson's text stands across the top of the screen while the player reads it: the
+// hero's bar and number stay in sight below it.
+TEST_F(BattleFeedbackTest, TheFirstLessonsTextLeavesTheHerosHealthInSight) {
+  GameManager& gm = OpenFromMap(1);
+  Run("wait 3");
+  ASSERT_TRUE(gm.Tut01 && gm.Tut01->ActiveInHierarchy());
+  const engine::GameObject& card = *gm.Tut01;
+  Box text = BoxOf(card, card.GetComponent<engine::Image>()->size);
+  // The world as the camera puts it on the 1080 x 1920 screen.
+  const engine::GameObject* camera = engine.Find("FXCamera");
+  ASSERT_NE(camera, nullptr);
+  const float pixels = 960 / camera->GetComponent<engine::Camera>()->orthographicSize;
+  const engine::Vec3 at = camera->Position();
+  auto onScreen = [&](Box b) {
+    return Box{540 + (b.left - at.x) * pixels, 540 + (b.right - at.x) * pixels,
+               960 + (b.bottom - at.y) * pixels, 960 + (b.top - at.y) * pixels};
+  };
+  const engine::GameObject& hero = gm.pcControl->gameObject();
+  EXPECT_FALSE(onScreen(BarOf(hero)).Meets(text));
+  const engine::GameObject* number = hero.FindChild("Canvas/HealthText");
+  ASSERT_NE(number, nullptr);
+  EXPECT_FALSE(onScreen(BoxOf(*number, number->GetComponent<engine::Text>()->size)).Meets(text));
+}
+
 }  // namespace
