@@ -8,7 +8,9 @@
 #     one core; and the same with the free hint unused, its button pulsing: CPU per frame.
 #   - the menu's home page at rest (its backdrop drifts) and the menu with its map open: share
 #     of one core and memory;
-#   - launch to the first frame presented, five launches each of the game and of the floor.
+#   - launch to the first frame presented, five launches each of the game and of the floor;
+#   - a session of battles in one window (HEXFRAY_SESSION_BATTLES, 100 unless set; 0 skips
+#     it): the memory at most and its growth from the second tenth of the battles to the last.
 # Every figure is printed beside its target, with the renderer the game drew with.
 # "Start" times only the launch to the first frame (see below). A tube scene (Game1..Game4)
 # is measured turning instead: the "<" button held with the mouse,
@@ -171,8 +173,9 @@ fi
 
 # A session: battle after battle in one window, each opened as the map opens it, a dozen
 # chains drawn by the bot (real turns), then its frames shown; the memory is read after each.
-if [[ "$scene" == Session ]]; then
-  battles=${2:-100}
+# $1: how many battles. Ends with the line "memory: ..." that the summary reads.
+run_session() {
+  local battles=$1
   {
     echo "seed 7"
     for i in $(seq "$battles"); do
@@ -195,7 +198,6 @@ if [[ "$scene" == Session ]]; then
       esac
     done
   }
-  echo "== $battles battles in one window, each a level with a dozen chains drawn by the bot"
   rm -f "$work/save.db"* "$work/rss.txt"
   HEXFRAY_FRAME_STATS=1 display bash -c \
     "$(declare -f session_reader); work='$work'
@@ -205,8 +207,19 @@ if [[ "$scene" == Session ]]; then
   for at in 1 10 25 50 75 "$battles"; do
     awk -v at="$at" '$1 == at {printf "after battle %d: %d MB\n", $1, $2}' "$work/rss.txt"
   done
-  awk 'NR == 1 {first = $2} {if ($2 > most) most = $2; last = $2}
-       END {printf "memory: %d MB after the first battle, %d MB after the last, %d MB at most (targets: at most 60 MB, flat)\n", first, last, most}' "$work/rss.txt"
+  # Flat: the last tenth of the battles holds no more than the second tenth did, within 5 MB
+  # (the first battles still meet scenes for the first time).
+  awk -v n="$battles" 'NR == 1 {first = $2} {if ($2 > most) most = $2; last = $2}
+       $1 <= n / 5 && $1 > n / 10 {if ($2 > early) early = $2}
+       $1 > n - n / 10 {if ($2 > late) late = $2}
+       END {printf "memory: %d MB after the first battle, %d MB after the last, %d MB at most, growth %d MB (the last tenth against the second)\n", first, last, most, late - early}' \
+    "$work/rss.txt"
+}
+
+if [[ "$scene" == Session ]]; then
+  battles=${2:-100}
+  echo "== $battles battles in one window, each a level with a dozen chains drawn by the bot"
+  run_session "$battles"
   exit 0
 fi
 
@@ -378,6 +391,11 @@ echo "== the menu with its map open, $idle s"
 run_menu 'tap Canvas/HomePage/Play\nwait 4\n' | tee "$work/map.txt"
 echo "== launch to the first frame presented, the game with no arguments and the floor"
 first_frames | tee "$work/launch-summary.txt"
+session_battles=${HEXFRAY_SESSION_BATTLES:-100}
+if [ "$session_battles" -gt 0 ]; then
+  echo "== $session_battles battles in one window, each a level with a dozen chains drawn by the bot"
+  run_session "$session_battles" | tee "$work/session-summary.txt"
+fi
 
 core() { sed -n 's/.*, \([0-9.]*\) % of a core.*/\1/p' "$1" | tail -1; }
 own() { sed -n "s/.*the window's thread: \([0-9.]*\) %.*/\1/p" "$1" | tail -1; }
@@ -410,5 +428,12 @@ line "first frame, median of five" "$(ratio "$game_first" "$floor_first")" "x th
 line "memory, a battle with real chains" "$(peak "$work/app.txt")" "MB at most" 60 "" \
   " (the floor $(peak "$work/floor.txt") MB)"
 line "memory, the menu with its map" "$(peak "$work/map.txt")" "MB at most" 60
+if [ -s "$work/session-summary.txt" ]; then
+  most=$(sed -n 's/^memory: .*, \([0-9]*\) MB at most.*/\1/p' "$work/session-summary.txt")
+  growth=$(sed -n 's/^memory: .*growth \(-*[0-9]*\) MB.*/\1/p' "$work/session-summary.txt")
+  line "memory, $session_battles battles in a row" "$most" "MB at most after one" 60 "" \
+    " ($(sed -n 's/^memory: \(.*\), [0-9]* MB at most.*/\1/p' "$work/session-summary.txt"))"
+  line "memory growth over the session" "$growth" "MB" 5 "" " (flat: the last tenth against the second)"
+fi
 echo "where a battle's memory goes: $(sed -n 's/^memory held: //p' "$work/app.txt" | tail -1)"
 echo "where the map's memory goes:  $(sed -n 's/^memory held: //p' "$work/map.txt" | tail -1)"
