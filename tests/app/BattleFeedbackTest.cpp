@@ -166,15 +166,17 @@ TEST_F(BattleFeedbackTest, TheStrikeMarkShowsOnTheLastMoveBeforeTheEnemysTurn) {
 
 // A chain that hits the enemy shows what it took on the enemy, and nothing on the hero: in full,
 // halved by the enemy's kind ("Resisted": a yellow chain on a mage), or nothing at all through the
-// magic shield of a key level ("Shielded").
+// magic shield of a key level ("Shielded"). The same chain by the same hero each time.
 TEST_F(BattleFeedbackTest, AChainsHitShowsItsAmountOnTheEnemy) {
   struct Case {
     int level;
     const char* lesson;  // the lesson panel the level opens with, closed by its control
     const char* note;
+    float share;  // of the full hit
   };
   const Case cases[] = {
-      {7, nullptr, ""}, {3, "MageTut", "Resisted"}, {8, "KeyTutPanel", "Shielded"}};
+      {7, nullptr, "", 1}, {3, "MageTut", "Resisted", 0.5f}, {8, "KeyTutPanel", "Shielded", 0}};
+  float full = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     GameManager& gm = OpenFromMap(c.level);
@@ -184,8 +186,10 @@ TEST_F(BattleFeedbackTest, AChainsHitShowsItsAmountOnTheEnemy) {
     Release(0);
     StepUntilShown(*enemy.Numbers, 2);
     float lost = enemy.tempHealth - enemy.Health;
-    ASSERT_THAT(Pops(*enemy.Numbers), ElementsAre(Pop{lost > 0 ? Amount(-lost) : "", c.note}));
-    EXPECT_EQ(lost > 0, *c.note != 'S');
+    if (c.share == 1) full = lost;
+    ASSERT_GT(full, 0);
+    EXPECT_FLOAT_EQ(lost, c.share * full);
+    EXPECT_THAT(Pops(*enemy.Numbers), ElementsAre(Pop{lost > 0 ? Amount(-lost) : "", c.note}));
     EXPECT_THAT(Pops(*gm.pcControl->Numbers), IsEmpty());
     ExpectGoneWithinASecond(*enemy.Numbers);
   }
