@@ -631,10 +631,22 @@ Sprite ArtCache::Picture(const std::string& id, int w, int h, bool mirrored, SDL
   return s;
 }
 
+// A sprite frame's key: its file, team and colour. Asked for every sprite on every frame drawn,
+// so the colour goes in as its bytes: four numbers written out as text were a twentieth of an
+// idle board's frame.
+namespace {
+std::string FrameKey(const std::string& file, const std::string& team, engine::Color tint) {
+  std::string key;
+  key.reserve(file.size() + team.size() + 2 + sizeof tint);
+  key.append(file).append(1, '|').append(team).append(1, '|');
+  key.append(reinterpret_cast<const char*>(&tint), sizeof tint);
+  return key;
+}
+}  // namespace
+
 ArtCache::Entry& ArtCache::FrameEntry(const std::string& file, const std::string& team,
                                       engine::Color tint, bool pixelArt) {
-  std::string key = file + "|" + team + "|" + std::to_string(tint.r) + std::to_string(tint.g) +
-                    std::to_string(tint.b) + std::to_string(tint.a);
+  std::string key = FrameKey(file, team, tint);
   auto it = frames_.find(key);
   if (it != frames_.end()) return it->second;
   Entry e;
@@ -652,9 +664,7 @@ Sprite ArtCache::Frame(const std::string& file, const std::string& team, engine:
   if (!file.empty() && file[0] == '@') return Picture(file.substr(1), w, h, mirrored);
   Entry& e = FrameEntry(file, team, tint, pixelArt);
   if (!mirrored) return Sized(e, w, h);
-  std::string key = file + "|" + team + "|" + std::to_string(tint.r) + std::to_string(tint.g) +
-                    std::to_string(tint.b) + std::to_string(tint.a);
-  return Sized(MirrorEntry(frames_, key, e), w, h);
+  return Sized(MirrorEntry(frames_, FrameKey(file, team, tint), e), w, h);
 }
 
 SDL_Point ArtCache::FrameSize(const std::string& file, const std::string& team, engine::Color tint,
