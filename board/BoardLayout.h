@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Math.h"
+#include "engine/Ui.h"
 
 class GameManager;
 
@@ -12,7 +13,8 @@ namespace BoardLayout {
 inline constexpr engine::Vec3 CellSize{140, 134.4f, 1};  // the design's 1 x 0.96 cell at 140 px
 // Columns run from -3.5 to +2.5 cells: the grid at 610 centres them at 540.
 inline constexpr engine::Vec3 GridAt{610, 690, 0};
-inline constexpr engine::Vec2 TileTouchSize{130, 130};  // an ellipse inside the cell: gaps between
+// A finger's size on a phone, an ellipse inside the cell: small gaps to every neighbour remain.
+inline constexpr engine::Vec2 TileTouchSize{engine::kFingerSide, engine::kFingerSide};
 // The hex socket drawn under every cell; it stays put while tiles fall and pulse.
 inline constexpr engine::Vec2 SocketSize{150, 130};
 // Room between the outermost sockets and the frame's border, wider than the border itself.

@@ -1,5 +1,6 @@
 #include "engine/ImmediateGui.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/Engine.h"
@@ -78,8 +79,7 @@ void ImmediateGui::UpdateOverlay() {
       auto& image = button.AddComponent<Image>();
       image.sprite = "ui.button";
       image.raycastTarget = false;
-      auto& text = engine_.CreateObject("Label", &button).AddComponent<Text>();
-      text.fontSize = 28;
+      engine_.CreateObject("Label", &button).AddComponent<Text>();
       pool_.emplace_back(&button);
     }
     GameObject& button = *pool_[i];
@@ -91,7 +91,8 @@ void ImmediateGui::UpdateOverlay() {
     auto* text = button.Child(0)->GetComponent<Text>();
     text->text = d.label;
     text->size = {d.rect.width, d.rect.height};
-    text->fontSize = std::min(28.0f, d.rect.height * 0.6f);
+    // A caption a phone's player can read, in proportion to the button above that.
+    text->fontSize = std::clamp(d.rect.height * 0.42f, kReadableFontSize, 44.0f);
   }
   for (size_t i = drawn_.size(); i < pool_.size(); ++i)
     if (pool_[i]) pool_[i]->SetActive(false);

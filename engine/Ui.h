@@ -9,6 +9,13 @@
 
 namespace engine {
 
+// The smallest phone screen the layout is held to: a 391 x 695 window, which shows the logical
+// 1080 x 1920 screen at 695/1920 of its size. A finger needs 48 of its pixels (about 9 mm) across
+// a control's short side, and a text 12 to be read: in logical pixels, these.
+inline constexpr float kPhoneScreenScale = 695.0f / 1920.0f;
+inline constexpr float kFingerSide = 48 / kPhoneScreenScale;        // 132.6
+inline constexpr float kReadableFontSize = 12 / kPhoneScreenScale;  // 33.1
+
 // A rectangle of the user interface: size in local units around a pivot.
 class Graphic : public Renderable {
  public:

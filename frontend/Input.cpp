@@ -63,7 +63,12 @@ void InputMapper::Move(int id, engine::Vec2 to, bool touch, engine::EventSystem&
   last_[id] = to;
 }
 
+float InputMapper::DragThreshold() const {
+  return view_.scale > 0 ? kDragSlopPoints * ppp_ / view_.scale : kDragSlopPoints;
+}
+
 bool InputMapper::Handle(const SDL_Event& e, engine::EventSystem& events) {
+  events.dragThreshold = DragThreshold();
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

@@ -21,14 +21,20 @@ std::optional<std::string> KeyName(SDL_Keycode key);
 class InputMapper {
  public:
   float swipeStep = engine::kSwipeStep;  // logical pixels
+  // How far a press moves before it is a drag, in window points (CSS pixels in a browser): a
+  // finger's tap wobbles about this much whatever the window shows the logical screen at, so on
+  // a phone-sized window it is many more logical pixels than on a full-sized one.
+  static constexpr float kDragSlopPoints = 8;
 
   // `pixelsPerPoint` converts window coordinates to output pixels on high-DPI screens.
   void SetView(const View& view, float pixelsPerPoint) {
     view_ = view;
     ppp_ = pixelsPerPoint;
   }
-  // True when the event was input for the game.
+  // True when the event was input for the game. Sets the engine's drag threshold for the view.
   bool Handle(const SDL_Event& e, engine::EventSystem& events);
+  // kDragSlopPoints in logical pixels, for the view set last.
+  float DragThreshold() const;
   engine::Vec2 ToLogical(float windowX, float windowY) const;
 
  private:

@@ -27,9 +27,9 @@ class GameSystem : public engine::Behaviour {
   using MatchMap = Match3Rules::MatchMap;
 
   // --- Grid and matching (GameSystemGrid.cpp) ------------------------------------------------
-  // Slot pitch in the container's local units, both ways.
-  static constexpr float cellWidth = 130;
-  static constexpr float cellHeight = 130;
+  // Slot pitch in the container's local units, both ways: a finger's width on a phone.
+  static constexpr float cellWidth = 133;
+  static constexpr float cellHeight = 133;
   static constexpr float cellScale = 1;
 
   std::vector<std::string> sprites;      // picture per colour, Red first; at least six

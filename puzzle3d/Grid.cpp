@@ -110,8 +110,7 @@ void Grid::Update() {
 void Grid::OnGUI() {
   engine::ImmediateGui& gui = engine().Gui();
   for (int k = 0; k < 4; ++k)
-    if (gui.Button({10, 10 + 40.0f * static_cast<float>(k), 50, 40}, kSceneKeys[k]))
-      OpenBoard(engine(), k);
+    if (gui.Button(SceneButton(k), kSceneKeys[k])) OpenBoard(engine(), k);
   gui.Button(kLeftButton, "<");
   gui.Button(kRightButton, ">");
   // The turn buttons follow the raw events: a press inside starts the turn and only a release

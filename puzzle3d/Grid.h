@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Engine.h"
 #include "engine/ImmediateGui.h"
 #include "engine/Ref.h"
 #include "engine/Render.h"
 #include "engine/Routine.h"
+#include "engine/Ui.h"
 #include "puzzle3d/Geometry.h"
 
 namespace engine {
@@ -61,8 +63,15 @@ class Grid : public engine::Behaviour {
   // The scenes the board's keys and buttons load, and the controls' rectangles.
   static constexpr const char* kScenes[4] = {"Game1", "Game2", "Game3", "Game4"};
   static constexpr const char* kSceneKeys[4] = {"Q", "W", "E", "R"};
-  static constexpr engine::GuiRect kLeftButton{10, 170, 50, 40};
-  static constexpr engine::GuiRect kRightButton{10, 210, 50, 40};
+  // A finger's size each: the scene buttons along the top, the turn buttons below them at both
+  // edges, where each thumb finds one.
+  static constexpr float kButtonSide = engine::kFingerSide;
+  static constexpr engine::GuiRect SceneButton(int k) {
+    return {10 + (kButtonSide + 10) * static_cast<float>(k), 10, kButtonSide, kButtonSide};
+  }
+  static constexpr engine::GuiRect kLeftButton{10, 20 + kButtonSide, kButtonSide, kButtonSide};
+  static constexpr engine::GuiRect kRightButton{engine::kLogicalScreen.x - 10 - kButtonSide,
+                                                20 + kButtonSide, kButtonSide, kButtonSide};
   static constexpr float kTurnStep = 10;   // degrees the board aims past its rotation
   static constexpr float kTurnRate = 4;    // fraction of that step per second
   static constexpr float kInputPause = 1;  // seconds after a clear

@@ -348,6 +348,7 @@ void BuildPause(Engine& e, GameObject& canvas, GameManager& gm) {
   GameObject& pause =
       HudItem(e, canvas, "PauseButton", "ui.pause", kPauseButtonAt, kPauseButtonSize);
   pause.GetComponent<engine::Image>()->raycastTarget = true;
+  scene_parts::FingerArea(e, pause, kPauseButtonSize);
   pause.AddComponent<engine::Button>();  // bound below, to the panel's Resume
   gm.PauseButton = &pause;
   GameObject& panel = HudItem(e, canvas, "PausePanel", "ui.panel", {540, 960, 0}, {900, 1440});
@@ -359,6 +360,7 @@ void BuildPause(Engine& e, GameObject& canvas, GameManager& gm) {
   auto slider = [&](const char* name, float y) {
     GameObject& o = HudItem(e, panel, name, "ui.bar.back", {0, y, 0}, {600, 40});
     o.GetComponent<engine::Image>()->raycastTarget = true;
+    scene_parts::FingerArea(e, o, {600, 40});
     auto& s = o.AddComponent<engine::Slider>();
     s.minValue = -80;  // decibels: silent
     s.maxValue = 0;    // full volume
@@ -382,6 +384,7 @@ void BuildPause(Engine& e, GameObject& canvas, GameManager& gm) {
   auto button = [&](const char* name, const char* caption, float x, std::function<void()> fn) {
     GameObject& o = HudItem(e, panel, name, "ui.button", {x, -540, 0}, {230, 110});
     o.GetComponent<engine::Image>()->raycastTarget = true;
+    scene_parts::FingerArea(e, o, {230, 110});
     Label(Child(e, o, "Text"), caption, 44, {220, 90});
     o.AddComponent<engine::Button>().AddListener(gm, std::move(fn));
   };

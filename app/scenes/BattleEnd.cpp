@@ -39,6 +39,7 @@ engine::Button& Control(Engine& e, GameObject& parent, std::string name, Vec3 at
   GameObject& o = Child(e, parent, std::move(name), at);
   Picture(o, "ui.button", {380, 130}, true);
   Label(e, o, "Text", {}, std::move(text), 52, {360, 110});
+  scene_parts::FingerArea(e, o, {380, 130});
   return o.AddComponent<engine::Button>();
 }
 
@@ -101,6 +102,7 @@ void WaysOn(Engine& e, GameObject& panel, GameManager& gm, std::initializer_list
     GameObject& o = Child(e, panel, way.name, {x, y, 0});
     Picture(o, "ui.button", {260, 120}, true);
     Label(e, o, "Text", {}, way.caption, 42, {250, 100});
+    scene_parts::FingerArea(e, o, {260, 120});
     buttons.emplace_back(&o.AddComponent<engine::Button>());
     x += 280;
   }

@@ -50,6 +50,7 @@ void LessonButton(Engine& e, GameObject& parent, Vec3 at, const std::string& cap
   GameObject& o = Child(e, parent, "Control", at);
   Picture(o, "ui.button", {300, 120}, true);
   LabelAt(e, o, "Text", {}, caption, 54, {280, 100});
+  scene_parts::FingerArea(e, o, {300, 120});
   o.AddComponent<LessonControl>();
   o.AddComponent<engine::Button>().AddListener(gm, [&gm, op] { (gm.*op)(); });
 }

@@ -36,7 +36,7 @@ constexpr int kMenuIndex = 19;
 
 // Portrait screen, logical pixels, y up: the board in the lower part, the fight above it.
 constexpr Vec3 kBoardAt{540, 660, 0};
-constexpr Vec2 kBoardSize{1060, 1060};
+constexpr Vec2 kBoardSize{1070, 1070};
 constexpr float kItemSize = 124;
 // Where the fight takes place and whom the hero meets there.
 constexpr const char* kEnvironment = "Forest";
@@ -50,6 +50,7 @@ constexpr Vec2 kGoalSize{1000, 150};
 GameObject& BuildItem(Engine& e) {
   GameObject& root = e.CreateObject("MatchItem");
   Picture(root, "", {kItemSize, kItemSize}, true);
+  scene_parts::FingerArea(e, root, {kItemSize, kItemSize});
   Picture(Child(e, root, "Choice"), "match3.choice", {kItemSize + 16, kItemSize + 16});
   root.AddComponent<MatchItem>();
   return root;
@@ -159,7 +160,8 @@ class Match3Controls : public engine::Behaviour {
  public:
   engine::Ref<GameSystem> board;
   void OnGUI() override {
-    if (engine().Gui().Button({30, 30, 220, 100}, "Menu") && board) board->GotoMenu();
+    if (engine().Gui().Button({30, 30, 220, engine::kFingerSide}, "Menu") && board)
+      board->GotoMenu();
   }
   const char* TypeName() const override { return "Match3Controls"; }
 };

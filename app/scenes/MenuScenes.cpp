@@ -69,6 +69,7 @@ engine::Slider& FilledSlider(Engine& e, GameObject& parent, const char* name, Ve
                              const char* fill) {
   GameObject& o = Child(e, parent, name, at);
   Picture(o, "ui.bar.back", size, true);
+  scene_parts::FingerArea(e, o, size);
   auto& slider = o.AddComponent<engine::Slider>();
   auto& fillImage = Picture(Child(e, o, "Fill"), fill, {size.x - 12, size.y - 12});
   fillImage.filled = true;
@@ -167,7 +168,7 @@ void BuildMap(Engine& e, MenuParts& m) {
     button.Flag = &flag;
     GameObject& lock = Child(e, b, "Lock");
     Picture(lock, "", kButtonSize).color = kShade;
-    Label(Child(e, lock, "Text", {0, -50, 0}), "Locked", 30, {150, 40});
+    Label(Child(e, lock, "Text", {0, -48, 0}), "Locked", engine::kReadableFontSize, {150, 44});
     button.Lock = &lock;
     b.AddComponent<engine::Button>();
     if (level.Index == anchor) m.menu.LastLevelButton = &button;
@@ -177,6 +178,7 @@ void BuildMap(Engine& e, MenuParts& m) {
 
   GameObject& barObject = Child(e, m.canvas, "MapScrollBar", {1050, 900, 0});
   Picture(barObject, "ui.bar.back", {36, 1400}, true);
+  scene_parts::FingerArea(e, barObject, {36, 1400});
   auto& bar = barObject.AddComponent<engine::Scrollbar>();
   bar.direction = engine::Scrollbar::Direction::Vertical;
   m.menu.MapScrollBar = &bar;
@@ -356,6 +358,7 @@ void BuildHomePage(Engine& e, MenuParts& m) {
   }
   GameObject& carousel = Child(e, home, "UpScroll", {0, -240, 0});
   Picture(carousel, "ui.bar.back", {420, 24}, true);
+  scene_parts::FingerArea(e, carousel, {420, 24});
   auto& up = carousel.AddComponent<engine::Scrollbar>();
   m.menu.UpScroll = &up;
   auto& slide = window.AddComponent<ScrollContent>();

@@ -34,8 +34,9 @@ constexpr std::array<BoardScene, 4> kScenes = {{
     {"Game3", false, false, "Drag over tiles of one kind to clear them."},
     {"Game4", false, true, "Tap a tile to clear its group of one kind."},
 }};
-// Below the scene and turn buttons down the left edge, above the tiles, the width of the screen.
-constexpr Vec3 kGoalAt{540, 1580, 0};
+// Below the scene buttons and the turn buttons at the edges, above the tiles, the width of the
+// screen.
+constexpr Vec3 kGoalAt{540, 1550, 0};
 constexpr engine::Vec2 kGoalSize{1000, 140};
 constexpr int kFirstIndex = 20;
 
@@ -71,7 +72,7 @@ class ClearBurst : public engine::Behaviour {
 };
 
 // The tube's way back to the menu. Its own behaviour: the board's buttons are fixed, and this
-// one sits top-right, clear of the scene buttons and the turn buttons down the left edge.
+// one sits top-right, clear of the scene buttons along the top and the turn buttons below.
 class MenuExit : public engine::Behaviour {
  public:
   void Update() override {
@@ -80,7 +81,7 @@ class MenuExit : public engine::Behaviour {
   }
   void OnGUI() override {
     engine::Vec2 screen = engine().ScreenSize();
-    if (engine().Gui().Button({screen.x - 110, 10, 100, 40}, "Menu"))
+    if (engine().Gui().Button({screen.x - 210, 10, 200, engine::kFingerSide}, "Menu"))
       SceneList::Open(engine(), SceneList::kMenuName);
   }
   const char* TypeName() const override { return "MenuExit"; }

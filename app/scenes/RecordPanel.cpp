@@ -1,5 +1,7 @@
 #include "app/scenes/RecordPanel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/scenes/SceneParts.h"
@@ -26,6 +28,32 @@ constexpr float kColumn = 15;  // px per level: 60 levels span 900 px
 constexpr float kRowHeight = 3 * RecordPanel::kStarHeight + 14;
 const engine::Color kCaption{0.93f, 0.88f, 0.78f, 1};
 
+// A row of the chart is one control, a finger's height: a level's column is far narrower than a
+// finger, so the press chooses the level under it and a slide along the row chooses on.
+class RecordChartRow : public engine::Behaviour {
+ public:
+  engine::Ref<RecordPanel> record;
+  int first = 1;  // the row's first level
+
+  std::uint32_t PointerHandlers() const override {
+    return engine::kPointerDown | engine::kBeginDrag | engine::kDrag;
+  }
+  void OnPointerDown(const engine::PointerEvent& e) override { ChooseAt(e.position); }
+  void OnBeginDrag(const engine::PointerEvent& e) override { ChooseAt(e.position); }
+  void OnDrag(const engine::PointerEvent& e) override { ChooseAt(e.position); }
+  const char* TypeName() const override { return "RecordChartRow"; }
+
+ private:
+  void ChooseAt(Vec2 screen) {
+    const GameObject& row = gameObject();
+    const float scale = row.LossyScale().x;
+    if (!record || scale <= 0) return;
+    const float along = (screen.x - row.Position().x) / (kColumn * scale) + kLevelsPerRow / 2.0f;
+    const int k = std::clamp(static_cast<int>(std::floor(along)), 0, kLevelsPerRow - 1);
+    record->Choose(first + k);
+  }
+};
+
 // One figure of the record: its name on the left, its value on the right.
 engine::Text* Figure(engine::Engine& e, GameObject& panel, const char* name, const char* caption,
                      float y) {
@@ -37,8 +65,8 @@ engine::Text* Figure(engine::Engine& e, GameObject& panel, const char* name, con
                 engine::Text::Align::Right);
 }
 
-// A row of 60 levels: a faint line at the three-star height over a baseline, a column per level
-// that takes presses over its whole height, and the first and last level's numbers below.
+// A row of 60 levels: a faint line at the three-star height over a baseline, a column per level,
+// the first and last level's numbers below, and the row's touch area over them all.
 void ChartRow(engine::Engine& e, GameObject& chart, RecordPanel& record, int row, float y) {
   GameObject& line = Child(e, chart, "RecordRow" + std::to_string(row + 1), {0, y, 0});
   const float width = kColumn * kLevelsPerRow;
@@ -48,26 +76,26 @@ void ChartRow(engine::Engine& e, GameObject& chart, RecordPanel& record, int row
             "", {width, 2})
         .color = {1, 1, 1, 0.16f};
   Picture(Child(e, line, "RecordBase", {0, -2, 0}), "", {width, 3}).color = {1, 1, 1, 0.55f};
-  engine::Ref<RecordPanel> ref(&record);
   for (int k = 0; k < kLevelsPerRow; ++k) {
     const int level = row * kLevelsPerRow + k + 1;
     const float x = -width / 2 + kColumn * (static_cast<float>(k) + 0.5f);
     GameObject& column = Child(e, line, "RecordLevel" + std::to_string(level), {x, 0, 0});
-    auto& area = column.AddComponent<engine::HitArea>();
-    area.size = {kColumn, kRowHeight};
-    area.pivot = {0.5f, 0};
-    column.AddComponent<engine::Button>().AddListener(record, [ref, level] {
-      if (ref) ref->Choose(level);
-    });
     record.Bars.emplace_back(&Picture(Child(e, column, "RecordBar"), "", {kColumn - 4, 0}));
   }
   const int first = row * kLevelsPerRow + 1;
   for (int level : {first, first + kLevelsPerRow - 1}) {
     const float x = level == first ? -width / 2 + kColumn / 2 : width / 2 - kColumn / 2;
     Label(Child(e, line, "RecordFrom" + std::to_string(level), {x, -34, 0}), std::to_string(level),
-          32, {120, 40})
+          engine::kReadableFontSize, {120, 40})
         .color = kCaption;
   }
+  // Down to the numbers below the baseline, the bars' full height above it.
+  auto& area = line.AddComponent<engine::HitArea>();
+  area.size = {width, std::max(kRowHeight, engine::kFingerSide)};
+  area.pivot = {0.5f, 1 - kRowHeight / area.size.y};
+  auto& picker = line.AddComponent<RecordChartRow>();
+  picker.record = &record;
+  picker.first = row * kLevelsPerRow + 1;
 }
 
 // The figures, the chart of every level's stars, and the readout of the level chosen on it.

@@ -1,5 +1,7 @@
 #include "app/scenes/SceneParts.h"
 
+#include <algorithm>
+
 namespace scene_parts {
 
 namespace {
@@ -25,11 +27,19 @@ engine::Text& LabelAt(engine::Engine& e, engine::GameObject& parent, std::string
   return Label(Child(e, parent, std::move(name), at), std::move(text), fontSize, size, align);
 }
 
+void FingerArea(engine::Engine& e, engine::GameObject& control, engine::Vec2 drawn) {
+  if (drawn.x >= engine::kFingerSide && drawn.y >= engine::kFingerSide) return;
+  auto& area = Child(e, control, "Touch").AddComponent<engine::HitArea>();
+  area.size = {std::max(drawn.x, engine::kFingerSide), std::max(drawn.y, engine::kFingerSide)};
+}
+
 engine::Button& CaptionedButton(engine::Engine& e, engine::GameObject& parent, std::string name,
                                 std::string caption, engine::Vec3 at, engine::Vec2 size) {
   engine::GameObject& o = Child(e, parent, std::move(name), at);
   Picture(o, "ui.button", size, true);
-  Label(Child(e, o, "Text"), std::move(caption), size.y * 0.42f, size);
+  Label(Child(e, o, "Text"), std::move(caption),
+        std::max(size.y * 0.42f, engine::kReadableFontSize), size);
+  FingerArea(e, o, size);
   return o.AddComponent<engine::Button>();
 }
 

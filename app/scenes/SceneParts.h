@@ -34,6 +34,10 @@ inline engine::Image& Picture(engine::GameObject& o, std::string sprite, engine:
   return image;
 }
 
+// Where a control drawn smaller than a finger needs keeps its look, its touch area grows round
+// it to engine::kFingerSide: an invisible child ("Touch") the hit test leads to the control.
+void FingerArea(engine::Engine& e, engine::GameObject& control, engine::Vec2 drawn);
+
 // Every caption and figure of the pages is bold.
 engine::Text& Label(engine::GameObject& o, std::string text, float fontSize, engine::Vec2 size,
                     engine::Text::Align align = engine::Text::Align::Center);
@@ -42,7 +46,8 @@ engine::Text& LabelAt(engine::Engine& e, engine::GameObject& parent, std::string
                       engine::Vec3 at, std::string text, float fontSize, engine::Vec2 size,
                       engine::Text::Align align = engine::Text::Align::Center);
 
-// A button in the panels' colours; its caption's letters are 0.42 of its height.
+// A button in the panels' colours; its caption's letters are 0.42 of its height, at least
+// readable on a phone, and its touch area a finger's.
 engine::Button& CaptionedButton(engine::Engine& e, engine::GameObject& parent, std::string name,
                                 std::string caption, engine::Vec3 at, engine::Vec2 size);
 

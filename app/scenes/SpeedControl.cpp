@@ -38,6 +38,7 @@ GameSpeedControl& BuildSpeedControl(engine::Engine& e, GameObject& panel, engine
     GameObject& button = Child(e, row, "Speed" + std::to_string(speed),
                                {first + kApart * static_cast<float>(i), -10, 0});
     control.Buttons[i] = &Picture(button, "ui.button", kButton, true);
+    scene_parts::FingerArea(e, button, kButton);
     control.Captions[i] =
         &Caption(Child(e, button, "Text"), "x" + std::to_string(speed), 48, kButton);
     button.AddComponent<engine::Button>().AddListener(control, [ref, speed] {

@@ -85,6 +85,34 @@ TEST(Input, AFastDiagonalSwipeEntersEveryTileItCrossesInOrder) {
   EXPECT_EQ(entered, expected);
 }
 
+// A press turns into a drag after the same distance on the screen, however large the window
+// shows the logical screen and however dense its pixels: on a phone-sized window a finger's
+// wobble is far more logical pixels than on a full-sized one.
+TEST(Input, ADragBeginsAfterTheSameWindowDistanceAtAnyScale) {
+  struct Case {
+    int outputW, outputH;
+    float pixelsPerPoint;
+    float pointsPerLogical;  // of the window
+  };
+  const Case cases[] = {
+      {1080, 1920, 1, 1},
+      {391, 695, 1, 695 / 1920.0f},
+      {782, 1390, 2, 695 / 1920.0f},  // the same phone window at twice the pixels
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.outputW) + " x " + std::to_string(c.outputH));
+    engine::Engine e;
+    std::vector<std::string> entered;
+    frontend_test::TinyScene::Build(e, &entered);
+    InputMapper input;
+    input.SetView(View::Fit(c.outputW, c.outputH, 1080, 1920), c.pixelsPerPoint);
+    (void)input.Handle(Mouse(SDL_MOUSEMOTION, 0, 0), e.Events());
+    const float threshold = e.Events().dragThreshold;
+    EXPECT_NEAR(threshold * c.pointsPerLogical, InputMapper::kDragSlopPoints, 1e-3);
+    EXPECT_GE(threshold, InputMapper::kDragSlopPoints) << "never below a full-sized window's";
+  }
+}
+
 TEST(Input, TouchesAreSeparatePointersAndMouseCopiesOfTouchesAreIgnored) {
   engine::Engine e;
   std::vector<std::string> entered;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/Ui.h"
 #include "tests/match3/Match3Fixture.h"
 
@@ -25,8 +27,9 @@ TEST(GameSystemGridTest, OpeningBoardsHoldNoRunAndEveryItemShowsItsSlot) {
       EXPECT_EQ(item->gameObject().localPosition, GameSystem::SlotPosition(p.x, p.y));
     }
   }
-  EXPECT_EQ(GameSystem::SlotPosition(0, 0), (Vec3{-455, 455, 0}));
-  EXPECT_EQ(GameSystem::SlotPosition(7, 7), (Vec3{455, -455, 0}));
+  const float x = 3.5f * GameSystem::cellWidth, y = 3.5f * GameSystem::cellHeight;
+  EXPECT_EQ(GameSystem::SlotPosition(0, 0), (Vec3{-x, y, 0}));
+  EXPECT_EQ(GameSystem::SlotPosition(7, 7), (Vec3{x, -y, 0}));
 }
 
 TEST(GameSystemGridTest, BadConfigurationIsNamedAndTheBoardStaysOut) {
@@ -52,9 +55,9 @@ TEST(GameSystemGridTest, BadConfigurationIsNamedAndTheBoardStaysOut) {
     gs.matchItemPrefab = &engine.DefineTemplate(
         "Item", [](engine::Engine& e) -> engine::GameObject& { return e.CreateObject("Item"); });
     engine.RunFrames(2);
-    EXPECT_EQ(gs.configurationError,
-              "The swap board's 8 x 8 grid needs 1040 x 1040 units and its container is only "
-              "900 x 1100.");
+    const std::string needs = std::to_string(static_cast<int>(8 * GameSystem::cellWidth));
+    EXPECT_EQ(gs.configurationError, "The swap board's 8 x 8 grid needs " + needs + " x " + needs +
+                                         " units and its container is only 900 x 1100.");
     EXPECT_TRUE(gs.tiles.empty());
   }
 }

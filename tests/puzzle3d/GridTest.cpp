@@ -294,8 +294,9 @@ TEST_F(TubeFixture, SceneButtonsLoadTheirScenes) {
     engine::GameObject& board = fresh.CreateObject("Grid");
     board.AddComponent<Puzzle3d::Grid>();
     fresh.RunFrames(1);
-    // The buttons stand in a column from the top left, 40 px apart; pointer y runs up.
-    Vec2 at{35, 1920 - (30 + 40.0f * k)};
+    // The layer's rectangles run down from the top; pointer y runs up.
+    const engine::GuiRect button = Puzzle3d::Grid::SceneButton(k);
+    Vec2 at{button.x + button.width / 2, 1920 - (button.y + button.height / 2)};
     fresh.Events().PointerDown(at);
     fresh.RunFrames(1);
     fresh.Events().PointerUp(at);
