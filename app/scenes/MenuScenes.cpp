@@ -177,8 +177,10 @@ void BuildMap(Engine& e, MenuParts& m) {
   m.menu.MiddlePoint = &middle;
 
   GameObject& barObject = Child(e, m.canvas, "MapScrollBar", {1050, 900, 0});
-  Picture(barObject, "ui.bar.back", {36, 1400}, true);
-  scene_parts::FingerArea(e, barObject, {36, 1400});
+  // At the screen's right edge: its touch area grows inwards, where a finger reaches all of it.
+  constexpr Vec2 kBar{36, 1400};
+  Picture(barObject, "ui.bar.back", kBar, true);
+  scene_parts::FingerArea(e, barObject, kBar)->pivot = {1 - kBar.x / 2 / engine::kFingerSide, 0.5f};
   auto& bar = barObject.AddComponent<engine::Scrollbar>();
   bar.direction = engine::Scrollbar::Direction::Vertical;
   m.menu.MapScrollBar = &bar;

@@ -27,10 +27,11 @@ engine::Text& LabelAt(engine::Engine& e, engine::GameObject& parent, std::string
   return Label(Child(e, parent, std::move(name), at), std::move(text), fontSize, size, align);
 }
 
-void FingerArea(engine::Engine& e, engine::GameObject& control, engine::Vec2 drawn) {
-  if (drawn.x >= engine::kFingerSide && drawn.y >= engine::kFingerSide) return;
+engine::HitArea* FingerArea(engine::Engine& e, engine::GameObject& control, engine::Vec2 drawn) {
+  if (drawn.x >= engine::kFingerSide && drawn.y >= engine::kFingerSide) return nullptr;
   auto& area = Child(e, control, "Touch").AddComponent<engine::HitArea>();
   area.size = {std::max(drawn.x, engine::kFingerSide), std::max(drawn.y, engine::kFingerSide)};
+  return &area;
 }
 
 engine::Button& CaptionedButton(engine::Engine& e, engine::GameObject& parent, std::string name,

@@ -36,7 +36,8 @@ inline engine::Image& Picture(engine::GameObject& o, std::string sprite, engine:
 
 // Where a control drawn smaller than a finger needs keeps its look, its touch area grows round
 // it to engine::kFingerSide: an invisible child ("Touch") the hit test leads to the control.
-void FingerArea(engine::Engine& e, engine::GameObject& control, engine::Vec2 drawn);
+// Gives the touch area, or nothing where the picture is big enough.
+engine::HitArea* FingerArea(engine::Engine& e, engine::GameObject& control, engine::Vec2 drawn);
 
 // Every caption and figure of the pages is bold.
 engine::Text& Label(engine::GameObject& o, std::string text, float fontSize, engine::Vec2 size,

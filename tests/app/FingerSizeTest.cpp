@@ -41,6 +41,15 @@ struct Box {
   float Height() const { return top - bottom; }
   float ShortSide() const { return std::min(Width(), Height()); }
   Vec2 Centre() const { return {(left + right) / 2, (bottom + top) / 2}; }
+  // The part a finger can reach.
+  Box OnScreenPart() const {
+    return {std::max(left, 0.0f), std::max(bottom, 0.0f), std::min(right, engine::kLogicalScreen.x),
+            std::min(top, engine::kLogicalScreen.y)};
+  }
+  bool WhollyOnScreen() const {
+    return left >= 0 && bottom >= 0 && right <= engine::kLogicalScreen.x &&
+           top <= engine::kLogicalScreen.y;
+  }
   bool OnScreen() const {
     Vec2 c = Centre();
     return c.x > 0 && c.x < engine::kLogicalScreen.x && c.y > 0 && c.y < engine::kLogicalScreen.y;
@@ -98,7 +107,8 @@ class FingerSizeTest : public GameTest {
   // Every control and text shown now; each fault is told once, with the place it was met.
   void Measure(const std::string& where) {
     const engine::Camera* camera = engine.MainCamera();
-    std::map<GameObject*, Box> touch;  // each control's largest touch area
+    std::map<GameObject*, Box> touch;   // each control's largest touch area
+    std::set<GameObject*> scrolledOut;  // controls whose own picture the screen's edge cuts
     auto widen = [&touch](GameObject* control, const Box& box) {
       auto [it, added] = touch.emplace(control, box);
       if (!added && box.ShortSide() > it->second.ShortSide()) it->second = box;
@@ -111,14 +121,19 @@ class FingerSizeTest : public GameTest {
       Box box = ScreenBox(item, camera);
       if (!box.OnScreen()) continue;
       if (g->raycastTarget)
-        if (GameObject* control = engine::FindHandler(o, kAnyPointer)) widen(control, box);
+        if (GameObject* control = engine::FindHandler(o, kAnyPointer)) {
+          widen(control, box.OnScreenPart());
+          if (control == o && !box.WhollyOnScreen()) scrolledOut.insert(control);
+        }
       // The immediate-mode layer's buttons are pressed through their rectangles, not the hit
       // test: each picture of the layer is one.
-      if (gui && o->Parent() == gui) widen(o, box);
+      if (gui && o->Parent() == gui) widen(o, box.OnScreenPart());
       if (auto* text = dynamic_cast<engine::Text*>(g)) CheckText(where, *text, box);
     }
+    // Of a control drawn within the screen, only the part of its touch area on the screen
+    // counts; one half scrolled away is measured when it comes into view.
     for (const auto& [control, box] : touch)
-      CheckControl(where, *control, box, gui);
+      if (!scrolledOut.contains(control)) CheckControl(where, *control, box, gui);
   }
 
   void CheckText(const std::string& where, const engine::Text& text, const Box& box) {

@@ -237,6 +237,7 @@ TEST_F(MenuScenesTest, TheLevelPanelStacksItsPartsApartWhateverTheLevelShows) {
   auto span = [](engine::GameObject& o) {
     Span s;
     for (auto* g : o.GetComponentsInChildren<engine::Graphic>()) {
+      if (dynamic_cast<engine::HitArea*>(g)) continue;  // a touch area is not drawn
       const float y = g->gameObject().Position().y;
       s.bottom = std::min(s.bottom, y - g->size.y * g->pivot.y);
       s.top = std::max(s.top, y + g->size.y * (1 - g->pivot.y));
