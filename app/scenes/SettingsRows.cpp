@@ -24,9 +24,10 @@ using scene_parts::Child;
 using scene_parts::Label;
 using scene_parts::Picture;
 
-// A finger's width on a 391 x 695 window is 48 px there, 133 of the game's 1080 x 1920.
-constexpr float kFingerSide = 140;
-constexpr Vec2 kRowButton{400, kFingerSide};
+// As tall as the panels' Close button, a little over a finger's side on a phone's window.
+constexpr float kRowHeight = 140;
+static_assert(kRowHeight >= engine::kFingerSide);
+constexpr Vec2 kRowButton{400, kRowHeight};
 constexpr float kApart = 210;  // from the row's middle to each of its two halves
 constexpr engine::Color kShade{0.05f, 0.04f, 0.03f, 0.72f};
 
@@ -55,7 +56,7 @@ GameObject& TextPage(Engine& e, GameObject& canvas, const char* name, engine::Te
 void BuildPages(Engine& e, GameObject& canvas, SaveTransferControl& control) {
   engine::Text* message = nullptr;
   GameObject& said = TextPage(e, canvas, "SaveMessage", message);
-  OnPress(CaptionedButton(e, said, "Ok", "OK", {0, -380, 0}, {320, kFingerSide}), control,
+  OnPress(CaptionedButton(e, said, "Ok", "OK", {0, -380, 0}, {320, kRowHeight}), control,
           &SaveTransferControl::CloseMessage);
   control.MessagePanel = &said;
   control.MessageText = message;
@@ -76,16 +77,16 @@ void BuildPages(Engine& e, GameObject& canvas, SaveTransferControl& control) {
 
 VibrationSwitch& BuildVibrationRow(Engine& e, GameObject& panel, Vec3 at) {
   GameObject& row = Child(e, panel, "Vibration", at);
-  Label(Child(e, row, "Label", {-kApart, 0, 0}), "Vibration", 52, {400, kFingerSide});
+  Label(Child(e, row, "Label", {-kApart, 0, 0}), "Vibration", 52, {400, kRowHeight});
   auto& control = row.AddComponent<VibrationSwitch>();
   engine::Button& toggle =
-      CaptionedButton(e, row, "Switch", "On", {kApart, 0, 0}, {300, kFingerSide});
+      CaptionedButton(e, row, "Switch", "On", {kApart, 0, 0}, {300, kRowHeight});
   OnPress(toggle, control, &VibrationSwitch::Flip);
   control.Toggle = &toggle.gameObject();
   control.Face = toggle.gameObject().GetComponent<engine::Image>();
   control.Caption = toggle.gameObject().FindChild("Text")->GetComponent<engine::Text>();
   GameObject& missing = Child(e, row, "Missing", {kApart, 0, 0});
-  Label(missing, "Not on this device", 40, {400, kFingerSide}).color = ChoiceLook::kDimmedCaption;
+  Label(missing, "Not on this device", 40, {400, kRowHeight}).color = ChoiceLook::kDimmedCaption;
   missing.SetActive(false);
   control.Missing = &missing;
   return control;

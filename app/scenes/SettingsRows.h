@@ -6,8 +6,8 @@ class SaveTransferControl;
 class VibrationSwitch;
 
 // The rows both settings panels share (the menu's and the battle's pause panel), each centred
-// on `at` of `panel`. Their controls are at least 140 px in their short side: a finger's width
-// on a phone-sized window.
+// on `at` of `panel`. Their controls are at least a finger's side (engine::kFingerSide) in
+// their short side.
 
 // "Vibration" and its switch, or that the device has none; about 140 px tall.
 VibrationSwitch& BuildVibrationRow(engine::Engine& e, engine::GameObject& panel, engine::Vec3 at);
