@@ -95,6 +95,8 @@ class FingerSizeTest : public GameTest {
     GameTest::SetUp();
     if (HasFatalFailure()) return;
     engine.Platform().Network().SetOverride(true);
+    // A phone that can vibrate, so that the settings show their switch.
+    engine.Platform().Vibration().SetMotor([](int) {});
     // A player who has played a few levels: the map opens on them and the home page leads on.
     Run({"pref PlayCount int 2", "pref LastLevel int 5", "pref AdsOff int 1"});
   }
