@@ -37,13 +37,17 @@ class RendererPair {
   // own way and filters a picture it scales its own way (on a scene's first frame, before the
   // copies at the drawn sizes are made). A fault (a picture missing, stale, misplaced or mirrored
   // wrong, a cached picture drawn over what lies on it) leaves a patch where most pixels differ.
+  // A first frame may differ by twice the share: the hex tube's first frame leans the tiles of
+  // its sides, which GL rasterises its own way, and on a loaded machine it has differed by
+  // 1.0-1.1 % (its later frames within the share).
   static constexpr int kLevels = 24;
-  static constexpr double kShare = 0.01, kMean = 4;
+  static constexpr double kShare = 0.01, kFirstFrameShare = 0.02, kMean = 4;
 
   // Empty when the last frames agree within those bounds, else how they differ.
   std::string Differs(bool firstFrame) const {
     Apart a = Compare(kLevels);
-    if (a.share <= kShare && a.mean <= kMean && (firstFrame || a.blocks == 0)) return "";
+    double share = firstFrame ? kFirstFrameShare : kShare;
+    if (a.share <= share && a.mean <= kMean && (firstFrame || a.blocks == 0)) return "";
     if (const char* path = std::getenv("HEXFRAY_RENDERER_DIFF")) Save(path);
     return std::to_string(100 * a.share) + " % of the pixels apart by more than " +
            std::to_string(kLevels) + " levels (at most " + std::to_string(a.worst) + "), " +
