@@ -7,7 +7,7 @@
 
 #include "app/Options.h"
 
-// The seed of every run that must replay the same way when --seed gives none.
+// The random start of every run that must replay the same way when --seed gives none.
 inline constexpr std::uint64_t kReplaySeed = 1;
 
 // What one run of the program does, decided once from its options and whether a window can

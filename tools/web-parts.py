@@ -54,8 +54,8 @@ def main(argv):
     everything.sort()
     taken = set()
     parts = []
-    for spec in argv[6:]:
-        name, _, listing = spec.partition("=")
+    for part in argv[6:]:
+        name, _, listing = part.partition("=")
         wanted = []
         if listing:
             with open(listing) as f:

@@ -45,10 +45,10 @@ COPY_RULE = """self.hexfrayParts.copyOf = function (entry) {
 
 
 def load_parts_tool():
-    spec = importlib.util.spec_from_file_location(
+    found = importlib.util.spec_from_file_location(
         "web_parts", os.path.join(os.path.dirname(os.path.abspath(__file__)), "web-parts.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

@@ -15,6 +15,7 @@
 #include "engine/Ui.h"
 #include "fx/HitNumbers.h"
 #include "tests/app/GameTest.h"
+#include "tests/app/MapRoute.h"
 
 namespace {
 
@@ -24,14 +25,8 @@ class BattleFeedbackTest : public GameTest {
  protected:
   void Run(const std::string& line) { ASSERT_TRUE(harness.RunLine(line, 1)) << err.str(); }
   GameManager& OpenFromMap(int level) {
-    Run("pref PlayCount int 2");  // an even count opens the level without an advert
-    Run("pref LastLevel int " + std::to_string(level));
-    Run("scene MenuAncient");
-    Run("frames 2");
-    Run("tap Canvas/HomePage/Play");
-    Run("wait 3");
-    Run("tap Canvas/Map/Content/Level" + std::to_string(level));
-    Run("tap Canvas/LevelInfo/Play");
+    for (const std::string& line : MapRoute(level, level, RouteStart::Menu))
+      Run(line);
     Run("frames 2");
     return *GameManager::Instance;
   }

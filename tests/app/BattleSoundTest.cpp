@@ -12,6 +12,7 @@
 #include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "tests/app/GameTest.h"
+#include "tests/app/MapRoute.h"
 
 namespace {
 
@@ -22,16 +23,8 @@ class BattleSoundTest : public GameTest {
   void Run(const std::string& line) { ASSERT_TRUE(harness.RunLine(line, ++line_)) << err.str(); }
 
   GameManager& PlayFromTheMap(int level) {
-    Run("pref PlayCount int 2");  // an even count: no advert before the level
-    Run("pref LastLevel int " + std::to_string(level - 1));
-    Run("scene Start");
-    Run("frames 2");
-    Run("wait 2.1");
-    Run("tap HouseAdvert/Panel");
-    Run("tap Canvas/HomePage/Play");
-    Run("wait 3");
-    Run("tap Canvas/Map/Content/Level" + std::to_string(level));
-    Run("tap Canvas/LevelInfo/Play");
+    for (const std::string& line : MapRoute(level, level - 1, RouteStart::Launch))
+      Run(line);
     engine.RunFrames(1);  // the battle scene is built at the end of this frame
     EXPECT_TRUE(GameManager::Instance) << "the map opened no battle";
     return *GameManager::Instance;

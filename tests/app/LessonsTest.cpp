@@ -21,6 +21,7 @@
 #include "level/LevelLibrary.h"
 #include "progression/SaveKeys.h"
 #include "tests/app/GameTest.h"
+#include "tests/app/MapRoute.h"
 
 namespace {
 
@@ -386,17 +387,9 @@ TEST_F(LessonsTest, FromTheMapALessonPanelKeepsTheBoardShutUntilItIsClosed) {
   for (auto [level, panel] : kLessonPanels) {
     SCOPED_TRACE(panel);
     const bool soldier = level == 2;
-    Run("pref PlayCount int 2");  // an even count: no advert before the level
-    Run("pref LastLevel int " + std::to_string(level - 1));
     Run("pref HeroPowerLevel int 10");
-    Run("scene Start");
-    Run("frames 2");
-    Run("wait 2.1");
-    Run("tap HouseAdvert/Panel");
-    Run("tap Canvas/HomePage/Play");
-    Run("wait 3");
-    Run("tap Canvas/Map/Content/Level" + std::to_string(level));
-    Run("tap Canvas/LevelInfo/Play");
+    for (const std::string& line : MapRoute(level, level - 1, RouteStart::Launch))
+      Run(line);
     engine.RunFrames(1);
     ASSERT_TRUE(GameManager::Instance) << "the map opened no battle";
     GameManager& gm = *GameManager::Instance;

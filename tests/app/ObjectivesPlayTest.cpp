@@ -13,6 +13,7 @@
 #include "board/TileCode.h"
 #include "level/LevelLibrary.h"
 #include "tests/app/GameTest.h"
+#include "tests/app/MapRoute.h"
 
 namespace {
 
@@ -23,14 +24,8 @@ class ObjectivesPlayTest : public GameTest {
   void Run(const std::string& line) { ASSERT_TRUE(harness.RunLine(line, 1)) << err.str(); }
   // The map's button of the level, then Play.
   GameManager& OpenFromMap(int level) {
-    Run("pref PlayCount int 2");  // an even count opens the level without an advert
-    Run("pref LastLevel int " + std::to_string(level));
-    Run("scene MenuAncient");
-    Run("frames 2");
-    Run("tap Canvas/HomePage/Play");
-    Run("wait 3");
-    Run("tap Canvas/Map/Content/Level" + std::to_string(level));
-    Run("tap Canvas/LevelInfo/Play");
+    for (const std::string& line : MapRoute(level, level, RouteStart::Menu))
+      Run(line);
     Run("frames 2");
     return *GameManager::Instance;
   }
